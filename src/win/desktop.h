@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include "win/display.h"
+#include "win/prompter.h"
+#include "win/win_types.h"
+
+class QImage;
+
+// Bringing the window layer up and down, and what tests and displays use
+// beside the Win32-shaped calls.
+//
+// The layer's state (windows, classes, the message queue, focus, timers,
+// keyboard state) belongs to the user-interface thread and lives from a
+// DesktopScope's construction to its destruction; at most one exists at a
+// time. A QGuiApplication must exist first (text is measured and drawn
+// with QtGui).
+
+class DesktopScope {
+public:
+    // `display` and `prompter` must outlive the scope.
+    DesktopScope(Display& display, Prompter& prompter);
+    // Destroys the windows still open (each gets WM_DESTROY), releases
+    // menus, classes, timers and the queue.
+    ~DesktopScope();
+    DesktopScope(const DesktopScope&) = delete;
+    DesktopScope& operator=(const DesktopScope&) = delete;
+};
+
+// Takes and dispatches queued messages until the queue is empty, the way a
+// plain message loop would (TranslateMessage, DispatchMessageA; no
+// accelerators), including WM_PAINT and due WM_TIMER messages, which come
+// when nothing else is queued. Never blocks. A WM_QUIT stays queued and ends
+// the pumping. Returns the number of messages dispatched.
+int PumpMessages();
+
+// True when nothing is queued: no posted message, input, paint or due timer.
+bool QueueIsEmpty();
+
+// The tick source of GetTickCount, GetMessageTime and the timers, in
+// milliseconds. By default a steady clock; tests set a clock of their own.
+void SetTickSource(std::function<DWORD()> ticks);
+
+// The client-area surface `window` draws into (BeginPaint, GetDC), sized
+// to its client rectangle; nullptr for a handle that names no window.
+const QImage* WindowSurface(HWND window);
+
+// `window` and its visible descendants as a person sees them: each child's
+// surface placed and clipped in z-order, with simple frames and caption bars
+// for windows that have them. For displays without a style of their own,
+// and for screenshots of a NullDisplay.
+QImage ComposeWindowImage(HWND window);

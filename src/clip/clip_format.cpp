@@ -40,12 +40,11 @@ std::string ClipHeaderProblem(const ClipHeader& header) {
         return "its header gives a frame size of " + size + " pixels.";
     if (header.frameByteCount % 2 != 0)
         return "its header gives an odd frame record size (" +
-               std::to_string(header.frameByteCount) +
-               " bytes), which cannot hold 16-bit pixels.";
+               std::to_string(header.frameByteCount) + " bytes), which cannot hold 16-bit pixels.";
     if (header.frameByteCount < ClipPixelBytes(header))
-        return "its header gives a frame record size of " +
-               std::to_string(header.frameByteCount) + " bytes, too small for " + size +
-               " pixels of 2 bytes (" + std::to_string(ClipPixelBytes(header)) + " bytes).";
+        return "its header gives a frame record size of " + std::to_string(header.frameByteCount) +
+               " bytes, too small for " + size + " pixels of 2 bytes (" +
+               std::to_string(ClipPixelBytes(header)) + " bytes).";
     return {};
 }
 

@@ -11,7 +11,7 @@
 // An open clip file and the reader's place in it. Move-only; closes on
 // destruction.
 class ClipStream {
-public:
+  public:
     ClipStream() = default;
     ~ClipStream();
     ClipStream(ClipStream&& other) noexcept;
@@ -33,7 +33,7 @@ public:
     [[nodiscard]] bool Read(void* data, std::size_t count, std::string& problem);
     void Skip(std::uint64_t count) { position_ += count; }
 
-private:
+  private:
     int fd_ = -1;
     std::string path_;
     std::uint64_t length_ = 0;

@@ -1,12 +1,12 @@
 #include "clip/frame_bitmap.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little,
               "frame rows are assembled from little-endian words");

@@ -1,8 +1,8 @@
 #include "clip/work_folder.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "clip/frame_bitmap.h"
 #include "win/process.h"

@@ -93,8 +93,7 @@ int WriteBitmaps(std::string folder, const std::string& path) {
         std::printf("%s holds no frames; no frame files written to %s\n",
                     clip.stream.path().c_str(), folder.c_str());
     else
-        std::printf("Wrote %" PRIu32 " frame bitmaps to %s (temp_1.bmp to temp_%" PRIu32
-                    ".bmp)\n",
+        std::printf("Wrote %" PRIu32 " frame bitmaps to %s (temp_1.bmp to temp_%" PRIu32 ".bmp)\n",
                     clip.framesInFile, folder.c_str(), clip.framesInFile);
     return 0;
 }

@@ -7,7 +7,7 @@
 // A one-line progress bar on a terminal, redrawn in place. Shows nothing
 // when the stream is not a terminal, so logs and pipes stay clean.
 class ProgressBar {
-public:
+  public:
     ProgressBar(std::FILE* stream, std::string label, std::uint32_t total);
     ~ProgressBar();
 
@@ -15,7 +15,7 @@ public:
     // Ends the line (once); further updates show nothing.
     void Finish();
 
-private:
+  private:
     std::FILE* stream_;
     std::string label_;
     std::uint32_t total_;

@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     }
     if (output.empty()) return Usage();
     std::string problem;
-    bool ok = raw ? WriteTestClipRawStream(spec, output, problem)
-                  : WriteTestClip(spec, output, problem);
+    bool ok =
+        raw ? WriteTestClipRawStream(spec, output, problem) : WriteTestClip(spec, output, problem);
     if (!ok) {
         std::fprintf(stderr, "make-test-clip: %s\n", problem.c_str());
         return 1;

@@ -28,7 +28,9 @@ bool Fail(std::string& problem, const std::string& path) {
     return false;
 }
 
-std::uint32_t RecordSize(std::uint32_t frameByteCount) { return (frameByteCount + 511) / 512 * 512; }
+std::uint32_t RecordSize(std::uint32_t frameByteCount) {
+    return (frameByteCount + 511) / 512 * 512;
+}
 
 }  // namespace
 

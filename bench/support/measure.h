@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs a program as a child process and measures it from outside: wall time
+// and the child's peak resident memory, as the kernel counts them.
+struct Measurement {
+    int exitCode = -1;
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// Runs `argv` (argv[0] looked up on PATH) with standard output and error
+// sent to /dev/null unless `showOutput`.
+Measurement RunMeasured(const std::vector<std::string>& argv, bool showOutput = false);
+
+// The best of `runs` runs, after `prepare` (e.g. removing the previous
+// output) before each one.
+template <typename Prepare>
+Measurement BestOf(int runs, const std::vector<std::string>& argv, Prepare prepare) {
+    Measurement best;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        Measurement m = RunMeasured(argv);
+        if (m.exitCode != 0) return m;
+        if (i == 0 || m.seconds < best.seconds) best.seconds = m.seconds;
+        if (m.peakKiB > best.peakKiB) best.peakKiB = m.peakKiB;
+        best.exitCode = 0;
+    }
+    return best;
+}
+
+// Wall-clock seconds since an arbitrary start.
+double NowSeconds();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "quicktime/base/four_char_code.h"
+
+// An atom the engine does not interpret, kept whole (header included) so
+// that writing the movie again gives it back byte for byte.
+struct RawAtom {
+    FourCharCode type = 0;
+    std::vector<std::uint8_t> bytes;
+
+    friend bool operator==(const RawAtom&, const RawAtom&) = default;
+};

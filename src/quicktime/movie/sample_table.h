@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "quicktime/base/four_char_code.h"
+#include "quicktime/movie/data_source.h"
+#include "quicktime/movie/movie_types.h"
+
+// One entry of a media's sample descriptions: the codec's four-char code,
+// the data reference it uses, the picture's dimensions for video, and the
+// whole entry as stored in the file ('stsd' entry: size, format, six
+// reserved bytes, data reference index, then the codec's fields and any
+// extensions such as 'avcC' or 'esds'), kept byte for byte so a decoder gets
+// exactly what the file holds and a re-written file keeps it.
+struct SampleDescription {
+    FourCharCode format = 0;
+    std::uint16_t dataReferenceIndex = 1;
+    std::int16_t width = 0;   // video only, else 0
+    std::int16_t height = 0;  // video only, else 0
+    std::int16_t depth = 0;   // video only (24 for 'raw ' RGB)
+    std::vector<std::uint8_t> bytes;
+
+    // The codec-specific part after the 16 bytes every entry begins with
+    // (for video: version, vendor, ..., then extensions); empty when short.
+    const std::uint8_t* body() const { return bytes.size() > 16 ? bytes.data() + 16 : nullptr; }
+    std::size_t bodySize() const { return bytes.size() > 16 ? bytes.size() - 16 : 0; }
+
+    // Looks for an extension atom (e.g. 'avcC', 'esds', 'pasp') in the
+    // entry and gives its payload; false when absent.
+    bool FindExtension(FourCharCode type, std::vector<std::uint8_t>& payload) const;
+};
+
+// Builds a description from a whole stored entry (reads format, data
+// reference index and, for video media, width, height and depth).
+SampleDescription SampleDescriptionFromBytes(std::vector<std::uint8_t> entry, bool isVideo);
+
+// A sample: where its bytes are, when it starts in media time, and how it is
+// to be decoded. Kept compact (32 bytes) since a long clip has tens of
+// thousands.
+struct Sample {
+    std::uint64_t offset = 0;            // byte offset in its data source
+    TimeValue64 startTime = 0;           // decode time in media units
+    std::uint32_t size = 0;              // bytes
+    std::int32_t compositionOffset = 0;  // presentation time - decode time
+    std::uint16_t descriptionIndex = 1;  // 1-based into the descriptions
+    std::uint16_t sourceIndex = 0;       // into SampleTable::sources()
+    std::uint8_t flags = 0;              // kSampleSync
+};
+inline constexpr std::uint8_t kSampleSync = 1;
+
+// A media's samples in decode order, its sample descriptions and the data
+// sources its samples refer to. Samples are only ever appended; edits work
+// on the track's edit list, so a sample's index and time never change.
+class SampleTable {
+  public:
+    // Adds a description; answers its 1-based index.
+    std::uint16_t AddDescription(SampleDescription description);
+    const std::vector<SampleDescription>& descriptions() const { return descriptions_; }
+    // 1-based; null when out of range.
+    const SampleDescription* Description(std::size_t index) const;
+
+    // Appends a sample starting at the current end time. -50 for a null
+    // source, a zero duration or a description index out of range.
+    [[nodiscard]] OSErr Append(const DataSourceRef& source, std::uint64_t offset,
+                               std::uint32_t size, std::uint32_t duration,
+                               std::uint16_t descriptionIndex, bool sync,
+                               std::int32_t compositionOffset = 0);
+
+    std::size_t count() const { return samples_.size(); }
+    bool empty() const { return samples_.empty(); }
+    // 0-based.
+    const Sample& operator[](std::size_t index) const { return samples_[index]; }
+    std::uint32_t Duration(std::size_t index) const;
+    bool IsSync(std::size_t index) const { return samples_[index].flags & kSampleSync; }
+    const DataSourceRef& SourceOf(std::size_t index) const {
+        return sources_[samples_[index].sourceIndex];
+    }
+    const std::vector<DataSourceRef>& sources() const { return sources_; }
+
+    // Total media duration: the end of the last sample.
+    TimeValue64 duration() const { return endTime_; }
+
+    // The sample whose decode span [start, start + duration) holds
+    // `mediaTime`; count() when the time is outside the media.
+    std::size_t SampleAtTime(TimeValue64 mediaTime) const;
+    // The nearest sync sample at or before `index` (0 when none is marked).
+    std::size_t SyncSampleAtOrBefore(std::size_t index) const;
+
+    // Reads a sample's bytes.
+    [[nodiscard]] OSErr ReadSample(std::size_t index, std::vector<std::uint8_t>& out) const;
+
+    // Points one sample at new bytes (used when media data is moved).
+    void MoveSample(std::size_t index, const DataSourceRef& to, std::uint64_t offset);
+
+    void Reserve(std::size_t count) { samples_.reserve(count); }
+
+  private:
+    std::uint16_t SourceIndexOf(const DataSourceRef& source);
+
+    std::vector<Sample> samples_;
+    std::vector<SampleDescription> descriptions_;
+    std::vector<DataSourceRef> sources_;
+    TimeValue64 endTime_ = 0;
+    std::vector<std::size_t> syncIndices_;  // indices of sync samples, ascending
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "quicktime/base/service_status.h"
+
+// The status code for an errno value of a failed file operation.
+OSErr FileErrorFromErrno(int error);

@@ -1,0 +1,136 @@
+#include "quicktime/files/file_type.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "quicktime/files/unique_fd.h"
+
+namespace {
+
+constexpr std::size_t kHeadSize = 512;
+
+std::uint32_t Big32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           p[3];
+}
+
+std::uint64_t Big64(const std::uint8_t* p) {
+    return (std::uint64_t(Big32(p)) << 32) | Big32(p + 4);
+}
+
+bool ReadAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+OSType ImageType(const std::uint8_t* head, std::size_t size) {
+    auto starts = [&](const char* magic, std::size_t n) {
+        return size >= n && std::memcmp(head, magic, n) == 0;
+    };
+    if (starts("\x89PNG\r\n\x1a\n", 8)) return FOUR_CC("PNGf");
+    if (starts("\xFF\xD8\xFF", 3)) return FOUR_CC("JPEG");
+    if (starts("GIF87a", 6) || starts("GIF89a", 6)) return FOUR_CC("GIFf");
+    if (starts("II*\0", 4) || starts("MM\0*", 4)) return FOUR_CC("TIFF");
+    // "BM", then a file size, two reserved words and the pixel offset.
+    if (starts("BM", 2) && size >= 18) {
+        const std::uint32_t infoSize =
+            head[14] | (head[15] << 8) | (head[16] << 16) | (std::uint32_t(head[17]) << 24);
+        if (infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 ||
+            infoSize == 64 || infoSize == 108 || infoSize == 124)
+            return FOUR_CC("BMPf");
+    }
+    return 0;
+}
+
+bool HasClipName(const std::string& name) {
+    return name.size() > 4 && (name.ends_with(".kvd") || name.ends_with(".KVD"));
+}
+
+// A clip header whose sizes could describe real frames: the same test the
+// clip reader applies before it reads any frame.
+bool IsPlausibleClipHeader(const std::uint8_t* head, std::size_t size) {
+    if (size < kHeadSize) return false;
+    const std::uint32_t width = (head[0] << 8) | head[1];
+    const std::uint32_t height = (head[2] << 8) | head[3];
+    const std::uint32_t frameBytes = Big32(head + 6);
+    const std::uint64_t bits = Big64(head + 22);
+    double rate = 0;
+    std::memcpy(&rate, &bits, sizeof(rate));
+    return width > 0 && height > 0 && frameBytes % 2 == 0 && frameBytes >= 2ull * width * height &&
+           std::isfinite(rate) && rate >= 0;
+}
+
+// Walks the top-level atoms: an 'ftyp' names the brand ('qt  ' for a
+// QuickTime movie, anything else an MPEG-4 file); without one, a movie or
+// media data atom among well-formed atoms makes it a QuickTime movie.
+OSType MovieType(int fd, std::uint64_t length) {
+    std::uint64_t offset = 0;
+    bool sawMovieAtom = false;
+    for (int atoms = 0; atoms < 16 && offset + 8 <= length; ++atoms) {
+        std::uint8_t header[16];
+        if (!ReadAt(fd, offset, header, 8)) return 0;
+        std::uint64_t size = Big32(header);
+        const std::uint32_t type = Big32(header + 4);
+        if (size == 1) {
+            if (offset + 16 > length || !ReadAt(fd, offset + 8, header + 8, 8)) return 0;
+            size = Big64(header + 8);
+            if (size < 16) return 0;
+        } else if (size == 0) {
+            size = length - offset;
+        } else if (size < 8) {
+            return 0;
+        }
+        if (size > length - offset) return 0;
+        if (type == FOUR_CC("ftyp")) {
+            std::uint8_t brand[4];
+            if (size < 12 || !ReadAt(fd, offset + 8, brand, 4)) return 0;
+            return Big32(brand) == FOUR_CC("qt  ") ? FOUR_CC("MooV") : FOUR_CC("mpg4");
+        }
+        switch (type) {
+            case FOUR_CC("moov"):
+            case FOUR_CC("mdat"):
+                sawMovieAtom = true;
+                break;
+            case FOUR_CC("wide"):
+            case FOUR_CC("free"):
+            case FOUR_CC("skip"):
+            case FOUR_CC("pnot"):
+            case FOUR_CC("junk"):
+                break;
+            default:
+                return 0;
+        }
+        offset += size;
+    }
+    return sawMovieAtom ? FOUR_CC("MooV") : 0;
+}
+
+}  // namespace
+
+OSType RecognizeFileType(const std::string& path) {
+    const OSType unknown = FOUR_CC("????");
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) return unknown;
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return unknown;
+    const auto length = static_cast<std::uint64_t>(info.st_size);
+    std::uint8_t head[kHeadSize];
+    const std::size_t headSize =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeadSize));
+    if (!ReadAt(fd.get(), 0, head, headSize)) return unknown;
+    if (OSType image = ImageType(head, headSize)) return image;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (HasClipName(name) && IsPlausibleClipHeader(head, headSize)) return FOUR_CC("KVD ");
+    if (OSType movie = MovieType(fd.get(), length)) return movie;
+    return unknown;
+}

@@ -25,8 +25,9 @@ inline constexpr OSErr memLockedErr = -117;  // a locked block would have to mov
 inline constexpr OSErr resFNotFound = -193;  // the file has no resources
 
 // Components and handlers.
-inline constexpr OSErr cantFindHandler = -2003;     // no importer for this kind of data
-inline constexpr OSErr invalidComponentID = -3000;  // not an open component of that kind
+inline constexpr OSErr cantFindHandler = -2003;      // no importer for this kind of data
+inline constexpr OSErr invalidComponentID = -3000;   // not an open component of that kind
+inline constexpr OSErr validInstancesExist = -3001;  // the component still has open instances
 
 // Codecs.
 inline constexpr OSErr codecErr = -8960;         // the decoder failed

@@ -1,0 +1,3 @@
+#include "quicktime/components/built_in_components.h"
+
+void RegisterEngineComponents() {}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the engine's own components (the image movie importer and the
+// graphics importers). The registry calls it once, before its first use.
+void RegisterEngineComponents();

@@ -24,9 +24,12 @@
 // /dev/null, the usual way to turn the history off) or that we may not read
 // is left alone and nothing is added.
 
-// What the list may make us read and build; beyond it the file counts as
-// unreadable. Real lists stay far below: a thousand entries are under 1 MiB.
-inline constexpr std::size_t kMaxRecentListBytes = 32u << 20;
+// What the list may make us read and build; beyond either bound the file
+// counts as unreadable. Real lists stay far below: a thousand entries take
+// under 1 MiB and about 15,000 nodes (some 40 bytes a node, so the two bounds
+// meet at about the same size).
+inline constexpr std::size_t kMaxRecentListBytes = 16u << 20;
+inline constexpr std::size_t kMaxRecentListNodes = 400000;
 
 // The program as the list names it: `name` tells our entries from other
 // programs' and `exec` is a command line that opens a file (with %f).
@@ -38,7 +41,7 @@ struct RecentApplication {
 struct RecentDocumentsOptions {
     std::function<QDateTime()> clock;  // UTC now when empty
     std::size_t maxListBytes = kMaxRecentListBytes;
-    XmlLimits limits;
+    XmlLimits limits{64, kMaxRecentListNodes};
     std::chrono::milliseconds lockPatience{5000};
     // Runs once per attempt, after the new list is written and before it
     // replaces the old one (tests: another writer, or a crash, at that point).

@@ -80,7 +80,7 @@ class TreeBuilder {
                 case QXmlStreamReader::DTD:
                     if (!reader_.entityDeclarations().isEmpty())
                         return XmlReadStatus::kEntityDeclaration;
-                    document.doctype = reader_.text().toString();
+                    document.doctype = reader_.text().toString().trimmed();
                     break;
                 case QXmlStreamReader::StartElement: {
                     if (haveRoot) return XmlReadStatus::kNotWellFormed;

@@ -62,7 +62,8 @@ class SampleTable {
     const SampleDescription* Description(std::size_t index) const;
 
     // Appends a sample starting at the current end time. -50 for a null
-    // source, a zero duration or a description index out of range.
+    // source or a description index out of range (a zero duration is
+    // accepted: files in the wild hold such samples).
     [[nodiscard]] OSErr Append(const DataSourceRef& source, std::uint64_t offset,
                                std::uint32_t size, std::uint32_t duration,
                                std::uint16_t descriptionIndex, bool sync,

@@ -15,6 +15,8 @@
 struct UserDataItem {
     FourCharCode type = 0;
     std::vector<std::uint8_t> bytes;
+
+    friend bool operator==(const UserDataItem&, const UserDataItem&) = default;
 };
 
 class UserDataList {
@@ -39,7 +41,3 @@ class UserDataList {
   private:
     std::vector<UserDataItem> items_;
 };
-
-inline bool operator==(const UserDataItem& a, const UserDataItem& b) {
-    return a.type == b.type && a.bytes == b.bytes;
-}

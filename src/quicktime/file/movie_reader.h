@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "quicktime/movie/data_source.h"
+#include "quicktime/movie/movie_model.h"
+
+// Where and why a file was refused, for messages and tests.
+struct MovieReadReport {
+    std::uint64_t offset = 0;
+    std::string what;
+    FourCharCode brand = 0;  // the 'ftyp' major brand, 0 without one
+};
+
+// The largest movie atom read into memory: a movie atom of a real file is
+// a few megabytes even for hours of video.
+inline constexpr std::uint64_t kMaxMovieAtomSize = 512ull << 20;
+
+// Reads the first movie atom of a QuickTime or MPEG-4 file in `source` and
+// builds the movie: tracks, media, sample tables (samples refer to `source`
+// for data in the same file), edit lists, user data, unknown atoms kept.
+// -2048 without a movie atom; -2010 for a malformed one (report says where);
+// -108 for a movie atom beyond kMaxMovieAtomSize; read errors pass through.
+// Nothing is allocated beyond what the file's bytes can hold.
+[[nodiscard]] OSErr ReadMovie(const DataSourceRef& source, std::unique_ptr<MovieObject>& movie,
+                              MovieReadReport* report = nullptr);

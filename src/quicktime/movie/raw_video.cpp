@@ -1,0 +1,35 @@
+#include "quicktime/movie/raw_video.h"
+
+#include <cstring>
+
+namespace {
+void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<std::uint8_t>(v >> 8);
+    b[at + 1] = static_cast<std::uint8_t>(v);
+}
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    Put16(b, at, static_cast<std::uint16_t>(v >> 16));
+    Put16(b, at + 2, static_cast<std::uint16_t>(v));
+}
+}  // namespace
+
+SampleDescription MakeRawVideoDescription(int width, int height) {
+    // The 86-byte visual sample entry: header, reserved, data reference
+    // index, version/revision/vendor, qualities, size, resolution, data size,
+    // frame count, compressor name (counted, 32 bytes), depth, colour table.
+    std::vector<std::uint8_t> b(86, 0);
+    Put32(b, 0, 86);
+    Put32(b, 4, kRawVideoFormat);
+    Put16(b, 14, 1);
+    Put16(b, 32, static_cast<std::uint16_t>(width));
+    Put16(b, 34, static_cast<std::uint16_t>(height));
+    Put32(b, 36, 72u << 16);
+    Put32(b, 40, 72u << 16);
+    Put16(b, 48, 1);
+    static const char kName[] = "None";
+    b[50] = sizeof(kName) - 1;
+    std::memcpy(&b[51], kName, sizeof(kName) - 1);
+    Put16(b, 82, 24);
+    Put16(b, 84, 0xFFFF);
+    return SampleDescriptionFromBytes(std::move(b), true);
+}

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "glib_bookmarks.h"
+
 namespace {
 
 struct UriCase {
@@ -27,6 +29,9 @@ TEST_P(FileUris, EncodeDecodeAndAgreeWithQUrl) {
     QUrl parsed(QString::fromLatin1(uri->c_str()), QUrl::StrictMode);
     ASSERT_TRUE(parsed.isValid()) << parsed.errorString().toStdString();
     EXPECT_EQ(parsed.toLocalFile().toUtf8().toStdString(), row.path);
+    if (const GlibBookmarks* glib = GlibBookmarks::Get()) {
+        EXPECT_EQ(glib->FilenameToUri(row.path), *uri);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,6 +55,9 @@ TEST(FileUri, BytesThatAreNotUtf8StayExact) {
     ASSERT_TRUE(uri);
     EXPECT_EQ(*uri, "file:///tmp/%FF%FE.mov");
     EXPECT_EQ(PathFromFileUri(*uri), path);
+    if (const GlibBookmarks* glib = GlibBookmarks::Get()) {
+        EXPECT_EQ(glib->FilenameToUri(path), *uri);
+    }
 }
 
 TEST(FileUri, RefusesWhatIsNoAbsolutePath) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "glib_bookmarks.h"
 #include "recent_list_reader.h"
 #include "recent_test_support.h"
 #include "support/scratch_folder.h"
@@ -29,17 +30,16 @@ mode_t ModeOf(const fs::path& path) {
     return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
 }
 
-// A list another program (a GTK editor) wrote: its own bookmark with a title,
-// groups and the private flag, an element and attribute it invented, a
-// comment, and a bookmark for a file we will add too, escaped in lower case.
+// A list GTK programs wrote (GLib accepts it): an editor's bookmark with a
+// title, groups and the private flag, a comment, and a player's bookmark, in
+// the older form with "timestamp", for a file we will add too.
 const char kForeignList[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <xbel version="1.0"
       xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"
       xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info"
-      xmlns:other="urn:example:other"
 >
   <!-- written by another program -->
-  <bookmark href="file:///home/user/notes.txt" added="2023-01-02T10:00:00.000001Z" modified="2023-01-02T10:00:00.000001Z" visited="2023-01-02T10:00:00.000001Z" other:tag="kept">
+  <bookmark href="file:///home/user/notes.txt" added="2023-01-02T10:00:00.000001Z" modified="2023-01-02T10:00:00.000001Z" visited="2023-01-02T10:00:00.000001Z">
     <title>My notes</title>
     <info>
       <metadata owner="http://freedesktop.org">
@@ -52,7 +52,6 @@ const char kForeignList[] = R"(<?xml version="1.0" encoding="UTF-8"?>
         </bookmark:applications>
         <bookmark:private/>
       </metadata>
-      <metadata owner="urn:example:other"><other:colour>blue</other:colour></metadata>
     </info>
   </bookmark>
   <bookmark href="file://%s" added="2023-01-03T10:00:00Z" modified="2023-01-03T10:00:00Z" visited="2023-01-03T10:00:00Z">
@@ -67,6 +66,22 @@ const char kForeignList[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   </bookmark>
 </xbel>
 )";
+
+// The foreign list with its second bookmark naming `ours`, its escapes in
+// lower case as some writers make them.
+std::string LowerCaseEscapes(std::string uri) {
+    for (std::size_t at = uri.find('%'); at != std::string::npos; at = uri.find('%', at + 1)) {
+        for (std::size_t i = at + 1; i <= at + 2; ++i)
+            uri[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(uri[i])));
+    }
+    return uri;
+}
+
+std::string ForeignList(const std::string& ours) {
+    std::string text = kForeignList;
+    text.replace(text.find("file://%s"), 9, LowerCaseEscapes(FileUriFromPath(ours).value()));
+    return text;
+}
 
 class RecentList : public ::testing::Test {
   protected:
@@ -112,6 +127,7 @@ TEST_F(RecentList, TwoAdditionsThroughTheShell) {
             << application.exec.toStdString();
         EXPECT_TRUE(QDateTime::fromString(bookmark->added, Qt::ISODate).isValid());
     }
+    ExpectGlibAccepts(List(), 2);
     EXPECT_EQ(ModeOf(List()), 0600u);
     EXPECT_EQ(ModeOf(dataHome_), 0700u);
     EXPECT_EQ(ModeOf(dataHome_.parent_path()), 0700u);
@@ -138,25 +154,31 @@ TEST_F(RecentList, SecondAdditionRefreshesInsteadOfDuplicating) {
     const ListedBookmark* two = list.Find(File("two.mov"));
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->modified, ClockTime(1));
+
+    // GLib reads the same: our count, our time, and a command line that
+    // opens the file.
+    ExpectGlibAccepts(List(), 2);
+    if (const GlibBookmarks* glib = GlibBookmarks::Get()) {
+        std::string uri = FileUriFromPath(File("one.mov")).value();
+        EXPECT_EQ(glib->MimeType(List().string(), uri), "video/quicktime");
+        std::optional<GlibApplicationInfo> info =
+            glib->ApplicationInfo(List().string(), uri, "Kazmo Test");
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->count, 2u);
+        EXPECT_EQ(info->stamp, QDateTime::fromString(ClockTime(2), Qt::ISODate).toSecsSinceEpoch());
+        EXPECT_NE(info->exec.find("/opt/kazmo/kazmo "), std::string::npos) << info->exec;
+        EXPECT_NE(info->exec.find(File("one.mov")), std::string::npos) << info->exec;
+    }
 }
 
-// Another program's bookmarks and inventions survive; its bookmark for our
-// file, escaped differently, is refreshed, not doubled, and gains our
-// application beside its own.
+// Another program's bookmarks survive; its bookmark for our file, escaped in
+// lower case, is refreshed, not doubled, and gains our application beside
+// its own.
 TEST_F(RecentList, KeepsWhatOtherProgramsWrote) {
     std::string ours = File("caf\xC3\xA9 #1.mov");
-    std::string lowerEscaped = FileUriFromPath(ours).value();
-    for (std::size_t at = lowerEscaped.find('%'); at != std::string::npos;
-         at = lowerEscaped.find('%', at + 1)) {
-        for (std::size_t i = at + 1; i <= at + 2; ++i)
-            lowerEscaped[i] =
-                static_cast<char>(std::tolower(static_cast<unsigned char>(lowerEscaped[i])));
-    }
-    ASSERT_NE(lowerEscaped, FileUriFromPath(ours).value());
-    std::string text = kForeignList;
-    text.replace(text.find("file://%s"), 9, lowerEscaped);
     fs::create_directories(dataHome_);
-    WriteText(List(), text);
+    WriteText(List(), ForeignList(ours));
+    ExpectGlibAccepts(List(), 2);
 
     ASSERT_EQ(Documents().Add(ours).status, RecentStatus::kRefreshed);
 
@@ -176,12 +198,41 @@ TEST_F(RecentList, KeepsWhatOtherProgramsWrote) {
     EXPECT_EQ(movie->applications.at("Kazmo Test").count, "1");
 
     std::string written = ReadText(List());
-    for (const char* kept : {"<!-- written by another program -->", "other:tag=\"kept\"",
-                             "<title>My notes</title>", "<bookmark:group>gedit</bookmark:group>",
-                             "<bookmark:private/>", "<other:colour>blue</other:colour>",
-                             "xmlns:other=\"urn:example:other\"", "timestamp=\"1672740000\""}) {
+    for (const char* kept : {"<!-- written by another program -->", "<title>My notes</title>",
+                             "<bookmark:group>gedit</bookmark:group>", "<bookmark:private/>",
+                             "timestamp=\"1672740000\""}) {
         EXPECT_NE(written.find(kept), std::string::npos) << kept << "\nin\n" << written;
     }
+    ExpectGlibAccepts(List(), 2);
+    // The bookmark keeps the spelling its writer gave it, so that writer
+    // still finds it.
+    if (const GlibBookmarks* glib = GlibBookmarks::Get()) {
+        std::string uri = LowerCaseEscapes(FileUriFromPath(ours).value());
+        EXPECT_TRUE(glib->ApplicationInfo(List().string(), uri, "Kazmo Test"));
+        ASSERT_TRUE(glib->ApplicationInfo(List().string(), uri, "totem"));
+        EXPECT_EQ(glib->ApplicationInfo(List().string(), uri, "totem")->count, 2u);
+    }
+}
+
+// What only other readers understand (GLib would refuse it, other desktops
+// write it) is carried along all the same, namespaces and all.
+TEST_F(RecentList, KeepsExtensionsOfOtherReaders) {
+    std::string text = ForeignList(File("one.mov"));
+    text.replace(text.find("<xbel version=\"1.0\""), 20,
+                 "<xbel version=\"1.0\" xmlns:other=\"urn:example:other\"");
+    text.insert(text.find("    </info>"),
+                "      <metadata owner=\"urn:example:other\" other:tag=\"kept\">"
+                "<other:colour>blue</other:colour></metadata>\n");
+    fs::create_directories(dataHome_);
+    WriteText(List(), text);
+
+    ASSERT_EQ(Documents().Add(File("one.mov")).status, RecentStatus::kRefreshed);
+    std::string written = ReadText(List());
+    for (const char* kept : {"xmlns:other=\"urn:example:other\"", "other:tag=\"kept\"",
+                             "<other:colour>blue</other:colour>"}) {
+        EXPECT_NE(written.find(kept), std::string::npos) << kept << "\nin\n" << written;
+    }
+    EXPECT_EQ(ReadRecentList(List()).bookmarks.size(), 2u);
 }
 
 // The program adds the untitled document's path whether or not it exists;
@@ -276,6 +327,7 @@ TEST_F(RecentList, ConcurrentWritersLoseNothing) {
     ListedRecentDocuments list = ReadRecentList(List());
     ASSERT_TRUE(list.wellFormed) << list.error.toStdString();
     EXPECT_EQ(list.bookmarks.size(), static_cast<std::size_t>(kWriters * kFilesEach));
+    ExpectGlibAccepts(List(), kWriters * kFilesEach);
     for (int w = 0; w < kWriters; ++w) {
         for (int i = 0; i < kFilesEach; ++i) {
             EXPECT_NE(list.Find(File("w" + std::to_string(w) + "-" + std::to_string(i) + ".mov")),
@@ -393,6 +445,7 @@ TEST_F(RecentList, AFullListDropsItsOldestEntries) {
     EXPECT_NE(list.Find(File("n59.mov")), nullptr);
     EXPECT_NE(list.Find(File("n58.mov")), nullptr);
     EXPECT_EQ(list.Find(File("n0.mov")), nullptr);
+    ExpectGlibAccepts(List(), static_cast<int>(list.bookmarks.size()));
 }
 
 TEST_F(RecentList, ControlCharactersInOurNamesKeepTheListReadable) {
@@ -405,6 +458,7 @@ TEST_F(RecentList, ControlCharactersInOurNamesKeepTheListReadable) {
     ASSERT_TRUE(list.wellFormed) << list.error.toStdString();
     ASSERT_EQ(list.bookmarks.size(), 1u);
     EXPECT_EQ(list.bookmarks[0].applications.count("Bad?Name"), 1u);
+    ExpectGlibAccepts(List(), 1);
     EXPECT_EQ(documents.Add(File("one.mov")).status, RecentStatus::kRefreshed);
 }
 

@@ -85,6 +85,7 @@ TEST_P(HostileList, IsKeptAsideAndAFreshListStarts) {
     ASSERT_TRUE(list.wellFormed) << list.error.toStdString();
     ASSERT_EQ(list.bookmarks.size(), 1u);
     EXPECT_NE(list.Find((folder_ / "movie.mov").string()), nullptr);
+    ExpectGlibAccepts(List(), 1);
     EXPECT_EQ(FolderNames(),
               (std::set<std::string>{"recently-used.xbel", ".recently-used.xbel.lock",
                                      "recently-used.xbel.unreadable-20240501-120000"}));
@@ -144,6 +145,7 @@ TEST_F(HostileList, TheGoodListIsNotMistakenForABadOne) {
     ListedRecentDocuments list = ReadRecentList(List());
     EXPECT_EQ(list.bookmarks.size(), 2u);
     EXPECT_NE(list.Find("/home/user/a.txt"), nullptr);
+    ExpectGlibAccepts(List(), 2);
 }
 
 // At the default limit the size alone decides, before anything is read.

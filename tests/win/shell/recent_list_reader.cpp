@@ -1,10 +1,14 @@
 #include "recent_list_reader.h"
 
+#include <gtest/gtest.h>
+
 #include <QUrl>
 #include <QXmlStreamReader>
 
 #include <fstream>
 #include <sstream>
+
+#include "glib_bookmarks.h"
 
 namespace {
 
@@ -74,4 +78,12 @@ std::string ReadText(const std::filesystem::path& file) {
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+void ExpectGlibAccepts(const std::filesystem::path& file, int bookmarks) {
+    const GlibBookmarks* glib = GlibBookmarks::Get();
+    if (!glib) return;
+    std::string error;
+    EXPECT_TRUE(glib->Load(file.string(), error)) << error;
+    EXPECT_EQ(glib->Size(file.string()), bookmarks);
 }

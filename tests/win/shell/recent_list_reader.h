@@ -38,3 +38,8 @@ struct ListedRecentDocuments {
 ListedRecentDocuments ReadRecentList(const std::filesystem::path& file);
 std::string ReadText(const std::filesystem::path& file);
 void WriteText(const std::filesystem::path& file, const std::string& text);
+
+// GLib's bookmark parser (the one GTK desktops use) accepts the list and
+// finds `bookmarks` entries in it; the check is left out when libglib cannot
+// be loaded.
+void ExpectGlibAccepts(const std::filesystem::path& file, int bookmarks);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Which files an open-file dialog lists for a list of four-char file types.
+// A file's type follows from its name's extension, as on a desktop where
+// files carry no type of their own: 'MooV' movies, the image types, 'KVD '
+// clips. An empty list admits every file. The person may still switch the
+// dialog to every file, as desktop dialogs allow.
+
+using FileTypeCode = std::uint32_t;
+
+// The name patterns ("*.mov") of one file type; none for a type we do not know.
+std::vector<std::string> NamePatternsOfType(FileTypeCode type);
+
+// What a person reads for the type in the dialog's list of kinds ("Movies").
+std::string KindNameOfType(FileTypeCode type);
+
+// The dialog's name filters, in the form QFileDialog takes: first every
+// listed type together, then one per kind, then every file. With no types,
+// only every file.
+std::vector<std::string> NameFiltersOfTypes(const std::vector<FileTypeCode>& types);

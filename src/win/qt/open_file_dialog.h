@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "win/prompter.h"
+
+class QWidget;
+
+// The open-file dialog with a preview pane. Its list follows the question's
+// type list and, when given, the caller's filter; the preview shows the
+// caller's thumbnail of the file under the cursor, else the image reader's.
+// Shows the dialog modally over `parent`, starting in `folder` (empty: the
+// current folder).
+OpenFileReply RunOpenFileDialog(QWidget* parent, const OpenFileQuestion& question,
+                                const std::string& folder = {});

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "win/qt/export_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <vector>
+
+#include "support/scratch_folder.h"
+#include "win/qt/test_application.h"
+
+namespace {
+
+class ExportDialogTest : public testing::Test {
+  protected:
+    void SetUp() override { EnsureTestApplication(); }
+
+    ExportQuestion Question(std::vector<int>* optionsShown) {
+        ExportQuestion question;
+        question.proposedPath = (folder_ / "walk.mov").string();
+        question.formats = {{"Movie to QuickTime Movie", 0, ".mov", false},
+                            {"Movie to MPEG-4", 0, ".mp4", true},
+                            {"Movie to AVI", 0, ".avi", true}};
+        question.showOptions = [optionsShown](int format) {
+            optionsShown->push_back(format);
+            return true;
+        };
+        return question;
+    }
+
+    ScratchFolder folder_;
+};
+
+void PressSave(QWidget* dialog) {
+    ChildNamed<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Save)->click();
+}
+
+TEST_F(ExportDialogTest, OptionsFollowTheFormatAndTheNameItsExtension) {
+    std::vector<int> optionsShown;
+    std::vector<bool> optionsEnabled;
+    AnswerNextModal([&](QWidget* dialog) {
+        auto* formats = ChildNamed<QComboBox>(dialog, "formats");
+        auto* options = ChildNamed<QPushButton>(dialog, "options");
+        optionsEnabled.push_back(options->isEnabled());
+        formats->setCurrentIndex(1);
+        optionsEnabled.push_back(options->isEnabled());
+        options->click();
+        EXPECT_EQ(ChildNamed<QLineEdit>(dialog, "destination")->text().toStdString(),
+                  (folder_ / "walk.mp4").string());
+        PressSave(dialog);
+    });
+    const ExportReply reply = RunExportDialog(nullptr, Question(&optionsShown));
+    EXPECT_EQ(optionsEnabled, (std::vector<bool>{false, true}));
+    EXPECT_EQ(optionsShown, std::vector<int>{1});
+    EXPECT_TRUE(reply.chosen);
+    EXPECT_EQ(reply.format, 1);
+    EXPECT_EQ(reply.path, (folder_ / "walk.mp4").string());
+}
+
+TEST_F(ExportDialogTest, AnExistingDestinationIsReplacedOnlyWhenConfirmed) {
+    WriteWholeFile(folder_ / "walk.mov", {'x'});
+    std::vector<int> optionsShown;
+    AnswerNextModal([](QWidget* dialog) { PressSave(dialog); });
+    AnswerNextModal([](QWidget* dialog) {
+        qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::No)->click();
+    });
+    AnswerNextModal([](QWidget* dialog) {
+        EXPECT_EQ(dialog->objectName(), "exportDialog");
+        PressSave(dialog);
+    });
+    AnswerNextModal([](QWidget* dialog) {
+        qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Yes)->click();
+    });
+    const ExportReply reply = RunExportDialog(nullptr, Question(&optionsShown));
+    EXPECT_TRUE(reply.chosen);
+    EXPECT_EQ(reply.path, (folder_ / "walk.mov").string());
+}
+
+TEST_F(ExportDialogTest, CancelChoosesNothing) {
+    std::vector<int> optionsShown;
+    AnswerNextModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+    EXPECT_FALSE(RunExportDialog(nullptr, Question(&optionsShown)).chosen);
+}
+
+struct ExtensionCase {
+    const char* name;
+    const char* path;
+    const char* extension;
+    const char* expected;
+};
+
+class WithExtensionTest : public testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(WithExtensionTest, ReplacesOnlyTheFileNamesExtension) {
+    EXPECT_EQ(WithExtension(GetParam().path, GetParam().extension), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WithExtensionTest,
+    testing::Values(ExtensionCase{"Replaced", "/clips/walk.mov", ".mp4", "/clips/walk.mp4"},
+                    ExtensionCase{"Added", "/clips/walk", ".avi", "/clips/walk.avi"},
+                    ExtensionCase{"WithoutItsDot", "/clips/walk.mov", "mp4", "/clips/walk.mp4"},
+                    ExtensionCase{"DotInFolderOnly", "/my.clips/walk", ".mp4",
+                                  "/my.clips/walk.mp4"},
+                    ExtensionCase{"HiddenFile", "/clips/.walk", ".mov", "/clips/.walk.mov"},
+                    ExtensionCase{"NoExtensionLeavesIt", "/clips/walk.mov", "", "/clips/walk.mov"}),
+    [](const testing::TestParamInfo<ExtensionCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,3 +1,5 @@
 #include "quicktime/components/built_in_components.h"
 
-void RegisterEngineComponents() {}
+#include "quicktime/import/movie_import.h"
+
+void RegisterEngineComponents() { RegisterImageMovieImporter(); }

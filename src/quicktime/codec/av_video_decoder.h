@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "quicktime/base/service_status.h"
+#include "quicktime/movie/sample_table.h"
+
+// A libavcodec video decoder for one sample description: its codec found
+// from the four-char code through libavformat's QuickTime tag table, its
+// extra data from the description's extensions ('avcC', 'hvcC', 'esds',
+// 'glbl'). Samples go in in decode order with their presentation times;
+// pictures come out in presentation order with theirs.
+class AvVideoDecoder {
+  public:
+    // -8961 when no decoder handles the description's format.
+    [[nodiscard]] static OSErr Create(const SampleDescription& description,
+                                      std::unique_ptr<AvVideoDecoder>& decoder);
+    ~AvVideoDecoder();
+    AvVideoDecoder(const AvVideoDecoder&) = delete;
+    AvVideoDecoder& operator=(const AvVideoDecoder&) = delete;
+
+    // Feeds one sample. A damaged sample answers -8969; the decoder stays
+    // usable.
+    [[nodiscard]] OSErr Send(const std::uint8_t* data, std::size_t size, std::int64_t pts,
+                             bool sync);
+    // Asks for the pictures still held back (the end of the samples); after
+    // it, Flush before sending again.
+    [[nodiscard]] OSErr SendEnd();
+    // The next picture when one is ready (`got`), with its presentation time.
+    [[nodiscard]] OSErr Receive(bool& got, std::int64_t& pts);
+    // Drops everything held, for a seek.
+    void Flush();
+
+    // The last picture received, as 24-bit RGB (QImage::Format_RGB888), in
+    // its colour matrix and range as the file gives them.
+    [[nodiscard]] OSErr ConvertLastPicture(QImage& image);
+
+  private:
+    struct Impl;
+    explicit AvVideoDecoder(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// The decoder's codec name for a four-char code ("h264"); empty when none.
+const char* AvDecoderNameFor(FourCharCode format);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The decoder configuration inside an MPEG-4 elementary stream descriptor
+// ('esds' payload: version and flags, then an ES descriptor holding a
+// decoder configuration descriptor holding the decoder-specific info).
+// False when the descriptors are malformed or hold no such info.
+bool DecoderSpecificInfoFromEsds(const std::vector<std::uint8_t>& esds,
+                                 std::vector<std::uint8_t>& info);

@@ -1,0 +1,220 @@
+#include "quicktime/import/movie_import.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "quicktime/import/image_frames.h"
+#include "quicktime/import/image_sequence.h"
+#include "quicktime/movie/data_source.h"
+#include "quicktime/movie/edit_list.h"
+#include "quicktime/movie/movie_errors.h"
+#include "quicktime/movie/movie_model.h"
+#include "quicktime/movie/movie_progress.h"
+#include "quicktime/movie/movies.h"
+#include "quicktime/movie/raw_video.h"
+
+namespace {
+
+// More images than this in one sequence are left out: the sample table
+// of a track holds them all.
+constexpr std::size_t kMaxSequenceImages = 4'000'000;
+// Frames are written to the spool in batches of about this size.
+constexpr std::size_t kSpoolBatchBytes = std::size_t{4} << 20;
+
+class ImageMovieImporter final : public ComponentImplementation {
+  public:
+    bool imageSequence = false;
+    TimeValue sampleDuration = 1;
+    TimeScale timeScale = 10;
+};
+
+ImageMovieImporter* ImporterOf(ComponentInstance instance) {
+    return ComponentImplementationOf<ImageMovieImporter>(instance);
+}
+
+// The frames of one import on their way into a media: appended to the
+// spool in batches, each referenced as one sample.
+class FrameWriter {
+  public:
+    FrameWriter(Media media, std::shared_ptr<SpoolDataSource> spool, TimeValue duration)
+        : media_(media), spool_(std::move(spool)), duration_(duration) {}
+
+    [[nodiscard]] OSErr Add(const std::vector<std::uint8_t>& frame, long descriptionIndex) {
+        if (batch_.size() + frame.size() > kSpoolBatchBytes && !batch_.empty())
+            if (OSErr err = Flush(); err != noErr) return err;
+        const std::uint64_t offset = spool_->Size() + batch_.size();
+        batch_.insert(batch_.end(), frame.begin(), frame.end());
+        return AddMediaSampleReference(media_, spool_, offset,
+                                       static_cast<std::uint32_t>(frame.size()), duration_,
+                                       descriptionIndex, 0, nullptr);
+    }
+
+    [[nodiscard]] OSErr Flush() {
+        if (batch_.empty()) return noErr;
+        const OSErr err = spool_->Append(batch_.data(), batch_.size(), nullptr);
+        batch_.clear();
+        return err;
+    }
+
+  private:
+    Media media_;
+    std::shared_ptr<SpoolDataSource> spool_;
+    TimeValue duration_;
+    std::vector<std::uint8_t> batch_;
+};
+
+// The description index for frames of a size, added on first use (an
+// existing 'raw ' 24-bit one of that size in a target's media is reused).
+class RawDescriptions {
+  public:
+    explicit RawDescriptions(Media media) : media_(media) {
+        const auto& existing = media->samples.descriptions();
+        for (std::size_t i = 0; i < existing.size(); ++i)
+            if (existing[i].format == kRawVideoFormat && existing[i].depth == 24)
+                indices_.emplace(std::pair(int(existing[i].width), int(existing[i].height)),
+                                 static_cast<long>(i + 1));
+    }
+    [[nodiscard]] OSErr IndexFor(int width, int height, long& index) {
+        auto it = indices_.find({width, height});
+        if (it != indices_.end()) {
+            index = it->second;
+            return noErr;
+        }
+        if (OSErr err =
+                AddMediaSampleDescription(media_, MakeRawVideoDescription(width, height), &index);
+            err != noErr)
+            return err;
+        indices_.emplace(std::pair(width, height), index);
+        return noErr;
+    }
+
+  private:
+    Media media_;
+    std::map<std::pair<int, int>, long> indices_;
+};
+
+OSErr ImportImages(const ImageMovieImporter& settings, const std::vector<std::string>& files,
+                   Movie movie, Track targetTrack, Track& used, TimeValue atTime,
+                   TimeValue& added) {
+    MovieProgress progress(movie, progressOpImportMovie);
+    if (OSErr err = progress.Begin(); err != noErr) return err;
+
+    ImageFrameBuffers buffers;
+    if (OSErr err = ReadImageFrame(files.front(), buffers); err != noErr) return err;
+
+    // A movie made by this import runs at the images' own time scale.
+    const bool movieWasEmpty = GetMovieTrackCount(movie) == 0;
+    Track track = targetTrack;
+    Media media = nullptr;
+    TimeValue duration = settings.sampleDuration;
+    if (track == nullptr) {
+        track = NewMovieTrack(movie, Fixed(buffers.width) << 16, Fixed(buffers.height) << 16, 0);
+        if (track == nullptr) return GetMoviesError();
+        media = NewTrackMedia(track, VideoMediaType, settings.timeScale);
+    } else {
+        media = GetTrackMedia(track);
+        if (media == nullptr)
+            media = NewTrackMedia(track, VideoMediaType, settings.timeScale);
+        else if (GetMediaType(media) != VideoMediaType)
+            return invalidMedia;
+        else
+            duration = static_cast<TimeValue>(ConvertTimeScale(
+                settings.sampleDuration, settings.timeScale, GetMediaTimeScale(media)));
+    }
+    // A new track goes again when anything fails, so the movie stays as it
+    // was; in a target track the samples added stay unused by its edits.
+    struct NewTrackGuard {
+        Track track;
+        bool keep = false;
+        ~NewTrackGuard() {
+            if (track != nullptr && !keep) DisposeMovieTrack(track);
+        }
+    } guard{targetTrack == nullptr ? track : nullptr};
+    if (media == nullptr) return GetMoviesError();
+    if (duration <= 0) return invalidDuration;
+
+    std::shared_ptr<SpoolDataSource> spool;
+    if (OSErr err = SpoolDataSource::Create(spool); err != noErr) return err;
+    const TimeValue64 mediaStart = media->samples.duration();
+    RawDescriptions descriptions(media);
+    FrameWriter writer(media, spool, duration);
+    media->samples.Reserve(media->samples.count() + files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0)
+            if (OSErr err = ReadImageFrame(files[i], buffers); err != noErr) return err;
+        long description = 0;
+        if (OSErr err = descriptions.IndexFor(buffers.width, buffers.height, description);
+            err != noErr)
+            return err;
+        if (OSErr err = writer.Add(buffers.frame, description); err != noErr) return err;
+        if (OSErr err = progress.Update(i + 1, files.size()); err != noErr) return err;
+    }
+    if (OSErr err = writer.Flush(); err != noErr) return err;
+    const TimeValue64 mediaAdded = media->samples.duration() - mediaStart;
+    if (movieWasEmpty && targetTrack == nullptr && atTime == 0)
+        SetMovieTimeScale(movie, GetMediaTimeScale(media));
+    const TimeValue64 trackEndBefore = TrackDuration(*track);
+    if (OSErr err = InsertMediaIntoTrack(track, atTime, static_cast<TimeValue>(mediaStart),
+                                         static_cast<TimeValue>(mediaAdded), fixed1);
+        err != noErr)
+        return err;
+    guard.keep = true;
+    used = track;
+    added = static_cast<TimeValue>(TrackDuration(*track) - trackEndBefore);
+    return noErr;
+}
+
+}  // namespace
+
+void RegisterImageMovieImporter() {
+    ComponentDescription d;
+    d.componentType = MovieImportType;
+    d.componentSubType = FOUR_CC("grip");
+    d.componentManufacturer = kEngineManufacturer;
+    d.componentFlags = canMovieImportFiles;
+    RegisterComponent(d, "Image", "Imports images and numbered image sequences as video",
+                      [] { return std::make_unique<ImageMovieImporter>(); });
+}
+
+OSErr MovieImportSetSampleDuration(ComponentInstance importer, TimeValue duration,
+                                   TimeScale scale) {
+    ImageMovieImporter* settings = ImporterOf(importer);
+    if (settings == nullptr) return invalidComponentID;
+    if (duration <= 0 || scale <= 0) return paramErr;
+    settings->sampleDuration = duration;
+    settings->timeScale = scale;
+    return noErr;
+}
+
+OSErr MovieImportSetImageSequence(ComponentInstance importer, bool on) {
+    ImageMovieImporter* settings = ImporterOf(importer);
+    if (settings == nullptr) return invalidComponentID;
+    settings->imageSequence = on;
+    return noErr;
+}
+
+OSErr MovieImportFile(ComponentInstance importer, const FileSpec* file, Movie movie,
+                      Track targetTrack, Track* usedTrack, TimeValue atTime,
+                      TimeValue* addedDuration, long /*inFlags*/, long* outFlags) {
+    if (usedTrack != nullptr) *usedTrack = nullptr;
+    if (addedDuration != nullptr) *addedDuration = 0;
+    if (outFlags != nullptr) *outFlags = 0;
+    const ImageMovieImporter* settings = ImporterOf(importer);
+    if (settings == nullptr) return invalidComponentID;
+    if (file == nullptr || movie == nullptr) return paramErr;
+    if (targetTrack != nullptr && GetTrackMovie(targetTrack) != movie) return invalidTrack;
+    const std::string path = FileSpecPath(*file);
+    if (path.empty()) return bdNamErr;
+    const std::vector<std::string> files =
+        ImageSequenceFrom(path, settings->imageSequence ? kMaxSequenceImages : 1);
+    Track used = nullptr;
+    TimeValue added = 0;
+    const OSErr err = ImportImages(*settings, files, movie, targetTrack, used, atTime, added);
+    if (err != noErr) return SetMoviesError(err);
+    if (usedTrack != nullptr) *usedTrack = used;
+    if (addedDuration != nullptr) *addedDuration = added;
+    return SetMoviesError(noErr);
+}

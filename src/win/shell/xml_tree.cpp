@@ -172,11 +172,14 @@ void WriteNode(QXmlStreamWriter& writer, const XmlNode& node) {
     switch (node.kind) {
         case XmlNode::Kind::Element:
             writer.writeStartElement(node.qualifiedName);
+            // Declarations go out as plain attributes: writeNamespace() does
+            // not escape the URI, and one holding '&' would end the file's
+            // readability.
             for (const QXmlStreamNamespaceDeclaration& ns : node.namespaces) {
-                if (ns.prefix().isEmpty())
-                    writer.writeDefaultNamespace(ns.namespaceUri().toString());
-                else
-                    writer.writeNamespace(ns.namespaceUri().toString(), ns.prefix().toString());
+                QString name = ns.prefix().isEmpty()
+                                   ? QStringLiteral("xmlns")
+                                   : QStringLiteral("xmlns:") + ns.prefix().toString();
+                writer.writeAttribute(name, ns.namespaceUri().toString());
             }
             for (const QXmlStreamAttribute& attribute : node.attributes)
                 writer.writeAttribute(attribute.qualifiedName().toString(),

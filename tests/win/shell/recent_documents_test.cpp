@@ -298,6 +298,16 @@ TEST_F(RecentList, ATurnedOffListIsLeftAlone) {
     EXPECT_FALSE(fs::exists(folder_ / "nowhere.xbel"));
 }
 
+TEST_F(RecentList, AListWeMayNotReadIsLeftAlone) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    ASSERT_EQ(Documents().Add(File("one.mov")).status, RecentStatus::kAdded);
+    std::string before = ReadText(List());
+    ASSERT_EQ(::chmod(List().c_str(), 0200), 0);
+    EXPECT_EQ(Documents().Add(File("two.mov")).status, RecentStatus::kListUnreadable);
+    ASSERT_EQ(::chmod(List().c_str(), 0600), 0);
+    EXPECT_EQ(ReadText(List()), before);
+}
+
 TEST_F(RecentList, ReplacementKeepsTheListsPermissions) {
     ASSERT_EQ(Documents().Add(File("one.mov")).status, RecentStatus::kAdded);
     ASSERT_EQ(::chmod(List().c_str(), 0644), 0);

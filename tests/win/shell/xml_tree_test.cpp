@@ -114,6 +114,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TooManyNodes", Siblings(1000), XmlReadStatus::kTooManyNodes}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Found by fuzzing: escapes in namespace names must be written back as
+// escapes, or the rewritten file is not XML.
+TEST(XmlTree, EscapesInNamespaceNamesSurviveARewrite) {
+    XmlDocument document;
+    ASSERT_EQ(Parse("<xbel xmlns:a=\"urn:x&amp;y&lt;&quot;\" xmlns=\"urn:d&amp;\"><a:b/></xbel>",
+                    document),
+              XmlReadStatus::kOk);
+    XmlDocument again;
+    ASSERT_EQ(ReadXmlDocument(WriteXmlDocument(document), {}, again), XmlReadStatus::kOk);
+    ASSERT_EQ(again.root.children.size(), 1u);
+    EXPECT_TRUE(again.root.children[0].Is("urn:x&y<\"", "b"));
+    EXPECT_EQ(again.root.namespaceUri, "urn:d&");
+}
+
 TEST(XmlTree, LimitsAreInclusive) {
     XmlDocument document;
     XmlLimits limits;

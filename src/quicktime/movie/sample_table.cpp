@@ -134,6 +134,13 @@ OSErr SampleTable::ReadSample(std::size_t index, std::vector<std::uint8_t>& out)
     const Sample& s = samples_[index];
     const DataSourceRef& source = sources_[s.sourceIndex];
     if (!source) return couldNotResolveDataRef;
+    // A size from a hostile file must not become an allocation beyond the
+    // data that is there.
+    std::uint64_t have = source->Size();
+    if (s.offset > have || s.size > have - s.offset) {
+        OSErr err = source->Read(s.offset, nullptr, 0);
+        return err != noErr ? err : eofErr;
+    }
     out.resize(s.size);
     return source->Read(s.offset, out.data(), s.size);
 }

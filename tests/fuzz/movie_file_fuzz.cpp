@@ -1,0 +1,36 @@
+// The movie-file reader on hostile bytes: any input gives a movie or an
+// error, never a crash, a hang or an allocation beyond what the input can
+// hold. A movie that is read is also written again and its samples read,
+// since the writer and sample reads walk what the reader built.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "quicktime/file/movie_reader.h"
+#include "quicktime/file/movie_writer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto source = std::make_shared<MemoryDataSource>(std::vector<std::uint8_t>(data, data + size));
+    std::unique_ptr<MovieObject> movie;
+    if (ReadMovie(source, movie) != noErr) return 0;
+    std::vector<const TrackObject*> tracks;
+    std::vector<std::vector<std::uint64_t>> offsets;
+    std::vector<std::uint8_t> bytes;
+    for (const auto& t : movie->tracks) {
+        tracks.push_back(t.get());
+        offsets.emplace_back();
+        if (!t->media) continue;
+        const SampleTable& s = t->media->samples;
+        for (std::size_t i = 0; i < s.count(); ++i) {
+            offsets.back().push_back(s[i].offset);
+            (void)s.ReadSample(i, bytes);
+            (void)s.SampleAtTime(s[i].startTime);
+            (void)s.SyncSampleAtOrBefore(i);
+        }
+        TimeValue64 media = 0;
+        (void)t->edits.MediaTimeAt(0, movie->timeScale, t->media->timeScale, media);
+    }
+    (void)BuildMovieAtom(*movie, tracks, offsets, false, 0);
+    return 0;
+}

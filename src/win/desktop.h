@@ -18,7 +18,7 @@ class QImage;
 // with QtGui).
 
 class DesktopScope {
-public:
+  public:
     // `display` and `prompter` must outlive the scope.
     DesktopScope(Display& display, Prompter& prompter);
     // Destroys the windows still open (each gets WM_DESTROY), releases

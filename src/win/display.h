@@ -32,7 +32,7 @@ enum WindowChange : unsigned {
 };
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
 
     // Something about `window` changed (bits of WindowChange). Sent for every

@@ -1,11 +1,59 @@
 #include "win/process.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <system_error>
+
+#include "win/system_api.h"
+
+namespace {
+
+std::optional<std::string>& CommandLineOverride() {
+    static std::optional<std::string> text;
+    return text;
+}
+
+}  // namespace
 
 std::string ExecutableFilePath() {
     std::error_code error;
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
     return path.string();
+}
+
+std::string ProcessCommandLine() {
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    if (!file) return {};
+    std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    while (!raw.empty() && raw.back() == '\0') raw.pop_back();
+    for (char& c : raw)
+        if (c == '\0') c = ' ';
+    return raw;
+}
+
+void SetProcessCommandLine(const std::string& commandLine) { CommandLineOverride() = commandLine; }
+
+LPSTR GetCommandLineA() {
+    static std::string text;
+    text = CommandLineOverride() ? *CommandLineOverride() : ProcessCommandLine();
+    return text.data();
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size) {
+    if (!path || size == 0) return 0;
+    path[0] = '\0';
+    if (module && module != GetModuleHandleA(nullptr)) return 0;
+    std::string full = ExecutableFilePath();
+    if (full.empty()) return 0;
+    if (full.size() >= size) {
+        std::memcpy(path, full.data(), size - 1);
+        path[size - 1] = '\0';
+        return size;
+    }
+    std::memcpy(path, full.data(), full.size() + 1);
+    return static_cast<DWORD>(full.size());
 }

@@ -102,7 +102,7 @@ struct ExporterSettingsReply {
 };
 
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
 
     // Answers IDOK, IDCANCEL, IDYES, IDNO ... as the flags' buttons allow.

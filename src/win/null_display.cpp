@@ -1,0 +1,13 @@
+#include "win/null_display.h"
+
+void NullDisplay::WindowChanged(HWND, unsigned) { ++changes_; }
+
+void NullDisplay::SurfaceDrawn(HWND, const RECT&) { ++draws_; }
+
+bool NullDisplay::WaitForInput(int) {
+    if (woken_) {
+        woken_ = false;
+        return true;
+    }
+    return idle_ ? idle_() : false;
+}

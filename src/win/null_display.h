@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "win/display.h"
+
+// A display that shows nothing: for tests and the command line. It keeps a
+// count of what it was told, and lets a test act as the person when a loop
+// would wait for input (a modal dialog's loop, the program's loop).
+class NullDisplay : public Display {
+  public:
+    explicit NullDisplay(RECT desktop = RECT{0, 0, 1024, 768}) : desktop_(desktop) {}
+
+    // Called when a loop would wait; it may queue input (win/input.h) and
+    // answers whether it did. Without one, or when it answers false, the
+    // wait ends at once with nothing (no input can come).
+    void SetIdleHandler(std::function<bool()> handler) { idle_ = std::move(handler); }
+
+    void WindowChanged(HWND window, unsigned what) override;
+    void SurfaceDrawn(HWND window, const RECT& area) override;
+    void CursorChanged(HCURSOR cursor) override { cursor_ = cursor; }
+    void Beep(UINT kind) override { beeps_.push_back(kind); }
+    RECT DesktopArea() const override { return desktop_; }
+    bool WaitForInput(int timeoutMs) override;
+    void Wake() override { woken_ = true; }
+
+    const std::vector<UINT>& beeps() const { return beeps_; }
+    HCURSOR cursor() const { return cursor_; }
+    int changeCount() const { return changes_; }
+    int drawCount() const { return draws_; }
+
+  private:
+    RECT desktop_;
+    std::function<bool()> idle_;
+    std::vector<UINT> beeps_;
+    HCURSOR cursor_ = nullptr;
+    int changes_ = 0;
+    int draws_ = 0;
+    bool woken_ = false;
+};

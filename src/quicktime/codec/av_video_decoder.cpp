@@ -139,7 +139,30 @@ OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
     if (!impl_->haveFrame) return codecErr;
     const AVFrame* f = impl_->frame.get();
     if (f->width <= 0 || f->height <= 0) return codecBadDataErr;
-    const auto format = static_cast<AVPixelFormat>(f->format);
+    auto format = static_cast<AVPixelFormat>(f->format);
+    // The full-range "J" formats are the plain ones with the range set
+    // below; swscale warns about them by name.
+    bool fullRange = f->color_range == AVCOL_RANGE_JPEG;
+    switch (format) {
+        case AV_PIX_FMT_YUVJ420P:
+            format = AV_PIX_FMT_YUV420P;
+            fullRange = true;
+            break;
+        case AV_PIX_FMT_YUVJ422P:
+            format = AV_PIX_FMT_YUV422P;
+            fullRange = true;
+            break;
+        case AV_PIX_FMT_YUVJ444P:
+            format = AV_PIX_FMT_YUV444P;
+            fullRange = true;
+            break;
+        case AV_PIX_FMT_YUVJ440P:
+            format = AV_PIX_FMT_YUV440P;
+            fullRange = true;
+            break;
+        default:
+            break;
+    }
     impl_->scaler.reset(sws_getCachedContext(impl_->scaler.release(), f->width, f->height, format,
                                              f->width, f->height, AV_PIX_FMT_RGB24, SWS_BICUBIC,
                                              nullptr, nullptr, nullptr));
@@ -148,10 +171,8 @@ OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
     // The colour matrix and range the stream gives, as FFmpeg's own scale
     // filter takes them; BT.601 and limited range when it gives none.
     const int matrix = f->colorspace != AVCOL_SPC_UNSPECIFIED ? f->colorspace : SWS_CS_DEFAULT;
-    const int fullRange = f->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P ||
-                          format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
     const int* table = sws_getCoefficients(matrix);
-    sws_setColorspaceDetails(s, table, fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
+    sws_setColorspaceDetails(s, table, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
                              1 << 16, 1 << 16);
     QImage picture(f->width, f->height, QImage::Format_RGB888);
     if (picture.isNull()) return memFullErr;

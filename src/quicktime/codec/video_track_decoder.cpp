@@ -1,0 +1,132 @@
+#include "quicktime/codec/video_track_decoder.h"
+
+#include <algorithm>
+
+#include "quicktime/codec/av_video_decoder.h"
+#include "quicktime/codec/raw_frames.h"
+#include "quicktime/movie/raw_video.h"
+
+namespace {
+
+TimeValue64 PresentationTime(const Sample& s) { return s.startTime + s.compositionOffset; }
+
+}  // namespace
+
+VideoTrackDecoder::VideoTrackDecoder() = default;
+VideoTrackDecoder::~VideoTrackDecoder() = default;
+
+std::size_t VideoTrackDecoder::SampleShownAt(const SampleTable& samples, TimeValue64 mediaTime) {
+    // Samples are only ever appended, so the index grows with the table.
+    if (indexedCount_ != samples.count()) {
+        reordered_ = false;
+        for (std::size_t i = 0; i < samples.count() && !reordered_; ++i)
+            reordered_ = samples[i].compositionOffset != 0;
+        presentation_.clear();
+        if (reordered_) {
+            presentation_.reserve(samples.count());
+            for (std::size_t i = 0; i < samples.count(); ++i)
+                presentation_.emplace_back(PresentationTime(samples[i]), i);
+            std::sort(presentation_.begin(), presentation_.end());
+        }
+        indexedCount_ = samples.count();
+    }
+    if (!reordered_) {
+        if (mediaTime < 0) return 0;
+        const std::size_t index = samples.SampleAtTime(mediaTime);
+        return index < samples.count() ? index : samples.count() - 1;
+    }
+    auto it = std::upper_bound(presentation_.begin(), presentation_.end(),
+                               std::pair(mediaTime, SIZE_MAX));
+    return it == presentation_.begin() ? presentation_.front().second : std::prev(it)->second;
+}
+
+OSErr VideoTrackDecoder::PictureAt(const MediaObject& media, TimeValue64 mediaTime,
+                                   QImage& picture) {
+    const SampleTable& samples = media.samples;
+    if (samples.empty()) return invalidMedia;
+    const std::size_t index = SampleShownAt(samples, mediaTime);
+    if (index == cachedSample_ && !cached_.isNull()) {
+        picture = cached_;
+        return noErr;
+    }
+    const SampleDescription* description = samples.Description(samples[index].descriptionIndex);
+    if (description == nullptr) return badImageDescription;
+    const OSErr err = description->format == kRawVideoFormat
+                          ? DecodeRaw(samples, index, picture)
+                          : DecodeWithCodec(samples, index, picture);
+    if (err != noErr) return err;
+    cachedSample_ = index;
+    cached_ = picture;
+    return noErr;
+}
+
+OSErr VideoTrackDecoder::DecodeRaw(const SampleTable& samples, std::size_t index, QImage& picture) {
+    const SampleDescription& d = *samples.Description(samples[index].descriptionIndex);
+    if (OSErr err = samples.ReadSample(index, buffer_); err != noErr) return err;
+    return RawVideoToImage(buffer_.data(), buffer_.size(), d.width, d.height,
+                           d.depth == 0 ? 24 : d.depth, picture);
+}
+
+void VideoTrackDecoder::Restart(std::size_t syncIndex) {
+    decoder_->Flush();
+    firstFed_ = syncIndex;
+    nextToFeed_ = syncIndex;
+    active_ = true;
+    drained_ = false;
+    haveOutput_ = false;
+}
+
+OSErr VideoTrackDecoder::DecodeWithCodec(const SampleTable& samples, std::size_t index,
+                                         QImage& picture) {
+    const std::uint16_t descriptionIndex = samples[index].descriptionIndex;
+    if (!decoder_ || decoderDescription_ != descriptionIndex) {
+        decoder_.reset();
+        active_ = false;
+        if (OSErr err = AvVideoDecoder::Create(*samples.Description(descriptionIndex), decoder_);
+            err != noErr)
+            return err;
+        decoderDescription_ = descriptionIndex;
+    }
+    const TimeValue64 wanted = PresentationTime(samples[index]);
+    std::size_t sync = samples.SyncSampleAtOrBefore(index);
+    // A picture shown before the sync sample that precedes it in decode
+    // order (an open group, as MPEG-4 Part 2 B-frames make) refers to the
+    // group before: start from that group's sync sample.
+    while (sync > 0 && wanted < PresentationTime(samples[sync]))
+        sync = samples.SyncSampleAtOrBefore(sync - 1);
+    // Go on from where the decoder stands when the wanted picture is still
+    // ahead of it in this run; otherwise start again from the sync sample.
+    const bool goOn = active_ && sync >= firstFed_ && sync <= nextToFeed_ &&
+                      (!haveOutput_ || wanted > lastOutputTime_);
+    if (!goOn) Restart(sync);
+
+    for (;;) {
+        bool got = false;
+        std::int64_t pts = 0;
+        if (OSErr err = decoder_->Receive(got, pts); err != noErr) return err;
+        if (got) {
+            haveOutput_ = true;
+            lastOutputTime_ = pts;
+            if (pts >= wanted) return decoder_->ConvertLastPicture(picture);
+            continue;
+        }
+        if (nextToFeed_ < samples.count() &&
+            samples[nextToFeed_].descriptionIndex == descriptionIndex) {
+            const std::size_t feed = nextToFeed_++;
+            if (OSErr err = samples.ReadSample(feed, buffer_); err != noErr) return err;
+            ++samplesDecoded_;
+            // A damaged sample is left out; the pictures after it may
+            // still decode.
+            (void)decoder_->Send(buffer_.data(), buffer_.size(), PresentationTime(samples[feed]),
+                                 samples.IsSync(feed));
+            continue;
+        }
+        if (!drained_) {
+            drained_ = true;
+            if (OSErr err = decoder_->SendEnd(); err != noErr) return err;
+            continue;
+        }
+        active_ = false;
+        return codecBadDataErr;
+    }
+}

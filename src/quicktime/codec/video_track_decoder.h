@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "quicktime/base/service_status.h"
+#include "quicktime/movie/movie_model.h"
+
+class AvVideoDecoder;
+
+// The pictures of one video media, by media time. 'raw ' samples are
+// decoded here; every other format through libavcodec, from the sync
+// sample at or before the one wanted. The decoder and its place are kept
+// between calls: asking for the following frames (playing, stepping)
+// feeds only the samples in between, and asking for the same frame again
+// decodes nothing.
+class VideoTrackDecoder {
+  public:
+    VideoTrackDecoder();
+    ~VideoTrackDecoder();
+    VideoTrackDecoder(const VideoTrackDecoder&) = delete;
+    VideoTrackDecoder& operator=(const VideoTrackDecoder&) = delete;
+
+    // The picture shown at `mediaTime` (the sample whose presentation span
+    // holds it; before the first, the first). -8961 when no decoder takes
+    // the sample's format, -8969 when its bytes cannot be decoded, the data
+    // source's error when they cannot be read.
+    [[nodiscard]] OSErr PictureAt(const MediaObject& media, TimeValue64 mediaTime, QImage& picture);
+
+    // How many samples went into libavcodec so far (to show that the cache
+    // works).
+    std::uint64_t samplesDecoded() const { return samplesDecoded_; }
+
+  private:
+    std::size_t SampleShownAt(const SampleTable& samples, TimeValue64 mediaTime);
+    [[nodiscard]] OSErr DecodeRaw(const SampleTable& samples, std::size_t index, QImage& picture);
+    [[nodiscard]] OSErr DecodeWithCodec(const SampleTable& samples, std::size_t index,
+                                        QImage& picture);
+    void Restart(std::size_t syncIndex);
+
+    // Samples in presentation order, when composition offsets reorder them.
+    std::vector<std::pair<TimeValue64, std::size_t>> presentation_;
+    std::size_t indexedCount_ = 0;
+    bool reordered_ = false;
+
+    std::unique_ptr<AvVideoDecoder> decoder_;
+    std::uint16_t decoderDescription_ = 0;
+    std::size_t firstFed_ = 0;  // the sync sample the decoder started from
+    std::size_t nextToFeed_ = 0;
+    bool active_ = false;
+    bool drained_ = false;
+    TimeValue64 lastOutputTime_ = 0;
+    bool haveOutput_ = false;
+
+    // The last picture given out, by sample.
+    std::size_t cachedSample_ = SIZE_MAX;
+    QImage cached_;
+
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t samplesDecoded_ = 0;
+};

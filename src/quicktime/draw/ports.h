@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+
+#include "quicktime/base/movie_rect.h"
+#include "quicktime/base/service_status.h"
+
+// Drawing ports: a port draws into the pixels of a surface. An offscreen
+// port (a GWorld) owns an image; a window's port is backed by the window's
+// own surface, which the window layer provides by implementing PortSurface.
+// Port values are checked on every use: a disposed port is never drawn into.
+
+class PortSurface {
+  public:
+    virtual ~PortSurface() = default;
+    // The pixels drawing goes into (RGB32 or ARGB32), or null when there
+    // are none at the moment (a window not yet shown). Port coordinates are
+    // the image's, (0, 0) at its top left.
+    virtual QImage* Pixels() = 0;
+    // Told after drawing changed `area` (port coordinates), so a window can
+    // bring it to the screen.
+    virtual void Changed(const QRect& /*area*/) {}
+};
+
+struct GrafPortRecord;
+using GrafPtr = GrafPortRecord*;
+using CGrafPtr = GrafPortRecord*;
+using GWorldPtr = GrafPortRecord*;
+
+// Graphics devices: this engine has one, the main device, which stands for
+// the screen's pixel format; ports draw into their surfaces whatever the
+// device.
+struct GDeviceRecord;
+using GDHandle = GDeviceRecord*;
+GDHandle GetMainDevice();
+GDHandle GetGDevice();
+void SetGDevice(GDHandle device);
+
+// A port over a surface (a window's); null without one.
+CGrafPtr NewPortForSurface(std::shared_ptr<PortSurface> surface);
+// Disposes of a port made by NewPortForSurface or NewGWorld. If it was the
+// current port, there is none afterwards.
+void DisposePort(CGrafPtr port);
+
+// An offscreen port of the size of `bounds` (RGB32, white at first);
+// `pixelDepth` 0, 16, 24 or 32 (the pixels are always 32-bit).
+[[nodiscard]] OSErr NewGWorld(GWorldPtr* offscreen, std::int16_t pixelDepth,
+                              const MovieRect* bounds, void* colorTable, GDHandle device,
+                              long flags);
+void DisposeGWorld(GWorldPtr offscreen);
+
+// The current port (null when none is set) and setting it; an invalid port
+// is refused and the current port stays.
+void GetPort(GrafPtr* port);
+void SetPort(GrafPtr port);
+void MacSetPort(GrafPtr port);
+void GetGWorld(CGrafPtr* port, GDHandle* device);
+void SetGWorld(CGrafPtr port, GDHandle device);
+
+// Whether the value is a port that exists now.
+bool IsValidPort(CGrafPtr port);
+// The port's bounds: (0, 0) to its surface's size; empty without pixels.
+MovieRect GetPortBounds(CGrafPtr port);
+// The port's pixels (null for an invalid port or one without pixels).
+QImage* GetPortPixels(CGrafPtr port);
+// Tells the port's surface that `area` changed.
+void PortChanged(CGrafPtr port, const QRect& area);
+
+// The rectangle as Qt's (left, top, width, height).
+inline QRect ToQRect(const MovieRect& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}

@@ -147,3 +147,25 @@ TEST(MovieReader, ReportsWhereTheFaultIs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MovieWriter, OffsetsPastFourGibibytesUseSixtyFourBitChunkOffsets) {
+    Movie movie = NewMovie(0);
+    Track t = NewMovieTrack(movie, 2 << 16, 2 << 16, 0);
+    Media m = NewTrackMedia(t, VideoMediaType, 10);
+    long d = 0;
+    ASSERT_EQ(AddMediaSampleDescription(m, MakeRawVideoDescription(2, 2), &d), noErr);
+    ASSERT_EQ(AddMediaSample(m, "abcdefghijkl", 12, 1, d, 0, nullptr), noErr);
+    std::uint64_t far = (std::uint64_t(5) << 32) + 3;
+    std::vector<std::uint8_t> moov = BuildMovieAtom(*movie, {t}, {{far}}, true, 1);
+    DisposeMovie(movie);
+    std::string text(moov.begin(), moov.end());
+    EXPECT_NE(text.find("co64"), std::string::npos);
+    EXPECT_EQ(text.find("stco"), std::string::npos);
+    std::unique_ptr<MovieObject> back;
+    ASSERT_EQ(ReadMovie(std::make_shared<MemoryDataSource>(moov), back), noErr);
+    EXPECT_EQ(back->tracks[0]->media->samples[0].offset, far);
+}
+
+}  // namespace

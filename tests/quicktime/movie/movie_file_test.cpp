@@ -237,3 +237,47 @@ TEST_F(MovieFileTest, OpenAndDeleteReportMissingFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MovieFileHintTrack, TrackTypeFlagsAndReferenceSurviveASave) {
+    ScratchFolder folder;
+    Movie movie = MakeRawMovie(8, 8, 2, 10);
+    Track video = GetMovieIndTrack(movie, 1);
+    Track hint = NewMovieTrack(movie, 0, 0, 0);
+    hint->flags = 0;  // hint tracks: not enabled, not in the movie
+    Media media = NewTrackMedia(hint, HintMediaType, 90000);
+    SampleDescription rtp;
+    rtp.format = FOUR_CC("rtp ");
+    rtp.bytes = {0, 0, 0, 16, 'r', 't', 'p', ' ', 0, 0, 0, 0, 0, 0, 0, 1};
+    long d = 0;
+    ASSERT_EQ(AddMediaSampleDescription(media, rtp, &d), noErr);
+    ASSERT_EQ(AddMediaSample(media, "\0\0\0\0", 4, 9000, d, 0, nullptr), noErr);
+    ASSERT_EQ(InsertMediaIntoTrack(hint, 0, 0, 9000, fixed1), noErr);
+    ASSERT_EQ(AddTrackReference(hint, video, kTrackReferenceHint, nullptr), noErr);
+    ASSERT_EQ(SaveMovieAs(movie, folder / "h.mov"), noErr);
+    DisposeMovie(movie);
+
+    std::int16_t ref = 0;
+    Movie back = OpenMovie(folder / "h.mov", fsRdPerm, &ref);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(GetMovieTrackCount(back), 2);
+    Track backHint = GetMovieIndTrackType(back, 1, HintMediaType, movieTrackMediaType);
+    ASSERT_NE(backHint, nullptr);
+    EXPECT_FALSE(GetTrackEnabled(backHint));
+    EXPECT_EQ(GetTrackReference(backHint, kTrackReferenceHint, 1), GetMovieIndTrack(back, 1));
+    EXPECT_EQ(backHint->media->mediaInfoHeader.type, FOUR_CC("gmhd"));
+    EXPECT_EQ(GetMediaTimeScale(GetTrackMedia(backHint)), 90000);
+    // Only enabled tracks: flatten flag 4 leaves the hint track out.
+    FileSpec spec;
+    SetFileSpecPath(spec, (folder / "v.mov").string());
+    Movie active =
+        FlattenMovieData(back, 0x45, &spec, 0, -1, static_cast<std::int32_t>(0x90000000u));
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(GetMovieTrackCount(active), 1);
+    DisposeMovie(active);
+    DisposeMovie(back);
+    EXPECT_EQ(CloseMovieFile(ref), noErr);
+}
+
+}  // namespace

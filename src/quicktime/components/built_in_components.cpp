@@ -1,5 +1,9 @@
 #include "quicktime/components/built_in_components.h"
 
+#include "quicktime/graphics/graphics_import.h"
 #include "quicktime/import/movie_import.h"
 
-void RegisterEngineComponents() { RegisterImageMovieImporter(); }
+void RegisterEngineComponents() {
+    RegisterImageMovieImporter();
+    RegisterGraphicsImporters();
+}

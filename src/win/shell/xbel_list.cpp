@@ -20,6 +20,21 @@ const QString kFreedesktopOwner = QStringLiteral("http://freedesktop.org");
 // the prefix a namespace has there.
 using Scope = std::vector<const XmlNode*>;
 
+// Whether `name` can stand before the colon of an element name. The reader
+// takes namespace declarations whose prefix is no XML name ("2x", control
+// characters) but refuses elements that use one, so such a prefix is never
+// reused for our elements.
+bool IsUsablePrefix(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        QChar c = name[i];
+        bool start = c.isLetter() || c == u'_';
+        bool later = start || c.isDigit() || c == u'-' || c == u'.';
+        if (!(i == 0 ? start : later)) return false;
+    }
+    return true;
+}
+
 // The prefix bound to `uri` at the innermost element of `scope`, skipping
 // prefixes that an inner element binds to another namespace.
 std::optional<QString> PrefixInScope(const Scope& scope, const QString& uri) {
@@ -29,7 +44,7 @@ std::optional<QString> PrefixInScope(const Scope& scope, const QString& uri) {
             QString prefix = declaration.prefix().toString();
             if (boundCloser.contains(prefix)) continue;
             boundCloser.append(prefix);
-            if (!prefix.isEmpty() && declaration.namespaceUri() == uri) return prefix;
+            if (IsUsablePrefix(prefix) && declaration.namespaceUri() == uri) return prefix;
         }
     }
     return std::nullopt;

@@ -235,6 +235,22 @@ TEST_F(RecentList, KeepsExtensionsOfOtherReaders) {
     EXPECT_EQ(ReadRecentList(List()).bookmarks.size(), 2u);
 }
 
+// Found by fuzzing: a list may bind the bookmark namespace to a prefix that
+// is no XML name (the reader lets the declaration pass); our elements then
+// declare the namespace themselves instead of using that prefix.
+TEST_F(RecentList, AnUnusablePrefixOfTheListIsNotReused) {
+    fs::create_directories(dataHome_);
+    WriteText(List(),
+              "<xbel version=\"1.0\" "
+              "xmlns:2b=\"http://www.freedesktop.org/standards/desktop-bookmarks\"></xbel>");
+    ASSERT_EQ(Documents().Add(File("one.mov")).status, RecentStatus::kAdded);
+    ListedRecentDocuments list = ReadRecentList(List());
+    ASSERT_TRUE(list.wellFormed) << list.error.toStdString();
+    ASSERT_EQ(list.bookmarks.size(), 1u);
+    EXPECT_EQ(list.bookmarks[0].applications.count("Kazmo Test"), 1u);
+    EXPECT_EQ(Documents().Add(File("one.mov")).status, RecentStatus::kRefreshed);
+}
+
 // The program adds the untitled document's path whether or not it exists;
 // relative paths start at the current folder; "." parts do not make a
 // second entry.

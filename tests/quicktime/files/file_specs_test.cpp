@@ -14,13 +14,13 @@ TEST(FileSpecs, AreFilledForAFileThatExistsAndForOneThatDoesNot) {
     FileSpec spec;
     EXPECT_EQ(FSMakeFSSpec(0, 0, Counted(present).c_str(), &spec), noErr);
     EXPECT_EQ(FileSpecPath(spec), present);
-    EXPECT_EQ(spec.vRefNum, 0);
+    EXPECT_EQ(std::int16_t{spec.vRefNum}, 0);
 
     const std::string absent = (folder / "absent.mov").string();
     FileSpec missing;
     EXPECT_EQ(FSMakeFSSpec(0, 0, Counted(absent).c_str(), &missing), fnfErr);
     EXPECT_EQ(FileSpecPath(missing), absent);
-    EXPECT_EQ(missing.parID, spec.parID) << "both lie in one folder";
+    EXPECT_EQ(std::int32_t{missing.parID}, std::int32_t{spec.parID}) << "both lie in one folder";
 }
 
 TEST(FileSpecs, KeepTheNameAsTheProgramGaveIt) {
@@ -39,7 +39,7 @@ TEST(FileSpecs, ABareNameWithAnotherSpecsFolderLandsBesideIt) {
                            &settings),
               fnfErr);
     EXPECT_EQ(FileSpecPath(settings), (folder / "HintPrefs.rtm").string());
-    EXPECT_EQ(settings.parID, destination.parID);
+    EXPECT_EQ(std::int32_t{settings.parID}, std::int32_t{destination.parID});
 }
 
 TEST(FileSpecs, RefuseWhatCannotNameAFile) {
@@ -61,7 +61,7 @@ TEST(FileSpecs, OneFolderHasOneId) {
     ScratchFolder folder;
     const std::int32_t id = FolderIdOf(folder.path().string());
     EXPECT_EQ(FolderIdOf(folder.path().string()), id);
-    EXPECT_EQ(SpecFor((folder / "x").string()).parID, id);
+    EXPECT_EQ(std::int32_t{SpecFor((folder / "x").string()).parID}, id);
     std::string back;
     ASSERT_TRUE(FolderOfId(id, back));
     EXPECT_EQ(back, folder.path().string());

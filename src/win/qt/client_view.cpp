@@ -1,0 +1,96 @@
+#include "win/qt/client_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "win/input.h"
+#include "win/qt/key_mapping.h"
+#include "win/qt/window_painter.h"
+
+ClientView::ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+    setObjectName("clientView");
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    // Every pixel comes from the layer's surfaces.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+POINT ClientView::LayerPoint(QPointF position) const {
+    const QPoint origin = ClientOriginOnScreen(window_);
+    const QPoint point = position.toPoint();
+    return {origin.x() + point.x(), origin.y() + point.y()};
+}
+
+bool ClientView::event(QEvent* event) {
+    // Claiming every key before the shortcut map sees it keeps the menu
+    // bar's mnemonics and any other Qt shortcut from taking it; the
+    // program's accelerator table decides instead.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    // Tab must reach the program too, not move Qt's focus.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            event->type() == QEvent::KeyPress ? keyPressEvent(key) : keyReleaseEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void ClientView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    PaintClientArea(painter, window_, *this);
+}
+
+void ClientView::MouseButton(QMouseEvent* event, bool down) {
+    const POINT at = LayerPoint(event->position());
+    InjectMouseMove(at);
+    if (event->button() == Qt::LeftButton)
+        InjectMouseButton(MouseButton::kLeft, down, at);
+    else if (event->button() == Qt::RightButton)
+        InjectMouseButton(MouseButton::kRight, down, at);
+    emit InputQueued();
+}
+
+void ClientView::mousePressEvent(QMouseEvent* event) { MouseButton(event, true); }
+void ClientView::mouseReleaseEvent(QMouseEvent* event) { MouseButton(event, false); }
+
+// The layer tells double clicks from the press times itself.
+void ClientView::mouseDoubleClickEvent(QMouseEvent* event) { MouseButton(event, true); }
+
+void ClientView::mouseMoveEvent(QMouseEvent* event) {
+    InjectMouseMove(LayerPoint(event->position()));
+    emit InputQueued();
+}
+
+void ClientView::keyPressEvent(QKeyEvent* event) {
+    const int key = VirtualKeyOfQtKey(event->key());
+    if (!key) return QWidget::keyPressEvent(event);
+    // A held key repeats as further downs, as on the platform.
+    InjectKeyDown(key);
+    keysDown_.insert(key);
+    emit InputQueued();
+}
+
+void ClientView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return;
+    const int key = VirtualKeyOfQtKey(event->key());
+    if (!key) return QWidget::keyReleaseEvent(event);
+    InjectKeyUp(key);
+    keysDown_.erase(key);
+    emit InputQueued();
+}
+
+void ClientView::focusOutEvent(QFocusEvent* event) {
+    // Keys released elsewhere never come back here; the layer must not
+    // believe Ctrl is still held.
+    for (int key : keysDown_) InjectKeyUp(key);
+    if (!keysDown_.empty()) emit InputQueued();
+    keysDown_.clear();
+    QWidget::focusOutEvent(event);
+}

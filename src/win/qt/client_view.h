@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include <set>
+
+#include "win/win_types.h"
+
+// The client area of a top-level window on the screen: shows what the
+// window and its children drew, and passes the person's mouse and keys to
+// the layer's input queue in the layer's screen coordinates. Keys reach
+// the program's message loop first: Qt's shortcuts never take one.
+class ClientView : public QWidget {
+    Q_OBJECT
+  public:
+    ClientView(HWND window, QWidget* parent);
+
+    // The layer's screen position of a point of this view.
+    POINT LayerPoint(QPointF position) const;
+
+  signals:
+    // Input went into the layer's queue.
+    void InputQueued();
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    void MouseButton(QMouseEvent* event, bool down);
+
+    HWND window_;
+    std::set<int> keysDown_;  // injected down and not yet up
+};

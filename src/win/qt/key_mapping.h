@@ -1,0 +1,9 @@
+#pragma once
+
+#include <Qt>
+
+// The virtual key of a Qt key, as the program's accelerator tables and
+// TranslateMessage know them; 0 for a key the program has no code for.
+// Letters answer their capital ('A'), digits their character, whatever the
+// modifiers held.
+int VirtualKeyOfQtKey(int qtKey);

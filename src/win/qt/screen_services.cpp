@@ -1,0 +1,11 @@
+#include "win/qt/screen_services.h"
+
+#include <QApplication>
+#include <QScreen>
+
+QRect AvailableScreenArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void SoundBeep() { QApplication::beep(); }

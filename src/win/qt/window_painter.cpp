@@ -1,0 +1,230 @@
+#include "win/qt/window_painter.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "win/desktop.h"
+#include "win/qt/qt_text.h"
+#include "win/system_api.h"
+#include "win/window_api.h"
+
+namespace {
+
+DWORD StyleOf(HWND window) { return DWORD(GetWindowLongA(window, GWL_STYLE)); }
+DWORD ExStyleOf(HWND window) { return DWORD(GetWindowLongA(window, GWL_EXSTYLE)); }
+
+QRect ToQRect(const RECT& rect) {
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+std::string TextOf(HWND window) {
+    char text[512] = {};
+    GetWindowTextA(window, text, int(sizeof text));
+    return text;
+}
+
+std::string ClassOf(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, int(sizeof name));
+    std::string upper = name;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// Children in z-order, bottom first (GetWindow answers the top one first).
+std::vector<HWND> ChildrenBottomFirst(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return {children.rbegin(), children.rend()};
+}
+
+// An MDI child is drawn active while it, or a window inside it, has the
+// keyboard focus and its top-level window is the active one.
+bool IsActiveChild(HWND child) {
+    HWND focus = GetFocus();
+    return focus && (focus == child || IsChild(child, focus));
+}
+
+QIcon::Mode IconMode(bool enabled) { return enabled ? QIcon::Normal : QIcon::Disabled; }
+
+void PaintCaptionedFrame(QPainter& painter, HWND window, const QRect& outer,
+                         const QWidget& styleSource) {
+    QStyle* style = styleSource.style();
+    const bool active = IsActiveChild(window);
+    QPalette palette = styleSource.palette();
+    palette.setCurrentColorGroup(active ? QPalette::Active : QPalette::Inactive);
+    painter.fillRect(outer, palette.window());
+
+    QStyleOptionFrame frame;
+    frame.initFrom(&styleSource);
+    frame.rect = outer;
+    frame.palette = palette;
+    frame.lineWidth = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    frame.state = active ? (QStyle::State_Active | QStyle::State_Enabled) : QStyle::State_Enabled;
+    style->drawPrimitive(QStyle::PE_FrameWindow, &frame, &painter, &styleSource);
+
+    const CaptionBoxes boxes = CaptionBoxesOf(window);
+    if (boxes.caption.isEmpty()) return;
+    const QPoint at = outer.topLeft();
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&styleSource);
+    bar.rect = boxes.caption.translated(at);
+    bar.palette = palette;
+    bar.text = QtText(TextOf(window));
+    bar.subControls = QStyle::SC_TitleBarLabel;
+    bar.titleBarFlags = Qt::SubWindow | Qt::WindowTitleHint;
+    bar.titleBarState = active ? Qt::WindowActive : Qt::WindowNoState;
+    if (IsIconic(window)) bar.titleBarState |= Qt::WindowMinimized;
+    bar.state = active ? (QStyle::State_Active | QStyle::State_Enabled) : QStyle::State_Enabled;
+    style->drawComplexControl(QStyle::CC_TitleBar, &bar, &painter, &styleSource);
+
+    const bool enabled = IsWindowEnabled(window) != FALSE;
+    auto paintBox = [&](const QRect& box, QStyle::StandardPixmap picture) {
+        if (box.isEmpty()) return;
+        QStyleOptionButton button;
+        button.initFrom(&styleSource);
+        button.rect = box.translated(at);
+        button.state =
+            QStyle::State_Raised | (enabled ? QStyle::State_Enabled : QStyle::State_None);
+        style->drawPrimitive(QStyle::PE_PanelButtonTool, &button, &painter, &styleSource);
+        style->standardIcon(picture, &button, &styleSource)
+            .paint(&painter, button.rect.adjusted(1, 1, -1, -1), Qt::AlignCenter,
+                   IconMode(enabled));
+    };
+    paintBox(boxes.closeBox, QStyle::SP_TitleBarCloseButton);
+    paintBox(boxes.maximizeBox,
+             IsZoomed(window) ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton);
+    paintBox(boxes.minimizeBox,
+             IsIconic(window) ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMinButton);
+    if (!boxes.systemMenu.isEmpty()) {
+        styleSource.windowIcon().paint(&painter, boxes.systemMenu.translated(at));
+    }
+}
+
+void PaintEdge(QPainter& painter, const QRect& outer, const QRect& client,
+               const QWidget& styleSource, bool sunken) {
+    QStyleOptionFrame frame;
+    frame.initFrom(&styleSource);
+    frame.rect = outer;
+    frame.lineWidth = std::max(1, client.left() - outer.left());
+    frame.state = QStyle::State_Enabled | (sunken ? QStyle::State_Sunken : QStyle::State_Raised);
+    styleSource.style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, &styleSource);
+}
+
+bool PaintPushButton(QPainter& painter, HWND window, const QRect& client,
+                     const QWidget& styleSource) {
+    if (ClassOf(window) != "BUTTON") return false;
+    const DWORD type = StyleOf(window) & BS_TYPEMASK;
+    if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) return false;
+    QStyleOptionButton button;
+    button.initFrom(&styleSource);
+    button.rect = client;
+    button.text = QtText(TextOf(window));
+    const bool enabled = IsWindowEnabled(window) != FALSE;
+    button.state = QStyle::State_Raised | (enabled ? QStyle::State_Enabled : QStyle::State_None);
+    if (GetFocus() == window) button.state |= QStyle::State_HasFocus;
+    if (type == BS_DEFPUSHBUTTON) button.features |= QStyleOptionButton::DefaultButton;
+    if (!enabled) button.palette.setCurrentColorGroup(QPalette::Disabled);
+    styleSource.style()->drawControl(QStyle::CE_PushButton, &button, &painter, &styleSource);
+    return true;
+}
+
+void PaintSurface(QPainter& painter, HWND window, const QRect& client) {
+    const QImage* surface = WindowSurface(window);
+    if (surface && !surface->isNull()) painter.drawImage(client.topLeft(), *surface);
+}
+
+// `origin`: the root's client origin on the screen; `clip`: where the
+// window may draw, in root client coordinates.
+void PaintWindow(QPainter& painter, HWND window, QPoint origin, const QRect& clip,
+                 const QWidget& styleSource) {
+    if (!(StyleOf(window) & WS_VISIBLE)) return;
+    RECT outerOnScreen{};
+    RECT clientRect{};
+    if (!GetWindowRect(window, &outerOnScreen) || !GetClientRect(window, &clientRect)) return;
+    const QRect outer = ToQRect(outerOnScreen).translated(-origin);
+    const QRect client =
+        QRect(ClientOriginOnScreen(window) - origin, QSize(clientRect.right, clientRect.bottom));
+    const QRect visibleOuter = outer & clip;
+    if (visibleOuter.isEmpty()) return;
+
+    painter.save();
+    painter.setClipRect(visibleOuter);
+    const DWORD style = StyleOf(window);
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        PaintCaptionedFrame(painter, window, outer, styleSource);
+    } else if (outer != client) {
+        const DWORD ex = ExStyleOf(window);
+        PaintEdge(painter, outer, client, styleSource,
+                  (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)) || (style & SS_SUNKEN));
+    }
+    const QRect visibleClient = client & clip;
+    if (!visibleClient.isEmpty()) {
+        painter.setClipRect(visibleClient);
+        if (!PaintPushButton(painter, window, client, styleSource))
+            PaintSurface(painter, window, client);
+        painter.restore();
+        for (HWND child : ChildrenBottomFirst(window))
+            PaintWindow(painter, child, origin, visibleClient, styleSource);
+        return;
+    }
+    painter.restore();
+}
+
+}  // namespace
+
+QPoint ClientOriginOnScreen(HWND window) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return {origin.x, origin.y};
+}
+
+CaptionBoxes CaptionBoxesOf(HWND window) {
+    CaptionBoxes boxes;
+    const DWORD style = StyleOf(window);
+    if ((style & WS_CAPTION) != WS_CAPTION) return boxes;
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    const QPoint client = ClientOriginOnScreen(window);
+    const int frame = client.x() - outer.left;
+    const int width = outer.right - outer.left;
+    const int captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    boxes.caption = QRect(frame, frame, width - 2 * frame, captionHeight);
+    const int boxWidth = GetSystemMetrics(SM_CXSIZE) - 2;
+    const int boxTop = frame + 2;
+    const int boxHeight = captionHeight - 4;
+    int right = width - frame - 2;
+    if (style & WS_SYSMENU) {
+        boxes.closeBox = QRect(right - boxWidth, boxTop, boxWidth, boxHeight);
+        right -= boxWidth + 2;
+        boxes.systemMenu = QRect(frame + 1, boxTop, GetSystemMetrics(SM_CXSMICON), boxHeight);
+    }
+    if (style & WS_MAXIMIZEBOX) {
+        boxes.maximizeBox = QRect(right - boxWidth, boxTop, boxWidth, boxHeight);
+        right -= boxWidth;
+    }
+    if (style & WS_MINIMIZEBOX)
+        boxes.minimizeBox = QRect(right - boxWidth, boxTop, boxWidth, boxHeight);
+    return boxes;
+}
+
+void PaintClientArea(QPainter& painter, HWND root, const QWidget& styleSource) {
+    RECT clientRect{};
+    if (!GetClientRect(root, &clientRect)) return;
+    const QRect client(0, 0, clientRect.right, clientRect.bottom);
+    painter.save();
+    painter.setClipRect(client);
+    PaintSurface(painter, root, client);
+    painter.restore();
+    const QPoint origin = ClientOriginOnScreen(root);
+    for (HWND child : ChildrenBottomFirst(root))
+        PaintWindow(painter, child, origin, client, styleSource);
+}

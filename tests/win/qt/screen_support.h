@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+#include <string>
+
+class QWidget;
+
+// What the screen test needs of Qt itself, apart from the layer's headers
+// (QGuiApplication's X11 declarations and the layer's display seam both
+// name a type `Display`).
+
+// The screen as the X server shows it, saved as a PNG file.
+bool SaveScreenshot(const std::string& path);
+
+// Where the menu bar of `view` shows the popup titled `title`, and where that
+// popup, once open, shows the item `item`: centres in screen coordinates,
+// or (-1, -1) when there is no such thing on screen.
+QPoint MenuTitleCentre(QWidget* view, const std::string& title);
+QPoint OpenMenuItemCentre(const std::string& item);

@@ -1,0 +1,299 @@
+// The real display under an X server: a frame window with the program's
+// menu and accelerator table and two MDI children, driven with real keys
+// and clicks (xdotool), checked by what the layer's window procedures
+// received, and photographed.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "resources/app_resources.h"
+#include "screen_support.h"
+#include "support/run_process.h"
+#include "win/desktop.h"
+#include "win/gdi_api.h"
+#include "win/mdi_api.h"
+#include "win/menu_api.h"
+#include "win/message_api.h"
+#include "win/qt/qt_display.h"
+#include "win/qt/qt_prompter.h"
+#include "win/qt/window_painter.h"
+#include "win/system_api.h"
+#include "win/window_api.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Received {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+struct Screen {
+    std::vector<Received> received;
+    HWND client = nullptr;
+};
+Screen* screen = nullptr;
+
+constexpr COLORREF kFirstColour = RGB(200, 40, 40);
+constexpr COLORREF kSecondColour = RGB(40, 60, 200);
+
+bool Recorded(UINT message) {
+    return message == WM_COMMAND || message == WM_INITMENU || message == WM_CHAR ||
+           message == WM_MDIACTIVATE || message == WM_CLOSE || message == WM_DESTROY;
+}
+
+LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Recorded(message)) screen->received.push_back({window, message, wParam, lParam});
+    switch (message) {
+        case WM_CREATE: {
+            CLIENTCREATESTRUCT create{nullptr, 1310};
+            screen->client = CreateWindowExA(
+                0, "mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                0, 0, window, reinterpret_cast<HMENU>(3244), GetModuleHandleA(nullptr), &create);
+            ShowWindow(screen->client, SW_SHOW);
+            return 0;
+        }
+        case WM_COMMAND:
+        case WM_CLOSE:
+            return 0;  // recorded; the test decides what happens
+        default:
+            return DefFrameProcA(window, screen->client, message, wParam, lParam);
+    }
+}
+
+LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Recorded(message)) screen->received.push_back({window, message, wParam, lParam});
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(window, &paint);
+        RECT client{};
+        GetClientRect(window, &client);
+        HBRUSH brush = CreateSolidBrush(COLORREF(GetWindowLongPtrA(window, GWLP_USERDATA)));
+        FillRect(dc, &client, brush);
+        DeleteObject(AsGdiObject(brush));
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefMDIChildProcA(window, message, wParam, lParam);
+}
+
+// xdotool on a thread of its own while the message loop runs here.
+std::future<ProcessResult> Xdo(std::vector<std::string> arguments) {
+    return std::async(std::launch::async, [arguments] { return RunProcess("xdotool", arguments); });
+}
+
+std::vector<std::string> ClickAt(POINT at) {
+    return {"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "1"};
+}
+
+class ScreenTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (RunProcess("xdotool", {"version"}).exitCode != 0)
+            FAIL() << "xdotool is missing: scripts/install-deps installs it";
+        screen = &state_;
+        scope_ = std::make_unique<DesktopScope>(display_, prompter_);
+        RegisterApplicationResources();
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+
+        WNDCLASSEXA frameClass{};
+        frameClass.lpfnWndProc = FrameProc;
+        frameClass.hInstance = instance;
+        frameClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        frameClass.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+        frameClass.lpszMenuName = kMainMenuName;
+        frameClass.lpszClassName = "ScreenTestFrame";
+        ASSERT_NE(RegisterClassExA(&frameClass), 0);
+        WNDCLASSEXA childClass{};
+        childClass.lpfnWndProc = ChildProc;
+        childClass.hInstance = instance;
+        childClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        childClass.lpszClassName = "ScreenTestChild";
+        ASSERT_NE(RegisterClassExA(&childClass), 0);
+        accelerators_ = LoadAcceleratorsA(instance, kMainMenuName);
+        ASSERT_NE(accelerators_, nullptr);
+
+        frame_ = CreateWindowExA(0, "ScreenTestFrame", "Kazmo Clip Converter",
+                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 30, 700, 500, nullptr,
+                                 nullptr, instance, nullptr);
+        ASSERT_NE(frame_, nullptr);
+        ASSERT_NE(state_.client, nullptr);
+        ShowWindow(frame_, SW_SHOW);
+        UpdateWindow(frame_);
+        first_ = CreateChild("first.mov", 10, 10, kFirstColour);
+        second_ = CreateChild("second.mov", 260, 150, kSecondColour);
+        // A timer of its own lets the loop look at the test's condition
+        // now and then while it blocks in the display.
+        SetTimer(frame_, 1, 50, nullptr);
+        RunLoopFor(400ms);
+    }
+
+    void TearDown() override {
+        scope_.reset();
+        screen = nullptr;
+    }
+
+    HWND CreateChild(const char* title, int x, int y, COLORREF colour) {
+        HWND child = CreateMDIWindowA("ScreenTestChild", title, 0, x, y, 300, 220, state_.client,
+                                      GetModuleHandleA(nullptr), 0);
+        EXPECT_NE(child, nullptr);
+        SetWindowLongPtrA(child, GWLP_USERDATA, LONG_PTR(colour));
+        InvalidateRect(child, nullptr, TRUE);
+        return child;
+    }
+
+    // The program's own loop: the MDI system keys, the accelerator table,
+    // then translation and dispatch; it blocks in the display when idle.
+    bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            MSG message{};
+            if (GetMessageA(&message, nullptr, 0, 0) <= 0) return done();
+            if (TranslateMDISysAccel(state_.client, &message)) continue;
+            if (TranslateAcceleratorA(frame_, accelerators_, &message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        return true;
+    }
+
+    void RunLoopFor(std::chrono::milliseconds time) {
+        const auto end = std::chrono::steady_clock::now() + time;
+        RunLoopUntil([&] { return std::chrono::steady_clock::now() > end; }, time + 1s);
+    }
+
+    // Runs the loop while xdotool does its part, until `done` holds.
+    void Drive(std::vector<std::string> xdo, const std::function<bool()>& done) {
+        auto running = Xdo(std::move(xdo));
+        const bool happened = RunLoopUntil(
+            [&] { return running.wait_for(0s) == std::future_status::ready && done(); }, 10s);
+        const ProcessResult result = running.get();
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(happened) << "the layer never received what the person did";
+    }
+
+    bool Got(HWND window, UINT message, const std::function<bool(const Received&)>& match = {}) {
+        for (const Received& r : state_.received) {
+            if (r.window == window && r.message == message && (!match || match(r))) return true;
+        }
+        return false;
+    }
+
+    POINT CentreOfClient(HWND window) {
+        RECT client{};
+        GetClientRect(window, &client);
+        POINT centre{client.right / 2, client.bottom / 2};
+        ClientToScreen(window, &centre);
+        return centre;
+    }
+
+    QtDisplay display_;
+    QtPrompter prompter_{display_};
+    std::unique_ptr<DesktopScope> scope_;
+    Screen state_;
+    HACCEL accelerators_ = nullptr;
+    HWND frame_ = nullptr;
+    HWND first_ = nullptr;
+    HWND second_ = nullptr;
+};
+
+TEST_F(ScreenTest, CtrlQReachesTheFrameAsTheQuitCommand) {
+    Drive({"mousemove", "--sync", "300", "300", "key", "ctrl+q"}, [&] {
+        return Got(frame_, WM_COMMAND, [](const Received& r) {
+            return LOWORD(r.wParam) == 33031 && HIWORD(r.wParam) == 1;
+        });
+    });
+}
+
+TEST_F(ScreenTest, TypedCharactersReachTheActiveChild) {
+    ASSERT_EQ(HWND(SendMessageA(state_.client, WM_MDIGETACTIVE, 0, 0)), second_);
+    // A click on the empty workspace first, as a person does before typing;
+    // it leaves the active child as it is.
+    RECT workspace{};
+    GetWindowRect(state_.client, &workspace);
+    const POINT empty{workspace.right - 30, workspace.bottom - 30};
+    std::vector<std::string> xdo = ClickAt(empty);
+    xdo.insert(xdo.end(), {"type", "--delay", "20", "aZ"});
+    Drive(xdo, [&] {
+        return Got(second_, WM_CHAR, [](const Received& r) { return r.wParam == 'a'; }) &&
+               Got(second_, WM_CHAR, [](const Received& r) { return r.wParam == 'Z'; });
+    });
+    EXPECT_FALSE(Got(first_, WM_CHAR));
+}
+
+TEST_F(ScreenTest, AClickActivatesTheOtherChild) {
+    RECT firstRect{};
+    GetWindowRect(first_, &firstRect);
+    // Inside the first child, away from where the second one covers it.
+    Drive(ClickAt({firstRect.left + 40, firstRect.bottom - 30}), [&] {
+        return Got(first_, WM_MDIACTIVATE,
+                   [&](const Received& r) { return HWND(r.lParam) == first_; });
+    });
+    EXPECT_TRUE(Got(second_, WM_MDIACTIVATE, [&](const Received& r) {
+        return HWND(r.wParam) == second_ && HWND(r.lParam) == first_;
+    }));
+    EXPECT_EQ(HWND(SendMessageA(state_.client, WM_MDIGETACTIVE, 0, 0)), first_);
+}
+
+TEST_F(ScreenTest, TheCloseBoxClosesTheChild) {
+    RECT outer{};
+    GetWindowRect(second_, &outer);
+    const QRect box = CaptionBoxesOf(second_).closeBox;
+    ASSERT_FALSE(box.isEmpty());
+    const POINT at{outer.left + box.center().x(), outer.top + box.center().y()};
+    Drive(ClickAt(at), [&] { return Got(second_, WM_DESTROY); });
+    EXPECT_TRUE(Got(second_, WM_CLOSE));
+    EXPECT_FALSE(IsWindow(second_));
+    EXPECT_TRUE(IsWindow(first_));
+}
+
+TEST_F(ScreenTest, TheMenuBarOpensAndChoosesAnItem) {
+    const QPoint title = MenuTitleCentre(display_.ViewOf(frame_), "File");
+    ASSERT_NE(title, QPoint(-1, -1));
+    Drive(ClickAt({title.x(), title.y()}), [&] {
+        return Got(frame_, WM_INITMENU,
+                   [&](const Received& r) { return HMENU(r.wParam) == GetMenu(frame_); });
+    });
+    QPoint item(-1, -1);
+    RunLoopUntil(
+        [&] {
+            item = OpenMenuItemCentre("Import");
+            return item != QPoint(-1, -1);
+        },
+        5s);
+    ASSERT_NE(item, QPoint(-1, -1)) << "the File popup did not open";
+    Drive(ClickAt({item.x(), item.y()}), [&] {
+        return Got(frame_, WM_COMMAND, [](const Received& r) { return LOWORD(r.wParam) == 40002; });
+    });
+}
+
+// Last, so that the picture shows the frame, its menu and both children as
+// the loop left them.
+TEST_F(ScreenTest, TheScreenShowsWhatTheWindowsPainted) {
+    RunLoopFor(300ms);
+    const char* path = std::getenv("KAZMO_SCREENSHOT");
+    const std::string shot = path ? path : "screen-test.png";
+    ASSERT_TRUE(SaveScreenshot(shot));
+    const QImage picture(QString::fromStdString(shot));
+    ASSERT_FALSE(picture.isNull());
+    const POINT second = CentreOfClient(second_);
+    EXPECT_EQ(picture.pixelColor(second.x, second.y), QColor(40, 60, 200));
+    RECT firstRect{};
+    GetWindowRect(first_, &firstRect);
+    EXPECT_EQ(picture.pixelColor(firstRect.left + 40, firstRect.bottom - 30), QColor(200, 40, 40));
+    EXPECT_NE(MenuTitleCentre(display_.ViewOf(frame_), "File"), QPoint(-1, -1));
+}
+
+}  // namespace

@@ -58,6 +58,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& description, H
                         DLGPROC proc, LPARAM param, bool modal) {
     WindowSystem* system = CurrentWindowSystem();
     if (!system) return nullptr;
+    if (!instance) instance = GetModuleHandleA(nullptr);  // the program's resources
     std::string face = (description.style & DS_SETFONT) ? description.fontName : "MS Sans Serif";
     int points = (description.style & DS_SETFONT) ? description.pointSize : 8;
     DialogBaseUnits base = MeasureDialogBaseUnits(face, points);

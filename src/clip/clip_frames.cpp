@@ -6,7 +6,7 @@
 #include "clip/work_folder.h"
 
 bool WriteClipFrames(OpenedClip& clip, const std::string& folder,
-                     const std::function<void(std::uint32_t)>& onFrameWritten,
+                     const std::function<bool(std::uint32_t)>& onFrameWritten,
                      std::string& problem) {
     if (clip.framesInFile == 0) return true;
     std::string why = FrameBitmapProblem(clip.header);
@@ -22,7 +22,11 @@ bool WriteClipFrames(OpenedClip& clip, const std::string& folder,
         if (!WriteFrameBitmapFile(FrameFilePathIn(folder, n), clip.header, frameData.get(),
                                   problem))
             return false;
-        if (onFrameWritten) onFrameWritten(n);
+        if (onFrameWritten && !onFrameWritten(n)) {
+            problem = "The conversion of " + clip.stream.path() + " was stopped after frame " +
+                      std::to_string(n) + ".";
+            return false;
+        }
     }
     return true;
 }

@@ -153,11 +153,29 @@ TEST(ClipReader, ReadsACutClipUpToItsLastWholeFrame) {
     std::filesystem::create_directory(frames);
     std::vector<std::uint32_t> seen;
     ASSERT_TRUE(WriteClipFrames(
-        clip, frames, [&](std::uint32_t n) { seen.push_back(n); }, problem))
+        clip, frames,
+        [&](std::uint32_t n) {
+            seen.push_back(n);
+            return true;
+        },
+        problem))
         << problem;
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2, 3, 4}));
     EXPECT_TRUE(std::filesystem::exists(FrameFilePathIn(frames, 4)));
     EXPECT_FALSE(std::filesystem::exists(FrameFilePathIn(frames, 5)));
+}
+
+TEST(ClipReader, TheFrameLoopStopsWhenItsCallerAsks) {
+    ScratchFolder folder;
+    OpenedClip clip;
+    std::string problem;
+    ASSERT_TRUE(OpenClip(MakeClip(folder, {16, 8, 5, 15.0, 0, 0}), clip, problem)) << problem;
+    const std::string frames = folder.path().string() + "/";
+    EXPECT_FALSE(WriteClipFrames(
+        clip, frames, [](std::uint32_t n) { return n < 2; }, problem));
+    EXPECT_NE(problem.find("stopped after frame 2"), std::string::npos) << problem;
+    EXPECT_TRUE(std::filesystem::exists(FrameFilePathIn(frames, 2)));
+    EXPECT_FALSE(std::filesystem::exists(FrameFilePathIn(frames, 3)));
 }
 
 // Header values never drive allocation or work beyond what the file holds.
@@ -183,7 +201,7 @@ TEST(ClipReader, AClipOfNoFramesReadsTheHeaderOnly) {
     EXPECT_EQ(clip.stream.position(), 512u);
     int calls = 0;
     ASSERT_TRUE(WriteClipFrames(
-        clip, folder.path().string() + "/", [&](std::uint32_t) { ++calls; }, problem));
+        clip, folder.path().string() + "/", [&](std::uint32_t) { return ++calls > 0; }, problem));
     EXPECT_EQ(calls, 0);
 }
 

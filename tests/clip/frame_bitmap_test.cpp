@@ -86,17 +86,87 @@ TEST(FrameBitmapFile, IsByteForByteTheLayoutOfABottomUpFreeBitmap) {
     std::string problem;
     ASSERT_TRUE(WriteFrameBitmapFile(path, h, pixels, problem)) << problem;
     const std::vector<std::uint8_t> expected = {
-        'B',  'M',  78,   0,    0,    0,    0,    0, 0,    0,    54,   0,    0,
+        'B',
+        'M',
+        78,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        54,
+        0,
+        0,
         0,  // file header: size 78, offset 54
-        40,   0,    0,    0,    3,    0,    0,    0, 0xFE, 0xFF, 0xFF, 0xFF,  // size, width 3,
-                                                                              // height -2
-        1,    0,    24,   0,    0,    0,    0,    0, 0,    0,    0,    0,     // planes, 24 bits,
-                                                                              // BI_RGB, size 0
-        0x10, 0x27, 0,    0,    0x10, 0x27, 0,    0,                       // 10000 pixels per metre
-        0,    0,    0,    0,    0,    0,    0,    0,                       // no colour table
-        0,    0,    0xF8, 0,    0xFC, 0,    0xF8, 0, 0,    0,    0,    0,  // top row, then 3 pad
-                                                                           // bytes
-        0xF8, 0xFC, 0xF8, 0xA0, 0x44, 0x10, 0,    0, 0,    0,    0,    0,
+        40,
+        0,
+        0,
+        0,
+        3,
+        0,
+        0,
+        0,
+        0xFE,
+        0xFF,
+        0xFF,
+        0xFF,  // size, width 3,
+               // height -2
+        1,
+        0,
+        24,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,  // planes, 24 bits,
+            // BI_RGB, size 0
+        0x10,
+        0x27,
+        0,
+        0,
+        0x10,
+        0x27,
+        0,
+        0,  // 10000 pixels per metre
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,  // no colour table
+        0,
+        0,
+        0xF8,
+        0,
+        0xFC,
+        0,
+        0xF8,
+        0,
+        0,
+        0,
+        0,
+        0,  // top row, then 3 pad
+            // bytes
+        0xF8,
+        0xFC,
+        0xF8,
+        0xA0,
+        0x44,
+        0x10,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
     };
     EXPECT_EQ(ReadWholeFile(path), expected);
 }

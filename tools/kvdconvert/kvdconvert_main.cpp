@@ -1,10 +1,12 @@
 // kvdconvert: the program's clip conversion from the command line.
 //
+//   kvdconvert [-f] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]
 //   kvdconvert --info CLIP.kvd
 //   kvdconvert --bitmaps DIR CLIP.kvd
 //
-// Exit status: 0 done, 1 a clip was refused (the reason on standard error),
-// 2 the command line was not understood.
+// Exit status: 0 done, 1 a clip was refused or a movie could not be written
+// (the reason on standard error; the other clips are still converted), 2 the
+// command line was not understood.
 
 #include <cinttypes>
 #include <cstdio>
@@ -16,7 +18,9 @@
 #include "clip/clip_frames.h"
 #include "clip/clip_reader.h"
 #include "clip/work_folder.h"
+#include "movie_conversion.h"
 #include "progress_bar.h"
+#include "quicktime/lifecycle/lifecycle.h"
 
 namespace {
 
@@ -25,8 +29,12 @@ constexpr int kExitUsage = 2;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kvdconvert --info CLIP.kvd\n"
-                 "       kvdconvert --bitmaps DIR CLIP.kvd\n");
+                 "usage: kvdconvert [-f] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]\n"
+                 "       kvdconvert --info CLIP.kvd\n"
+                 "       kvdconvert --bitmaps DIR CLIP.kvd\n"
+                 "  -o MOVIE  write the movie of the one clip to MOVIE\n"
+                 "  -d DIR    write each movie into DIR (default: beside its clip)\n"
+                 "  -f        replace movie files that exist already\n");
     return kExitUsage;
 }
 
@@ -85,8 +93,11 @@ int WriteBitmaps(std::string folder, const std::string& path) {
 
     ClearFrameFilesIn(folder);
     ProgressBar bar(stderr, "Writing frames", clip.framesInFile);
-    bool written = WriteClipFrames(
-        clip, folder, [&](std::uint32_t n) { bar.Update(n); }, problem);
+    auto onFrame = [&](std::uint32_t n) {
+        bar.Update(n);
+        return !StopRequested();
+    };
+    bool written = WriteClipFrames(clip, folder, onFrame, problem);
     bar.Finish();
     if (!written) return Refuse(problem);
     if (clip.framesInFile == 0)
@@ -98,11 +109,60 @@ int WriteBitmaps(std::string folder, const std::string& path) {
     return 0;
 }
 
+int ConvertMovies(const std::vector<std::string>& clips, const std::string& movie,
+                  const std::string& folder, bool replace) {
+    if (OSErr status = InitializeQTML(0); status != noErr)
+        return Refuse("the movie engine cannot start (status " + std::to_string(status) + ").");
+    if (OSErr status = EnterMovies(); status != noErr)
+        return Refuse("the movie engine cannot start (status " + std::to_string(status) + ").");
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+    }
+    int exitCode = 0;
+    for (const std::string& clip : clips) {
+        if (StopRequested()) break;
+        MovieConversion job{clip, movie.empty() ? MoviePathForClip(clip, folder) : movie, replace};
+        std::string announce, problem;
+        if (AcceptClipName(clip, problem) && ConvertClipToMovie(job, announce, problem)) {
+            std::printf("%s\n", announce.c_str());
+        } else {
+            exitCode = Refuse(problem);
+        }
+    }
+    ExitMovies();
+    TerminateQTML();
+    return StopRequested() ? kExitRefused : exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "--info") return PrintInfo(args[1]);
-    if (args.size() == 3 && args[0] == "--bitmaps") return WriteBitmaps(args[1], args[2]);
-    return Usage();
+    WatchForStopRequests();
+    if (!args.empty() && args[0] == "--info")
+        return args.size() == 2 ? PrintInfo(args[1]) : Usage();
+    if (!args.empty() && args[0] == "--bitmaps")
+        return args.size() == 3 ? WriteBitmaps(args[1], args[2]) : Usage();
+
+    std::string movie, folder;
+    bool replace = false;
+    std::vector<std::string> clips;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-f") {
+            replace = true;
+        } else if ((a == "-o" || a == "-d") && i + 1 < args.size() && !args[i + 1].empty()) {
+            (a == "-o" ? movie : folder) = args[++i];
+        } else if (a == "--") {
+            clips.insert(clips.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+            break;
+        } else if (!a.empty() && a[0] != '-') {
+            clips.push_back(a);
+        } else {
+            return Usage();
+        }
+    }
+    if (clips.empty() || (!movie.empty() && (!folder.empty() || clips.size() != 1))) return Usage();
+    return ConvertMovies(clips, movie, folder, replace);
 }

@@ -1,0 +1,102 @@
+// Converting a clip into a movie: kvdconvert against ffmpeg doing the same
+// job in its two steps (raw stream to numbered bitmaps, numbered bitmaps to
+// an uncompressed 'raw ' movie), then opening the movie and drawing frames.
+//
+//   bench_clip_movie [FRAMES] [LONG_FRAMES] [RUNS]   (9000, 36000, 3)
+//
+// Targets: kvdconvert at most 0.5 x ffmpeg's total; its peak memory under
+// 64 MB for both lengths; drawing the last frame at most 1.2 x the first;
+// opening no slower than ffprobe reading the same file.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "measure.h"
+#include "test_clip.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Fresh(const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+}
+
+bool MakeClip(const fs::path& dir, std::uint32_t frames, bool raw, fs::path& clip) {
+    TestClipSpec spec{160, 120, frames, 15.0, 0, 0};
+    clip = dir / ("clip-" + std::to_string(frames) + (raw ? ".raw" : ".kvd"));
+    std::string problem;
+    bool ok = raw ? WriteTestClipRawStream(spec, clip.string(), problem)
+                  : WriteTestClip(spec, clip.string(), problem);
+    if (!ok) std::fprintf(stderr, "%s\n", problem.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::uint32_t frames = argc > 1 ? static_cast<std::uint32_t>(std::atol(argv[1])) : 9000;
+    const std::uint32_t longFrames =
+        argc > 2 ? static_cast<std::uint32_t>(std::atol(argv[2])) : 36000;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+    const fs::path work = fs::temp_directory_path() / "kazmo-bench-clip-movie";
+    Fresh(work);
+    fs::path clip, raw;
+    if (!MakeClip(work, frames, false, clip) || !MakeClip(work, frames, true, raw)) return 1;
+    const fs::path ours = work / "ours.mov", bitmaps = work / "bitmaps",
+                   theirs = work / "ffmpeg.mov";
+
+    Measurement us = BestOf(runs, {KVDCONVERT_PATH, "-f", "-o", ours.string(), clip.string()},
+                            [&] { fs::remove(ours); });
+    Measurement toBitmaps =
+        BestOf(runs,
+               {"ffmpeg", "-nostdin", "-v", "error", "-f", "rawvideo", "-pix_fmt", "rgb565be", "-s",
+                "160x120", "-r", "15", "-i", raw.string(), "-c:v", "bmp", "-pix_fmt", "bgr24",
+                (bitmaps / "temp_%d.bmp").string()},
+               [&] { Fresh(bitmaps); });
+    Measurement toMovie = BestOf(runs,
+                                 {"ffmpeg", "-nostdin", "-v", "error", "-y", "-framerate", "15",
+                                  "-i", (bitmaps / "temp_%d.bmp").string(), "-c:v", "rawvideo",
+                                  "-pix_fmt", "rgb24", "-f", "mov", theirs.string()},
+                                 [] {});
+    if (us.exitCode != 0 || toBitmaps.exitCode != 0 || toMovie.exitCode != 0) {
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
+    }
+    const double ffmpegTotal = toBitmaps.seconds + toMovie.seconds;
+    std::printf("clip to movie, %u frames of 160x120, best of %d runs\n", frames, runs);
+    std::printf("  kvdconvert              %8.3f s   peak %7ld KiB\n", us.seconds, us.peakKiB);
+    std::printf("  ffmpeg raw -> bitmaps   %8.3f s   peak %7ld KiB\n", toBitmaps.seconds,
+                toBitmaps.peakKiB);
+    std::printf("  ffmpeg bitmaps -> movie %8.3f s   peak %7ld KiB\n", toMovie.seconds,
+                toMovie.peakKiB);
+    std::printf("  ratio ours/ffmpeg       %8.3f     (target <= 0.5)\n", us.seconds / ffmpegTotal);
+    fs::remove_all(bitmaps);
+    fs::remove(theirs);
+
+    Measurement open = BestOf(5, {OPEN_DRAW_PATH, "--open", ours.string()}, [] {});
+    Measurement probe = BestOf(
+        5, {"ffprobe", "-v", "error", "-show_streams", "-show_format", ours.string()}, [] {});
+    std::printf("opening the movie, as a process, best of 5\n");
+    std::printf("  movie engine            %8.3f ms\n", open.seconds * 1e3);
+    std::printf("  ffprobe                 %8.3f ms   (target: engine <= ffprobe)\n",
+                probe.seconds * 1e3);
+    std::fflush(stdout);
+    RunMeasured({OPEN_DRAW_PATH, ours.string()}, true);
+    fs::remove(clip);
+    fs::remove(raw);
+
+    if (longFrames > 0) {
+        fs::path longClip;
+        if (!MakeClip(work, longFrames, false, longClip)) return 1;
+        Measurement longRun =
+            RunMeasured({KVDCONVERT_PATH, "-f", "-o", ours.string(), longClip.string()});
+        std::printf("clip to movie, %u frames: %.3f s, peak %ld KiB (target < 65536)\n", longFrames,
+                    longRun.seconds, longRun.peakKiB);
+    }
+    fs::remove_all(work);
+    return 0;
+}

@@ -129,31 +129,22 @@ RecentUpdate RecentDocuments::Add(const std::string& path) const {
             return update;
         }
 
-        XmlDocument list = NewRecentList();
-        bool trusted = content.status == ListReadStatus::kMissing ||
-                       (content.status == ListReadStatus::kOk && content.bytes.empty());
-        if (!trusted && content.status == ListReadStatus::kOk) {
-            QByteArray bytes = QByteArray::fromRawData(
-                content.bytes.data(), static_cast<qsizetype>(content.bytes.size()));
-            trusted = ReadXmlDocument(bytes, options_.limits, list) == XmlReadStatus::kOk &&
-                      IsRecentList(list);
-            if (!trusted) list = NewRecentList();
-        }
-        if (!trusted) {
+        QByteArray old = QByteArray::fromRawData(content.bytes.data(),
+                                                 static_cast<qsizetype>(content.bytes.size()));
+        ComposedRecentList composed =
+            ComposeRecentList(old, content.status == ListReadStatus::kTooLarge, entry,
+                              options_.maxListBytes, options_.limits);
+        if (composed.keepOldAside) {
             std::string suffix =
                 ".unreadable-" + entry.when.toString("yyyyMMdd-HHmmss").toStdString();
             if (!KeepFileAside(target, suffix, update.keptAsidePath)) return update;
         }
-
-        RecentChange change = AddOrRefreshBookmark(list, entry);
-        if (!TrimRecentList(list, options_.maxListBytes, entry.uri)) return update;
-        QByteArray written = WriteXmlDocument(list);
-        ReplaceStatus replaced = ReplaceListFile(target, written.toStdString(), content.mode,
+        ReplaceStatus replaced = ReplaceListFile(target, composed.bytes.toStdString(), content.mode,
                                                  content.identity, options_.beforeReplace);
         if (replaced == ReplaceStatus::kWriteFailed) return update;
         if (replaced == ReplaceStatus::kReplaced) {
-            update.status =
-                change == RecentChange::kAdded ? RecentStatus::kAdded : RecentStatus::kRefreshed;
+            update.status = composed.change == RecentChange::kAdded ? RecentStatus::kAdded
+                                                                    : RecentStatus::kRefreshed;
             return update;
         }
     }

@@ -16,8 +16,9 @@
 //
 // A list file we cannot trust (not XML, truncated, larger than
 // kMaxRecentListBytes, deeper or bigger than the tree limits, a DOCTYPE that
-// declares entities, a root that is not "xbel") is never parsed further,
-// never trimmed and never deleted: it is kept beside the list as
+// declares entities, a root that is not "xbel", or content whose rewrite
+// would not read back) is never parsed further, never trimmed and never
+// deleted: it is kept beside the list as
 // "recently-used.xbel.unreadable-<UTC time>" (a hard link, so the original
 // bytes stay exactly as they were) and a fresh list holding our entry takes
 // its place. A list that is not a regular file (a folder, or a link to

@@ -202,14 +202,28 @@ RecentChange AddOrRefreshBookmark(XmlDocument& list, const RecentEntry& entry) {
     return RecentChange::kAdded;
 }
 
-bool TrimRecentList(XmlDocument& list, std::size_t maxBytes, const std::string& keepUri) {
+namespace {
+
+std::size_t CountNodes(const XmlDocument& list) {
+    std::size_t count = CountXmlNodes(list.root);
+    for (const XmlNode& node : list.prolog) count += CountXmlNodes(node);
+    for (const XmlNode& node : list.epilog) count += CountXmlNodes(node);
+    return count;
+}
+
+}  // namespace
+
+bool TrimRecentList(XmlDocument& list, std::size_t maxBytes, const XmlLimits& limits,
+                    const std::string& keepUri) {
     std::size_t size = static_cast<std::size_t>(WriteXmlDocument(list).size());
-    if (size <= maxBytes) return true;
+    std::size_t nodes = CountNodes(list);
+    if (size <= maxBytes && nodes <= limits.maxNodes) return true;
 
     struct Candidate {
         std::size_t index;
         QDateTime lastSeen;
         std::size_t bytes;
+        std::size_t nodes;
     };
     std::vector<Candidate> candidates;
     for (std::size_t i = 0; i < list.root.children.size(); ++i) {
@@ -217,8 +231,9 @@ bool TrimRecentList(XmlDocument& list, std::size_t maxBytes, const std::string& 
         if (!child.Is(kNone, QStringLiteral("bookmark")) ||
             SameFile(child.Attribute(QStringLiteral("href")), keepUri))
             continue;
-        candidates.push_back(
-            {i, LastSeen(child), static_cast<std::size_t>(WriteXmlElement(child).size())});
+        candidates.push_back({i, LastSeen(child),
+                              static_cast<std::size_t>(WriteXmlElement(child).size()),
+                              CountXmlNodes(child)});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) {
@@ -228,12 +243,14 @@ bool TrimRecentList(XmlDocument& list, std::size_t maxBytes, const std::string& 
                      });
     // Measured alone an element is indented less than inside the list, so
     // aim below the limit.
-    const std::size_t target = maxBytes - maxBytes / 8;
+    const std::size_t targetBytes = maxBytes - maxBytes / 8;
+    const std::size_t targetNodes = limits.maxNodes - limits.maxNodes / 8;
     std::vector<bool> drop(list.root.children.size(), false);
     for (const Candidate& candidate : candidates) {
-        if (size <= target) break;
+        if (size <= targetBytes && nodes <= targetNodes) break;
         drop[candidate.index] = true;
         size -= std::min(size, candidate.bytes);
+        nodes -= std::min(nodes, candidate.nodes);
     }
     std::vector<XmlNode> kept;
     kept.reserve(list.root.children.size());
@@ -241,7 +258,33 @@ bool TrimRecentList(XmlDocument& list, std::size_t maxBytes, const std::string& 
         if (!drop[i]) kept.push_back(std::move(list.root.children[i]));
     }
     list.root.children = std::move(kept);
-    return static_cast<std::size_t>(WriteXmlDocument(list).size()) <= maxBytes;
+    return static_cast<std::size_t>(WriteXmlDocument(list).size()) <= maxBytes &&
+           CountNodes(list) <= limits.maxNodes;
+}
+
+ComposedRecentList ComposeRecentList(const QByteArray& old, bool oldUnusable,
+                                     const RecentEntry& entry, std::size_t maxBytes,
+                                     const XmlLimits& limits) {
+    ComposedRecentList composed;
+    composed.keepOldAside = oldUnusable;
+    if (!oldUnusable && !old.isEmpty()) {
+        XmlDocument list;
+        if (ReadXmlDocument(old, limits, list) == XmlReadStatus::kOk && IsRecentList(list)) {
+            composed.change = AddOrRefreshBookmark(list, entry);
+            if (TrimRecentList(list, maxBytes, limits, entry.uri)) {
+                composed.bytes = WriteXmlDocument(list);
+                XmlDocument check;
+                if (ReadXmlDocument(composed.bytes, limits, check) == XmlReadStatus::kOk &&
+                    IsRecentList(check))
+                    return composed;
+            }
+        }
+        composed.keepOldAside = true;
+    }
+    XmlDocument fresh = NewRecentList();
+    composed.change = AddOrRefreshBookmark(fresh, entry);
+    composed.bytes = WriteXmlDocument(fresh);
+    return composed;
 }
 
 QString RecentListTime(const QDateTime& when) { return when.toUTC().toString(Qt::ISODateWithMs); }

@@ -49,10 +49,27 @@ enum class RecentChange { kAdded, kRefreshed };
 RecentChange AddOrRefreshBookmark(XmlDocument& list, const RecentEntry& entry);
 
 // Removes the bookmarks seen longest ago (never the one of keepUri) until the
-// list would be written in at most maxBytes, with some room left so the next
-// additions do not trim again. Answers whether the list now fits.
-[[nodiscard]] bool TrimRecentList(XmlDocument& list, std::size_t maxBytes,
+// list would be written in at most maxBytes and read back within
+// limits.maxNodes, with some room left so the next additions do not trim
+// again. Answers whether the list now fits.
+[[nodiscard]] bool TrimRecentList(XmlDocument& list, std::size_t maxBytes, const XmlLimits& limits,
                                   const std::string& keepUri);
+
+struct ComposedRecentList {
+    QByteArray bytes;  // the new list, which reads back within the limits
+    RecentChange change = RecentChange::kAdded;
+    bool keepOldAside = false;  // the old list could not be carried over
+};
+
+// The new content of the list after adding `entry` to the old content
+// `old` (empty: no list yet). When `oldUnusable` is set (it was too large to
+// read), or the old content does not read as a list within `limits`, or what
+// would be written from it does not read back (the reader is laxer about
+// some inputs than about our rewrite of them), the new list holds only the
+// entry and keepOldAside tells the caller to keep the old file.
+ComposedRecentList ComposeRecentList(const QByteArray& old, bool oldUnusable,
+                                     const RecentEntry& entry, std::size_t maxBytes,
+                                     const XmlLimits& limits);
 
 // "2024-05-01T12:34:56.789Z": ISO 8601 in UTC, as the list stores times.
 QString RecentListTime(const QDateTime& when);

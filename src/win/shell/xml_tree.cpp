@@ -132,10 +132,24 @@ class TreeBuilder {
                     return XmlReadStatus::kOk;
                 case QXmlStreamReader::Characters:
                 case QXmlStreamReader::Comment:
-                case QXmlStreamReader::ProcessingInstruction:
-                    if (!CountNode()) return XmlReadStatus::kTooManyNodes;
-                    element.children.push_back(Leaf(token));
+                case QXmlStreamReader::ProcessingInstruction: {
+                    XmlNode leaf = Leaf(token);
+                    // Text the reader hands over in pieces is one node, so
+                    // uncounted whitespace cannot pile up.
+                    if (leaf.kind == XmlNode::Kind::Text && !element.children.empty() &&
+                        element.children.back().kind == XmlNode::Kind::Text) {
+                        XmlNode& text = element.children.back();
+                        bool counted = !IsIgnorableWhitespace(text);
+                        text.text += leaf.text;
+                        if (!counted && !IsIgnorableWhitespace(text) && !CountNode())
+                            return XmlReadStatus::kTooManyNodes;
+                        break;
+                    }
+                    if (!IsIgnorableWhitespace(leaf) && !CountNode())
+                        return XmlReadStatus::kTooManyNodes;
+                    element.children.push_back(std::move(leaf));
                     break;
+                }
                 case QXmlStreamReader::EntityReference:
                     return XmlReadStatus::kEntityDeclaration;
                 default:
@@ -208,6 +222,12 @@ void PrepareWriter(QXmlStreamWriter& writer) {
 }
 
 }  // namespace
+
+std::size_t CountXmlNodes(const XmlNode& node) {
+    std::size_t count = IsIgnorableWhitespace(node) ? 0 : 1;
+    for (const XmlNode& child : node.children) count += CountXmlNodes(child);
+    return count;
+}
 
 XmlReadStatus ReadXmlDocument(const QByteArray& bytes, const XmlLimits& limits,
                               XmlDocument& document) {

@@ -46,7 +46,9 @@ struct XmlDocument {
 };
 
 // Bounds on what a file may make us build: checked while reading, before the
-// tree grows further.
+// tree grows further. Nodes are elements, text, comments and processing
+// instructions; whitespace-only text is not counted (it is at most one piece
+// between two counted nodes).
 struct XmlLimits {
     std::size_t maxDepth = 64;
     std::size_t maxNodes = 500000;
@@ -66,6 +68,9 @@ enum class XmlReadStatus {
 // elements is dropped (the writer indents); other text is kept exactly.
 [[nodiscard]] XmlReadStatus ReadXmlDocument(const QByteArray& bytes, const XmlLimits& limits,
                                             XmlDocument& document);
+
+// The nodes of a subtree as the reader counts them.
+std::size_t CountXmlNodes(const XmlNode& node);
 
 // UTF-8 with an XML declaration, elements indented by two spaces.
 QByteArray WriteXmlDocument(const XmlDocument& document);

@@ -1,6 +1,6 @@
-// Fuzz target: any bytes as an existing recently-used list. What the reader
-// accepts and we rewrite with our entry must read back, with our entry in
-// it; nothing may crash or grow past the limits.
+// Fuzz target: any bytes as an existing recently-used list. Whatever they
+// are, the list we would write instead reads back within the same limits and
+// holds our entry; nothing may crash or grow past the limits.
 
 #include <QDateTime>
 
@@ -12,21 +12,17 @@
 #include "win/shell/xml_tree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    XmlLimits limits{32, 20000};
-    XmlDocument list;
-    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (ReadXmlDocument(bytes, limits, list) != XmlReadStatus::kOk || !IsRecentList(list)) return 0;
-
+    const XmlLimits limits{32, 20000};
+    const std::size_t maxBytes = 1u << 20;
     RecentEntry entry{"file:///tmp/fuzz%20clip.mov", "video/quicktime", "Kazmo Fuzz",
                       "/opt/kazmo/kazmo %f",
                       QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0), Qt::UTC)};
-    (void)AddOrRefreshBookmark(list, entry);
-    (void)TrimRecentList(list, 1u << 20, entry.uri);
-    QByteArray written = WriteXmlDocument(list);
+    QByteArray old(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    ComposedRecentList composed = ComposeRecentList(old, false, entry, maxBytes, limits);
 
     XmlDocument again;
-    XmlLimits roomier{limits.maxDepth + 8, limits.maxNodes * 2 + 64};
-    if (ReadXmlDocument(written, roomier, again) != XmlReadStatus::kOk || !IsRecentList(again))
+    if (ReadXmlDocument(composed.bytes, limits, again) != XmlReadStatus::kOk ||
+        !IsRecentList(again) || static_cast<std::size_t>(composed.bytes.size()) > maxBytes)
         abort();
     if (AddOrRefreshBookmark(again, entry) != RecentChange::kRefreshed) abort();
     return 0;

@@ -111,6 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"TooLarge", "<xbel><!--" + Repeated("x", kTestMaxBytes) + "--></xbel>"},
         HostileCase{"ZeroBytesInside", std::string("<xbel>\0\0\0</xbel>", 16)},
         HostileCase{"BadUtf8", "<xbel><bookmark href=\"\xFF\xFE\xC3\"/></xbel>"},
+        // Found by fuzzing: the reader takes this, but what it decodes is
+        // nothing XML can hold, so our rewrite would not read back.
+        HostileCase{"DeclaredUtf7",
+                    "<?xml version=\"1.0\" encoding=\"UTF7\"?><xbel k=\"+tanard\">+/freak</xbel>"},
         HostileCase{"AttributeNeverClosed",
                     "<xbel><bookmark href=\"file:///a" + Repeated("b", 1000)}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <deque>
-#include <memory>
 
 namespace {
 
@@ -44,8 +43,18 @@ void EnsureTestApplication() {
     static int argc = 1;
     static char name[] = "kazmo_win_qt_test";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
-    if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+    if (QApplication::instance()) return;
+    // Deleted when the tests are over, not by a static destructor: that
+    // would run after Qt's own statics are gone.
+    class ApplicationEnvironment : public testing::Environment {
+      public:
+        ApplicationEnvironment(int& argc, char** argv) : app_(new QApplication(argc, argv)) {}
+        void TearDown() override { delete app_; }
+
+      private:
+        QApplication* app_;
+    };
+    testing::AddGlobalTestEnvironment(new ApplicationEnvironment(argc, argv));
 }
 
 void AnswerNextModal(std::function<void(QWidget* dialog)> answer) {

@@ -103,6 +103,16 @@ const QImage* WindowSurface(HWND handle) {
     return window ? &window->surface : nullptr;
 }
 
+QImage* WindowSurfaceForDrawing(HWND handle) {
+    Window* window = LookUpWindow(handle);
+    return window ? &window->surface : nullptr;
+}
+
+void ReportSurfaceDrawn(HWND handle, const RECT& area) {
+    WindowSystem* system = CurrentWindowSystem();
+    if (system && LookUpWindow(handle)) system->display.SurfaceDrawn(handle, area);
+}
+
 QImage ComposeWindowImage(HWND handle) {
     Window* window = LookUpWindow(handle);
     if (!window) return {};

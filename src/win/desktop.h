@@ -46,6 +46,13 @@ void SetTickSource(std::function<DWORD()> ticks);
 // to its client rectangle; nullptr for a handle that names no window.
 const QImage* WindowSurface(HWND window);
 
+// For a layer that draws into a window itself (a movie's frames): the
+// surface to draw on, and the report of what was drawn, which goes to the
+// display as EndPaint's does. The surface is resized (and the pointer
+// invalidated) when the window's client area changes size.
+QImage* WindowSurfaceForDrawing(HWND window);
+void ReportSurfaceDrawn(HWND window, const RECT& area);
+
 // `window` and its visible descendants as a person sees them: each child's
 // surface placed and clipped in z-order, with simple frames and caption bars
 // for windows that have them. For displays without a style of their own,

@@ -30,11 +30,14 @@ function(kazmo_test name)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:kazmo_test_main>)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kazmo_test_support GTest::gtest GTest::gmock)
+  # The variables are set by running each case through env(1): CMake's test
+  # discovery loses the separators of a list-valued ENVIRONMENT property.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;KAZMO_TOOLS_DIR=${PROJECT_BINARY_DIR}/tools;${ARG_ENVIRONMENT}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KAZMO_TOOLS_DIR=${PROJECT_BINARY_DIR}/tools;${ARG_ENVIRONMENT}"
-               TIMEOUT 600)
+    PROPERTIES TIMEOUT 600)
 endfunction()
 
 # kazmo_fuzzer(NAME SOURCES a.cpp LIBS lib1): a libFuzzer target, built only

@@ -41,20 +41,22 @@ std::string MessageName(UINT message) {
         return #m;
         NAME(WM_CREATE)
         NAME(WM_DESTROY)
-        NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS)
-            NAME(WM_ENABLE) NAME(WM_SETTEXT) NAME(WM_CLOSE) NAME(WM_QUIT) NAME(WM_SHOWWINDOW)
-                NAME(WM_CHILDACTIVATE) NAME(WM_GETMINMAXINFO) NAME(WM_WINDOWPOSCHANGING) NAME(
-                    WM_WINDOWPOSCHANGED) NAME(WM_NCCREATE) NAME(WM_NCDESTROY) NAME(WM_NCACTIVATE)
-                    NAME(WM_KEYDOWN) NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_SYSKEYDOWN)
-                        NAME(WM_SYSKEYUP) NAME(WM_INITDIALOG) NAME(WM_COMMAND) NAME(WM_SYSCOMMAND)
-                            NAME(WM_TIMER) NAME(WM_INITMENU) NAME(WM_INITMENUPOPUP)
-                                NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP) NAME(WM_NCLBUTTONDOWN)
-                                    NAME(WM_NCLBUTTONUP) NAME(WM_PARENTNOTIFY) NAME(WM_MDIDESTROY)
-                                        NAME(WM_MDIACTIVATE) NAME(WM_MOUSEACTIVATE) NAME(WM_SETFONT)
-                                            NAME(WM_CANCELMODE) NAME(WM_ENTERSIZEMOVE)
-                                                NAME(WM_EXITSIZEMOVE) NAME(WM_CAPTURECHANGED)
+        NAME(WM_MOVE)
+        NAME(WM_SIZE) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS) NAME(WM_ENABLE)
+            NAME(WM_SETTEXT) NAME(WM_CLOSE) NAME(WM_QUIT) NAME(WM_SHOWWINDOW) NAME(WM_CHILDACTIVATE)
+                NAME(WM_GETMINMAXINFO) NAME(WM_WINDOWPOSCHANGING) NAME(WM_WINDOWPOSCHANGED)
+                    NAME(WM_NCCREATE) NAME(WM_NCDESTROY) NAME(WM_NCACTIVATE) NAME(WM_KEYDOWN)
+                        NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_SYSKEYDOWN) NAME(WM_SYSKEYUP)
+                            NAME(WM_INITDIALOG) NAME(WM_COMMAND) NAME(WM_SYSCOMMAND) NAME(WM_TIMER)
+                                NAME(WM_INITMENU) NAME(WM_INITMENUPOPUP) NAME(WM_LBUTTONDOWN)
+                                    NAME(WM_LBUTTONUP) NAME(WM_NCLBUTTONDOWN) NAME(WM_NCLBUTTONUP)
+                                        NAME(WM_PARENTNOTIFY) NAME(WM_MDIDESTROY)
+                                            NAME(WM_MDIACTIVATE) NAME(WM_MOUSEACTIVATE)
+                                                NAME(WM_SETFONT) NAME(WM_CANCELMODE)
+                                                    NAME(WM_ENTERSIZEMOVE) NAME(WM_EXITSIZEMOVE)
+                                                        NAME(WM_CAPTURECHANGED)
 #undef NAME
-                                                    default : {
+                                                            default : {
             std::ostringstream text;
             text << "0x" << std::hex << message;
             return text.str();

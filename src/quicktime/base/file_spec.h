@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// A file specification as the program passes it to every file operation and
+// A FileSpec names a file as the program passes it to every file operation and
 // keeps it in each window record: volume, parent folder id and a counted
 // name (one length byte, then up to 255 characters). The program makes its
 // own with volume 0, parent id 0 and the file's full path as the name.
@@ -21,5 +21,5 @@ static_assert(sizeof(FileSpec) == 262);
 std::string FileSpecPath(const FileSpec& spec);
 
 // Sets the name from text; false when it is longer than 255 characters
-// (the spec is then left with an empty name).
+// (the FileSpec is then left with an empty name).
 bool SetFileSpecPath(FileSpec& spec, const std::string& path);

@@ -6,7 +6,7 @@
 #include "quicktime/base/file_spec.h"
 #include "quicktime/base/service_status.h"
 
-// Making file specifications.
+// Making FileSpec records.
 //
 // A spec's name holds the file's full path, as the program gives it. Its
 // parent id names the file's folder: a number this engine hands out for
@@ -20,7 +20,7 @@ using ConstStr255Param = const unsigned char*;
 // Fills `spec` for the file `name` (counted). With `dirID` 0 the name is the
 // path, kept as given; with a folder id from an earlier spec a relative name
 // is taken inside that folder. A name that starts with '/' is a full path
-// whatever the id. The spec is filled even when no such file exists yet;
+// whatever the id. The FileSpec is filled even when no such file exists yet;
 // the result says whether it does: 0, or -43 when the file (or its folder)
 // is missing. -50 without a name or spec, -37 for an empty name or a path
 // past 255 characters, -120 for a folder id this engine never gave.

@@ -19,12 +19,15 @@ if(KAZMO_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# kazmo_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENVIRONMENT VAR=VALUE ...] [NO_MAIN])
+# kazmo_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENVIRONMENT VAR=VALUE ...]
+#            [RESOURCE_LOCK NAME] [NO_MAIN])
 # A GoogleTest executable whose cases ctest lists one by one. Each case runs
 # with the build tree's tools on hand through KAZMO_TOOLS_DIR. Without
-# NO_MAIN it gets the shared test main (Qt offscreen).
+# NO_MAIN it gets the shared test main (Qt offscreen). Cases of suites that
+# share a RESOURCE_LOCK (a folder outside the scratch folders) never run at
+# the same time.
 function(kazmo_test name)
-  cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN" "RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(NOT ARG_NO_MAIN)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:kazmo_test_main>)
@@ -34,14 +37,20 @@ function(kazmo_test name)
   # discovery loses the separators of a list-valued ENVIRONMENT property.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "/usr/bin/env;KAZMO_TOOLS_DIR=${PROJECT_BINARY_DIR}/tools;${ARG_ENVIRONMENT}")
+  set(properties TIMEOUT 600)
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 600)
+    NO_PRETTY_VALUES
+    PROPERTIES ${properties})
 endfunction()
 
 # kazmo_fuzzer(NAME SOURCES a.cpp LIBS lib1): a libFuzzer target, built only
-# with KAZMO_FUZZ.
+# with KAZMO_FUZZ, its seeds in tests/fuzz/corpus/NAME/. The target
+# kazmo_fuzzers builds them all.
 function(kazmo_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT KAZMO_FUZZ)
@@ -50,5 +59,7 @@ function(kazmo_fuzzer name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # All fuzzers land in one folder, where scripts/test finds them.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzzers)
   set_property(GLOBAL APPEND PROPERTY KAZMO_FUZZERS ${name})
 endfunction()

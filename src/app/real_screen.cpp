@@ -1,7 +1,7 @@
 #include "app/real_screen.h"
 
-#include "app/qt_application.h"
 #include "win/desktop.h"
+#include "win/qt/qt_application.h"
 #include "win/qt/qt_display.h"
 #include "win/qt/qt_prompter.h"
 

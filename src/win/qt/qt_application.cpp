@@ -1,4 +1,4 @@
-#include "app/qt_application.h"
+#include "win/qt/qt_application.h"
 
 #include <QApplication>
 

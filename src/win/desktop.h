@@ -53,6 +53,21 @@ const QImage* WindowSurface(HWND window);
 QImage* WindowSurfaceForDrawing(HWND window);
 void ReportSurfaceDrawn(HWND window, const RECT& area);
 
+// Where a window's caption bar, its boxes and its menu bar lie, in the
+// window's own coordinates (0,0 at its outer top-left), exactly as hit
+// testing finds them, so that a display draws the boxes where clicks land.
+// Empty rectangles for what the window lacks; false for a handle that names
+// no window.
+struct WindowCaptionLayout {
+    RECT caption;
+    RECT systemMenu;
+    RECT minimizeBox;
+    RECT maximizeBox;
+    RECT closeBox;
+    RECT menuBar;
+};
+bool GetWindowCaptionLayout(HWND window, WindowCaptionLayout* layout);
+
 // `window` and its visible descendants as a person sees them: each child's
 // surface placed and clipped in z-order, with simple frames and caption bars
 // for windows that have them. For displays without a style of their own,

@@ -1,6 +1,7 @@
 #include "win/system_api.h"
 #include "win/win_messages.h"
 #include "win/window_internal.h"
+#include "win/window_system.h"
 
 // The non-client area: where the caption, its boxes, the menu bar and the
 // sizing border lie, and what a point there hits.
@@ -13,6 +14,13 @@ bool Inside(const RECT& rect, POINT point) {
 }
 
 }  // namespace
+
+bool GetWindowCaptionLayout(HWND handle, WindowCaptionLayout* layout) {
+    Window* window = LookUpWindow(handle);
+    if (window == nullptr || layout == nullptr) return false;
+    *layout = LayoutCaption(*window);
+    return true;
+}
 
 CaptionLayout LayoutCaption(const Window& window) {
     CaptionLayout layout;

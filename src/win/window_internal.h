@@ -1,5 +1,7 @@
 #pragma once
 
+#include "win/desktop.h"
+
 #include <vector>
 
 #include "win/window_system.h"
@@ -97,14 +99,7 @@ bool MatchesFilter(HWND target, UINT messageNumber, HWND filter, UINT first, UIN
 
 // The caption bar and its boxes, in the window's own coordinates (0,0 at
 // its outer top-left). Empty rectangles for what the window lacks.
-struct CaptionLayout {
-    RECT caption;
-    RECT systemMenu;
-    RECT minimizeBox;
-    RECT maximizeBox;
-    RECT closeBox;
-    RECT menuBar;
-};
+using CaptionLayout = WindowCaptionLayout;
 CaptionLayout LayoutCaption(const Window& window);
 // The default WM_NCHITTEST answer for a point on the screen.
 LRESULT DefaultHitTest(const Window& window, POINT screen);

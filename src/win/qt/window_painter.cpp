@@ -189,30 +189,16 @@ QPoint ClientOriginOnScreen(HWND window) {
 
 CaptionBoxes CaptionBoxesOf(HWND window) {
     CaptionBoxes boxes;
-    const DWORD style = StyleOf(window);
-    if ((style & WS_CAPTION) != WS_CAPTION) return boxes;
-    RECT outer{};
-    GetWindowRect(window, &outer);
-    const QPoint client = ClientOriginOnScreen(window);
-    const int frame = client.x() - outer.left;
-    const int width = outer.right - outer.left;
-    const int captionHeight = GetSystemMetrics(SM_CYCAPTION);
-    boxes.caption = QRect(frame, frame, width - 2 * frame, captionHeight);
-    const int boxWidth = GetSystemMetrics(SM_CXSIZE) - 2;
-    const int boxTop = frame + 2;
-    const int boxHeight = captionHeight - 4;
-    int right = width - frame - 2;
-    if (style & WS_SYSMENU) {
-        boxes.closeBox = QRect(right - boxWidth, boxTop, boxWidth, boxHeight);
-        right -= boxWidth + 2;
-        boxes.systemMenu = QRect(frame + 1, boxTop, GetSystemMetrics(SM_CXSMICON), boxHeight);
-    }
-    if (style & WS_MAXIMIZEBOX) {
-        boxes.maximizeBox = QRect(right - boxWidth, boxTop, boxWidth, boxHeight);
-        right -= boxWidth;
-    }
-    if (style & WS_MINIMIZEBOX)
-        boxes.minimizeBox = QRect(right - boxWidth, boxTop, boxWidth, boxHeight);
+    WindowCaptionLayout layout{};
+    if (!GetWindowCaptionLayout(window, &layout)) return boxes;
+    auto rect = [](const RECT& r) {
+        return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    boxes.caption = rect(layout.caption);
+    boxes.closeBox = rect(layout.closeBox);
+    boxes.maximizeBox = rect(layout.maximizeBox);
+    boxes.minimizeBox = rect(layout.minimizeBox);
+    boxes.systemMenu = rect(layout.systemMenu);
     return boxes;
 }
 

@@ -17,9 +17,8 @@ class QWidget;
 void PaintClientArea(QPainter& painter, HWND root, const QWidget& styleSource);
 
 // The rectangles of a captioned window's caption bar and its boxes, in
-// coordinates of the window's outer rectangle, as the layer lays them out:
-// the frame as thick as the client area's left inset, the caption
-// SM_CYCAPTION high inside it, the boxes SM_CXSIZE - 2 wide from the right.
+// coordinates of the window's outer rectangle, as the layer lays them out
+// for its hit testing.
 struct CaptionBoxes {
     QRect caption;
     QRect closeBox;

@@ -1,6 +1,7 @@
 #include "message_log.h"
 
 #include <sstream>
+#include <utility>
 
 MessageLog& MessageLog::Instance() {
     static MessageLog log;
@@ -35,33 +36,56 @@ void MessageLog::Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 std::string MessageName(UINT message) {
-    switch (message) {
-#define NAME(m) \
-    case m:     \
-        return #m;
-        NAME(WM_CREATE)
-        NAME(WM_DESTROY)
-        NAME(WM_MOVE)
-        NAME(WM_SIZE) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS) NAME(WM_ENABLE)
-            NAME(WM_SETTEXT) NAME(WM_CLOSE) NAME(WM_QUIT) NAME(WM_SHOWWINDOW) NAME(WM_CHILDACTIVATE)
-                NAME(WM_GETMINMAXINFO) NAME(WM_WINDOWPOSCHANGING) NAME(WM_WINDOWPOSCHANGED)
-                    NAME(WM_NCCREATE) NAME(WM_NCDESTROY) NAME(WM_NCACTIVATE) NAME(WM_KEYDOWN)
-                        NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_SYSKEYDOWN) NAME(WM_SYSKEYUP)
-                            NAME(WM_INITDIALOG) NAME(WM_COMMAND) NAME(WM_SYSCOMMAND) NAME(WM_TIMER)
-                                NAME(WM_INITMENU) NAME(WM_INITMENUPOPUP) NAME(WM_LBUTTONDOWN)
-                                    NAME(WM_LBUTTONUP) NAME(WM_NCLBUTTONDOWN) NAME(WM_NCLBUTTONUP)
-                                        NAME(WM_PARENTNOTIFY) NAME(WM_MDIDESTROY)
-                                            NAME(WM_MDIACTIVATE) NAME(WM_MOUSEACTIVATE)
-                                                NAME(WM_SETFONT) NAME(WM_CANCELMODE)
-                                                    NAME(WM_ENTERSIZEMOVE) NAME(WM_EXITSIZEMOVE)
-                                                        NAME(WM_CAPTURECHANGED)
-#undef NAME
-                                                            default : {
-            std::ostringstream text;
-            text << "0x" << std::hex << message;
-            return text.str();
-        }
-    }
+    static const std::pair<UINT, const char*> kNames[] = {
+        {WM_CREATE, "WM_CREATE"},
+        {WM_DESTROY, "WM_DESTROY"},
+        {WM_MOVE, "WM_MOVE"},
+        {WM_SIZE, "WM_SIZE"},
+        {WM_ACTIVATE, "WM_ACTIVATE"},
+        {WM_SETFOCUS, "WM_SETFOCUS"},
+        {WM_KILLFOCUS, "WM_KILLFOCUS"},
+        {WM_ENABLE, "WM_ENABLE"},
+        {WM_SETTEXT, "WM_SETTEXT"},
+        {WM_CLOSE, "WM_CLOSE"},
+        {WM_QUIT, "WM_QUIT"},
+        {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+        {WM_CHILDACTIVATE, "WM_CHILDACTIVATE"},
+        {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
+        {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+        {WM_NCCREATE, "WM_NCCREATE"},
+        {WM_NCDESTROY, "WM_NCDESTROY"},
+        {WM_NCACTIVATE, "WM_NCACTIVATE"},
+        {WM_KEYDOWN, "WM_KEYDOWN"},
+        {WM_KEYUP, "WM_KEYUP"},
+        {WM_CHAR, "WM_CHAR"},
+        {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+        {WM_SYSKEYUP, "WM_SYSKEYUP"},
+        {WM_INITDIALOG, "WM_INITDIALOG"},
+        {WM_COMMAND, "WM_COMMAND"},
+        {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+        {WM_TIMER, "WM_TIMER"},
+        {WM_INITMENU, "WM_INITMENU"},
+        {WM_INITMENUPOPUP, "WM_INITMENUPOPUP"},
+        {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+        {WM_LBUTTONUP, "WM_LBUTTONUP"},
+        {WM_NCLBUTTONDOWN, "WM_NCLBUTTONDOWN"},
+        {WM_NCLBUTTONUP, "WM_NCLBUTTONUP"},
+        {WM_PARENTNOTIFY, "WM_PARENTNOTIFY"},
+        {WM_MDIDESTROY, "WM_MDIDESTROY"},
+        {WM_MDIACTIVATE, "WM_MDIACTIVATE"},
+        {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"},
+        {WM_SETFONT, "WM_SETFONT"},
+        {WM_CANCELMODE, "WM_CANCELMODE"},
+        {WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE"},
+        {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE"},
+        {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
+    };
+    for (const auto& [number, name] : kNames)
+        if (number == message) return name;
+    std::ostringstream text;
+    text << "0x" << std::hex << message;
+    return text.str();
 }
 
 namespace {

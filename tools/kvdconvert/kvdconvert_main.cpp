@@ -18,6 +18,7 @@
 #include "clip/clip_frames.h"
 #include "clip/clip_reader.h"
 #include "clip/work_folder.h"
+#include "clip_messages.h"
 #include "movie_conversion.h"
 #include "progress_bar.h"
 #include "quicktime/lifecycle/lifecycle.h"
@@ -43,23 +44,6 @@ int Refuse(const std::string& problem) {
     return kExitRefused;
 }
 
-// The program's own gate: a file is taken for a clip by its name alone.
-bool AcceptClipName(const std::string& path, std::string& problem) {
-    if (IsClipFileName(path)) return true;
-    problem = path + ": the file format of the selected file is not in the " +
-              std::string(kClipFormatName) + " format (.kvd).";
-    return false;
-}
-
-void ReportShortClip(const OpenedClip& clip) {
-    if (clip.framesInFile < clip.header.frameCount)
-        std::fprintf(stderr,
-                     "kvdconvert: %s: the header announces %" PRIu32
-                     " frames but the file holds only %" PRIu32
-                     " whole frames (it was cut short); reading those.\n",
-                     clip.stream.path().c_str(), clip.header.frameCount, clip.framesInFile);
-}
-
 int PrintInfo(const std::string& path) {
     std::string problem;
     OpenedClip clip;
@@ -73,7 +57,7 @@ int PrintInfo(const std::string& path) {
     std::printf("  frame count:       %" PRIu32 "\n", h.frameCount);
     std::printf("  frame rate:        %g frames per second\n", h.frameRate);
     std::printf("  whole frames:      %" PRIu32 "\n", clip.framesInFile);
-    ReportShortClip(clip);
+    ReportShortClip(clip, "reading");
     return 0;
 }
 
@@ -89,7 +73,7 @@ int WriteBitmaps(std::string folder, const std::string& path) {
     std::filesystem::create_directories(folder, error);
     if (!std::filesystem::is_directory(folder, error))
         return Refuse("cannot use the folder " + folder + " for frame files.");
-    ReportShortClip(clip);
+    ReportShortClip(clip, "reading");
 
     ClearFrameFilesIn(folder);
     ProgressBar bar(stderr, "Writing frames", clip.framesInFile);

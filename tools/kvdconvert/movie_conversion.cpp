@@ -10,6 +10,7 @@
 #include "clip/clip_movie.h"
 #include "clip/clip_reader.h"
 #include "clip/work_folder.h"
+#include "clip_messages.h"
 #include "progress_bar.h"
 #include "quicktime/base/file_spec.h"
 #include "quicktime/base/four_char_code.h"
@@ -124,11 +125,7 @@ bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::
                                    ": movie paths are limited to 255 characters.");
     if (!job.replace && fs::exists(moviePath, error))
         return Refuse(problem, moviePath + " exists already; give -f to replace it.");
-    if (clip.framesInFile < header.frameCount)
-        std::fprintf(stderr,
-                     "kvdconvert: %s: the header announces %u frames but the file holds only %u "
-                     "whole frames (it was cut short); converting those.\n",
-                     clip.stream.path().c_str(), header.frameCount, clip.framesInFile);
+    ReportShortClip(clip, "converting");
 
     PrivateWorkFolder work;
     if (!work.Create(problem)) return false;

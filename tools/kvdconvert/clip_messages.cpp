@@ -1,0 +1,20 @@
+#include "clip_messages.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+bool AcceptClipName(const std::string& path, std::string& problem) {
+    if (IsClipFileName(path)) return true;
+    problem = path + ": the file format of the selected file is not in the " +
+              std::string(kClipFormatName) + " format (.kvd).";
+    return false;
+}
+
+void ReportShortClip(const OpenedClip& clip, const char* doing) {
+    if (clip.framesInFile < clip.header.frameCount)
+        std::fprintf(stderr,
+                     "kvdconvert: %s: the header announces %" PRIu32
+                     " frames but the file holds only %" PRIu32
+                     " whole frames (it was cut short); %s those.\n",
+                     clip.stream.path().c_str(), clip.header.frameCount, clip.framesInFile, doing);
+}

@@ -149,6 +149,15 @@ TEST_F(KvdconvertMovie, ReplacesAnExistingMovieOnlyWhenAsked) {
     EXPECT_EQ(Probe(movie.string(), "stream=nb_frames"), "nb_frames=2\n");
 }
 
+TEST_F(KvdconvertMovie, NeverWritesTheMovieOverItsOwnClip) {
+    std::string clip = MakeClipFile(folder_.path(), {16, 16, 2, 15.0, 0, 0}, "a.kvd");
+    const std::vector<std::uint8_t> before = ReadWholeFile(clip);
+    ProcessResult r = Kvdconvert({"-f", "-o", clip, clip});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("is the clip itself"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadWholeFile(clip), before);
+}
+
 struct RefusedCase {
     const char* name;
     TestClipSpec spec;

@@ -123,6 +123,9 @@ bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::
     if (error || !SetFileSpecPath(movieSpec, moviePath))
         return Refuse(problem, "cannot write " + job.moviePath +
                                    ": movie paths are limited to 255 characters.");
+    if (fs::equivalent(clip.stream.path(), moviePath, error))
+        return Refuse(problem,
+                      moviePath + " is the clip itself; choose another name for the movie.");
     if (!job.replace && fs::exists(moviePath, error))
         return Refuse(problem, moviePath + " exists already; give -f to replace it.");
     ReportShortClip(clip, "converting");

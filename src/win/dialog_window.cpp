@@ -123,7 +123,12 @@ INT_PTR DialogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 INT_PTR DialogWindow::DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* object = reinterpret_cast<DialogWindow*>(GetWindowLongPtrA(dialog, DWLP_USER));
     if (!object && creating) {
+        // Taken once: a modal dialog's loop runs long after its first message,
+        // and a message to another dialog whose object has let go of it (its
+        // DWLP_USER cleared before it is destroyed) must not bind this object
+        // to that window.
         object = creating;
+        creating = nullptr;
         object->window_ = dialog;
         SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(object));
     }

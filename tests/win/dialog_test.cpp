@@ -201,6 +201,33 @@ TEST_F(Dialogs, TheProgressDialogIsSizedFromItsTemplateInDialogUnits) {
     EXPECT_EQ(frame.bottom - frame.top, DialogUnitsToPixelsY(10, base));
 }
 
+// A modal dialog object that, while it starts, closes a modeless one made
+// before it, then ends with a code of its own.
+class ClosingAboutBox : public DialogWindow {
+  public:
+    explicit ClosingAboutBox(ProgressDialog& other) : DialogWindow(103), other_(other) {}
+
+  protected:
+    BOOL OnInitDialog() override {
+        other_.DestroyWindow();
+        EndDialog(7);
+        return TRUE;
+    }
+
+  private:
+    ProgressDialog& other_;
+};
+
+TEST_F(Dialogs, AModalDialogObjectStaysBoundWhileAnotherDialogGoes) {
+    ProgressDialog progress;
+    ASSERT_TRUE(progress.Create());
+    HWND progressWindow = progress.GetSafeHwnd();
+    ClosingAboutBox about(progress);
+    EXPECT_EQ(about.DoModal(), 7);
+    EXPECT_FALSE(IsWindow(progressWindow));
+    EXPECT_EQ(about.GetSafeHwnd(), nullptr);
+}
+
 TEST_F(Dialogs, DataExchangeReadsTheControlsBack) {
     ProgressDialog dialog;
     ASSERT_TRUE(dialog.Create());

@@ -173,6 +173,34 @@ HWND NeighbourOf(HWND client, HWND from, bool next) {
     return nullptr;
 }
 
+// A child on its way out: the next one takes over the activation, and the
+// ids and the window menu close the gap it leaves.
+void ForgetChild(HWND client, HWND child) {
+    MdiClientState* state = StateOf(client);
+    Window* window = LookUpWindow(child);
+    if (!state || !window || window->parent != client || !IsMdiChild(*window)) return;
+    if (state->active == child) {
+        // The one below it in the z-order takes over, wrapping to the top;
+        // the child itself already counts as gone for ChildrenOf.
+        const std::vector<HWND>& order = LookUpWindow(client)->children;
+        auto at = std::find(order.begin(), order.end(), child);
+        std::vector<HWND> after(at == order.end() ? order.begin() : at + 1, order.end());
+        after.insert(after.end(), order.begin(), at);
+        HWND next = nullptr;
+        for (HWND candidate : after) {
+            Window* other = LookUpWindow(candidate);
+            if (other && IsMdiChild(*other) && !other->destroying && IsWindowVisible(candidate) &&
+                IsWindowEnabled(candidate)) {
+                next = candidate;
+                break;
+            }
+        }
+        ActivateMdiChild(client, next);
+    }
+    Renumber(client);
+    RefreshWindowMenu(client);
+}
+
 void DestroyChild(HWND client, HWND child) {
     MdiClientState* state = StateOf(client);
     Window* window = LookUpWindow(child);
@@ -273,6 +301,12 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_MDIDESTROY:
             DestroyChild(client, reinterpret_cast<HWND>(wParam));
+            return 0;
+        case WM_PARENTNOTIFY:
+            // A child destroyed without WM_MDIDESTROY leaves the client as
+            // one destroyed through it does: another child active, the ids
+            // without a gap.
+            if (LOWORD(wParam) == WM_DESTROY) ForgetChild(client, reinterpret_cast<HWND>(lParam));
             return 0;
         case WM_MDIACTIVATE: {
             HWND child = reinterpret_cast<HWND>(wParam);

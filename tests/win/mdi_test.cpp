@@ -128,6 +128,25 @@ TEST_F(Mdi, ChildIdsStayContiguousAfterAChildGoes) {
     EXPECT_EQ(GetDlgCtrlID(third), 1311);
 }
 
+TEST_F(Mdi, AChildDestroyedDirectlyLeavesTheClientAsWmMdiDestroyDoes) {
+    CreateFrame();
+    HWND first = CreateChild("first");
+    HWND second = CreateChild("second");
+    HWND third = CreateChild("third");
+    ASSERT_EQ(ActiveChild(client), third);
+    EXPECT_TRUE(DestroyWindow(third));
+    EXPECT_EQ(ActiveChild(client), second);  // the next one down
+    EXPECT_EQ(GetFocus(), second);
+    DestroyWindow(first);  // not active: the active one stays
+    EXPECT_EQ(ActiveChild(client), second);
+    EXPECT_EQ(GetDlgCtrlID(second), 1310);
+    HWND fourth = CreateChild("fourth");
+    EXPECT_EQ(GetDlgCtrlID(fourth), 1311);  // no id given twice
+    DestroyWindow(second);
+    DestroyWindow(fourth);
+    EXPECT_EQ(ActiveChild(client), nullptr);
+}
+
 TEST_F(Mdi, MinimiseFromTheSystemCommandAndRestore) {
     CreateFrame();
     HWND child = CreateChild("child");

@@ -133,16 +133,20 @@ void ActivateForPress(HWND target, LRESULT hit, UINT buttonMessage) {
     if (!window) return;
     Window* top = TopLevelOf(window);
     Window* mdiChild = EnclosingMdiChild(window);
-    bool topInactive = top->handle != GetActiveWindow();
-    bool childInactive = mdiChild && ActiveMdiChild(mdiChild->parent) != mdiChild->handle;
+    // Handles only from here on: the handler of WM_MOUSEACTIVATE, or the
+    // activation itself, may destroy any of these windows.
+    HWND topWindow = top->handle;
+    HWND child = mdiChild ? mdiChild->handle : nullptr;
+    HWND client = mdiChild ? mdiChild->parent : nullptr;
+    bool topInactive = topWindow != GetActiveWindow();
+    bool childInactive = child && ActiveMdiChild(client) != child;
     if (!topInactive && !childInactive) return;
     LRESULT answer =
-        SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
+        SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topWindow),
                      MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(buttonMessage)));
     if (answer == MA_NOACTIVATE || answer == 4 /* MA_NOACTIVATEANDEAT */) return;
-    if (topInactive && LookUpWindow(top->handle)) ActivateTopLevel(top->handle, true);
-    if (childInactive && LookUpWindow(mdiChild->handle))
-        ActivateMdiChild(mdiChild->parent, mdiChild->handle);
+    if (topInactive && LookUpWindow(topWindow)) ActivateTopLevel(topWindow, true);
+    if (childInactive && LookUpWindow(child)) ActivateMdiChild(client, child);
 }
 
 bool MakeKeyMessage(WindowSystem& system, const InputEvent& event, MSG& message) {

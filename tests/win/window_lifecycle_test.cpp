@@ -79,6 +79,56 @@ TEST_F(Lifecycle, ShowingATopLevelWindowActivatesAndFocusesIt) {
     EXPECT_TRUE(ShowWindow(window, SW_SHOW));  // it was visible
 }
 
+// A window that goes away when a press would activate it, as a procedure
+// may do in WM_MOUSEACTIVATE; an MDI child goes through its client.
+LRESULT GoneOnMouseActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MessageLog::Instance().Record(window, message, wParam, lParam);
+    if (message == WM_MOUSEACTIVATE) {
+        if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_MDICHILD)
+            SendMessageA(GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+        else
+            DestroyWindow(window);
+        return MA_ACTIVATE;
+    }
+    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_MDICHILD)
+               ? DefMDIChildProcA(window, message, wParam, lParam)
+               : DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(Lifecycle, APressOnAWindowThatGoesWhenActivatedLeavesTheOthersWorking) {
+    WNDCLASSEXA windowClass;
+    windowClass.lpfnWndProc = GoneOnMouseActivate;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "GoneOnMouseActivate";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    for (bool mdiChild : {false, true}) {
+        SCOPED_TRACE(mdiChild ? "an MDI child" : "a top-level window");
+        HWND frame = CreateFrame();
+        HWND other = CreateChild("other");
+        HWND going = mdiChild ? CreateWindowExA(WS_EX_MDICHILD, "GoneOnMouseActivate", "going", 0,
+                                                0, 0, 200, 150, client, nullptr, nullptr, nullptr)
+                              : CreateWindowExA(0, "GoneOnMouseActivate", "going",
+                                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 400, 200,
+                                                150, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(IsWindow(going));
+        // The other window is active and the going one lies below the press.
+        SetActiveWindow(frame);
+        SetWindowPos(frame, nullptr, 0, 0, 500, 350, SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(other), 0);
+        if (mdiChild) SetWindowPos(other, nullptr, 300, 0, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT rect;
+        GetClientRect(going, &rect);
+        POINT press{rect.right / 2, rect.bottom / 2};
+        ClientToScreen(going, &press);
+        InjectMouseClick(press);
+        PumpMessages();
+        EXPECT_FALSE(IsWindow(going));
+        EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), other);
+        EXPECT_TRUE(IsWindow(frame));
+        DestroyWindow(frame);
+    }
+}
+
 TEST_F(Lifecycle, APositionHandlerThatClearsTheShowFlagKeepsTheWindowHidden) {
     static bool refuseShow = true;
     WNDCLASSEXA shy;

@@ -1,8 +1,10 @@
 #include "quicktime/file/movie_file_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "quicktime/file/atom.h"
 #include "quicktime/file/atom_writer.h"
@@ -279,7 +281,25 @@ OSErr UpdateMovieInFile(MovieObject& movie, const std::shared_ptr<FileDataSource
         at = old->offset;
         inPlace = true;
     }
-    OSErr err = file->Write(at, moov.data(), moov.size());
+    OSErr err = noErr;
+    if (inPlace && moov.size() > old->size) {
+        // The last atom grows over its old bytes: take the room it grows into
+        // first, so a full disk fails before the old movie atom is touched.
+        std::uint64_t grown = at + moov.size();
+        int failed = ::posix_fallocate(file->descriptor(), static_cast<off_t>(originalEnd),
+                                       static_cast<off_t>(grown - originalEnd));
+        if (failed != 0) {
+            (void)::ftruncate(file->descriptor(), static_cast<off_t>(originalEnd));
+            return failed == ENOSPC || failed == EDQUOT ? dskFulErr : ioErr;
+        }
+    }
+    err = file->Write(at, moov.data(), moov.size());
+    if (err != noErr && !inPlace) {
+        // A movie atom cut short at the end would make the file unreadable to
+        // the next Save: drop it; the old one still describes the file.
+        if (::ftruncate(file->descriptor(), static_cast<off_t>(end)) != 0) err = ioErr;
+        return err;
+    }
     if (err == noErr && inPlace && moov.size() < old->size) {
         if (old->size - moov.size() >= 8) {
             AtomWriter pad;

@@ -84,6 +84,9 @@ OSErr AvVideoDecoder::Create(const SampleDescription& description,
     c->codec_tag = AvTagOf(description.format);
     c->width = description.width;
     c->height = description.height;
+    // Decoders of QuickTime's own formats (Animation, Graphics, Planar RGB)
+    // take the pixel depth from the description, as FFmpeg's reader gives it.
+    c->bits_per_coded_sample = description.depth;
     // Slice threads only: frame threads would hold pictures back and make
     // every seek decode further.
     c->thread_count = 0;

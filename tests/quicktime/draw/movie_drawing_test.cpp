@@ -117,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         CodecCase{"H264Mov", "x.mov", {"-c:v", "libx264", "-g", "5", "-pix_fmt", "yuv420p"}},
         CodecCase{"H264Mp4", "x.mp4", {"-c:v", "libx264", "-g", "5", "-pix_fmt", "yuv420p"}},
         CodecCase{"Mpeg4Mp4", "y.mp4", {"-c:v", "mpeg4", "-g", "5", "-bf", "2", "-q:v", "3"}},
-        CodecCase{"MotionJpegMov", "z.mov", {"-c:v", "mjpeg", "-q:v", "3"}}),
+        CodecCase{"MotionJpegMov", "z.mov", {"-c:v", "mjpeg", "-q:v", "3"}},
+        // The Animation decoder reads its pixel depth from the description.
+        CodecCase{"AnimationMov", "a.mov", {"-c:v", "qtrle"}},
+        CodecCase{"Animation16Mov", "a16.mov", {"-c:v", "qtrle", "-pix_fmt", "rgb555be"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A movie of uncompressed frames imported from images.

@@ -236,9 +236,17 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
 
     const MediaObject& media = *track->media;
     if (haveEdits) {
+        // Segment times and their sum stay far below what a time value holds,
+        // so the edit arithmetic (durations summed, media times advanced)
+        // never overflows.
+        constexpr std::uint64_t kMaxEditTime = 0x7FFFFFFFFFFFull;
+        std::uint64_t total = 0;
         for (const EditListEntry& e : edits) {
-            if (e.duration > 0x7FFFFFFFFFFFull)
+            if (e.duration > kMaxEditTime || e.duration > kMaxEditTime - total)
                 return Fail(trackOffset, "edit duration out of range");
+            total += e.duration;
+            if (e.mediaTime > static_cast<std::int64_t>(kMaxEditTime))
+                return Fail(trackOffset, "edit media time out of range");
             track->edits.Append(Edit{static_cast<TimeValue64>(e.duration),
                                      e.mediaTime < 0 ? -1 : e.mediaTime, e.mediaRate});
         }

@@ -136,6 +136,66 @@ std::vector<HostileCase> HostileCases() {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFile, testing::ValuesIn(HostileCases()),
                          [](const auto& info) { return info.param.name; });
 
+// A movie atom whose one track has the given raw 'edts' atom for edit list.
+std::vector<std::uint8_t> MovieWithEdits(const std::vector<std::uint8_t>& edts) {
+    Movie movie = NewMovie(0);
+    Track t = NewMovieTrack(movie, 2 << 16, 2 << 16, 0);
+    Media m = NewTrackMedia(t, VideoMediaType, 10);
+    long d = 0;
+    (void)AddMediaSampleDescription(m, MakeRawVideoDescription(2, 2), &d);
+    (void)AddMediaSample(m, "abcdefghijkl", 12, 1, d, 0, nullptr);
+    t->extraAtoms.push_back(RawAtom{FOUR_CC("edts"), edts});
+    std::vector<std::uint8_t> moov = BuildMovieAtom(*movie, {t}, {{0}}, false, 1);
+    DisposeMovie(movie);
+    return moov;
+}
+
+// Version 1 edit list entries: (duration, media time, rate) each.
+std::vector<std::uint8_t> EditsAtom(std::size_t count, std::uint64_t duration,
+                                    std::int64_t mediaTime) {
+    AtomWriter w;
+    {
+        AtomScope edts(w, FOUR_CC("edts"));
+        AtomScope elst(w, FOUR_CC("elst"));
+        w.U32(0x01000000);
+        w.U32(static_cast<std::uint32_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            w.U64(duration);
+            w.U64(static_cast<std::uint64_t>(mediaTime));
+            w.U32(0x10000);
+        }
+    }
+    return w.Take();
+}
+
+TEST(MovieReader, EditListsWhoseTimesPassWhatATimeValueHoldsAreRefused) {
+    struct Row {
+        const char* name;
+        std::size_t count;
+        std::uint64_t duration;
+        std::int64_t mediaTime;
+        OSErr expected;
+    };
+    const Row rows[] = {
+        {"LongButSound", 3, 0x7FFFFFFFFFFFull / 4, 0, noErr},
+        // Each segment allowed, their sum far beyond 2^63.
+        {"SumOfDurations", 70000, 0x7FFFFFFFFFFFull, -1, invalidMovie},
+        {"MediaTimeNearTheTop", 1, 100, 0x7FFFFFFFFFFFFFF0ll, invalidMovie},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<MovieObject> movie;
+        MovieReadReport report;
+        EXPECT_EQ(
+            Read(MovieWithEdits(EditsAtom(row.count, row.duration, row.mediaTime)), movie, &report),
+            row.expected)
+            << report.what;
+        if (row.expected == noErr && movie) {
+            EXPECT_EQ(MovieDuration(*movie), 3 * static_cast<TimeValue64>(row.duration));
+        }
+    }
+}
+
 TEST(MovieReader, ReportsWhereTheFaultIs) {
     std::vector<std::uint8_t> good = SmallMovieFile(2);
     std::size_t at = Find(good, "stsz", 4);

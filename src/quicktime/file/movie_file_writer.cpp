@@ -182,7 +182,10 @@ struct TopAtom {
     std::uint64_t offset, size;
 };
 
-OSErr ScanTopLevel(const FileDataSource& file, std::vector<TopAtom>& atoms) {
+// The file's top-level atoms; `atomsEnd` receives where the last whole one
+// ends (before any stray bytes too short for an atom header).
+OSErr ScanTopLevel(const FileDataSource& file, std::vector<TopAtom>& atoms,
+                   std::uint64_t& atomsEnd) {
     std::uint64_t end = file.Size(), at = 0;
     while (end - at >= 8) {
         std::uint8_t head[16] = {};
@@ -199,6 +202,7 @@ OSErr ScanTopLevel(const FileDataSource& file, std::vector<TopAtom>& atoms) {
         atoms.push_back(TopAtom{type, at, size});
         at += size;
     }
+    atomsEnd = at;
     return noErr;
 }
 
@@ -208,11 +212,13 @@ OSErr UpdateMovieInFile(MovieObject& movie, const std::shared_ptr<FileDataSource
                         std::uint32_t now) {
     if (!file->writable()) return wrPermErr;
     std::vector<TopAtom> atoms;
-    if (OSErr err = ScanTopLevel(*file, atoms); err != noErr) return err;
+    // New atoms go right after the last whole one: after stray bytes no
+    // reader would find them.
+    std::uint64_t originalEnd = 0;
+    if (OSErr err = ScanTopLevel(*file, atoms, originalEnd); err != noErr) return err;
 
     // 1. Bytes not yet in this file go into a new media data atom at its end.
     std::vector<const TrackObject*> tracks = TracksToWrite(movie, false);
-    const std::uint64_t originalEnd = file->Size();
     std::uint64_t end = originalEnd;
     std::uint64_t outside = 0;
     for (const TrackObject* t : tracks) {

@@ -132,6 +132,36 @@ TEST_F(MovieFileTest, UpdateInPlaceLeavesOneMovieAtomThatFfprobeReads) {
     EXPECT_EQ(CloseMovieFile(ref), noErr);
 }
 
+TEST_F(MovieFileTest, UpdateOfAFileWithAFewTrailingBytesStaysReadable) {
+    Movie movie = MakeRawMovie(16, 8, 3, 10);
+    ASSERT_EQ(SaveMovieAs(movie, folder / "t.mov"), noErr);
+    DisposeMovie(movie);
+    // Too short for an atom header: a terminator some writers leave, or junk.
+    auto bytes = ReadWholeFile(folder / "t.mov");
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    WriteWholeFile(folder / "t.mov", bytes);
+
+    std::int16_t ref = 0;
+    Movie opened = OpenMovie(folder / "t.mov", fsRdWrPerm, &ref);
+    ASSERT_NE(opened, nullptr);
+    std::vector<std::uint8_t> note(2000, 'n');  // no longer fits in the old place
+    ASSERT_EQ(AddUserDataBytes(GetMovieUserData(opened), note.data(), 2000, FOUR_CC("note")),
+              noErr);
+    ASSERT_EQ(UpdateMovieResource(opened, ref, -1, nullptr), noErr);
+    DisposeMovie(opened);
+    EXPECT_EQ(CloseMovieFile(ref), noErr);
+
+    EXPECT_EQ(CountTopLevelAtoms(folder / "t.mov", FOUR_CC("moov")), 1);
+    auto streams = ProbeStreams(folder / "t.mov");
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0]["nb_read_frames"], "3");
+    Movie again = OpenMovie(folder / "t.mov", fsRdPerm, &ref);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(CountUserDataType(GetMovieUserData(again), FOUR_CC("note")), 1);
+    DisposeMovie(again);
+    EXPECT_EQ(CloseMovieFile(ref), noErr);
+}
+
 TEST_F(MovieFileTest, UpdateOfAReadOnlyFileIsRefused) {
     Movie movie = MakeRawMovie(4, 4, 2, 10);
     ASSERT_EQ(SaveMovieAs(movie, folder / "r.mov"), noErr);

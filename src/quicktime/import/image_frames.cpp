@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
@@ -19,18 +20,12 @@
 
 namespace {
 
-OSErr ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid()) return FileErrorFromErrno(errno);
-    struct stat info;
-    if (::fstat(fd.get(), &info) != 0) return FileErrorFromErrno(errno);
-    if (!S_ISREG(info.st_mode)) return notAFileErr;
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxImageFileBytes) return memFullErr;
-    const auto size = static_cast<std::size_t>(info.st_size);
+// The `size` bytes of an open file.
+OSErr ReadWhole(int fd, std::size_t size, std::vector<std::uint8_t>& bytes) {
     bytes.resize(size);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd.get(), bytes.data() + done, size - done);
+        const ssize_t got = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return FileErrorFromErrno(errno);
         if (got == 0) break;  // shorter than it said: take what is there
@@ -40,13 +35,7 @@ OSErr ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
     return noErr;
 }
 
-OSErr DecodeWithQt(ImageFrameBuffers& buffers) {
-    const QByteArray data =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(buffers.file.data()),
-                                static_cast<qsizetype>(buffers.file.size()));
-    QBuffer device;
-    device.setData(data);
-    device.open(QIODevice::ReadOnly);
+OSErr DecodeWithQt(QIODevice& device, ImageFrameBuffers& buffers) {
     QImageReader reader(&device);
     if (!reader.canRead()) return cantFindHandler;
     const QSize size = reader.size();
@@ -61,10 +50,7 @@ OSErr DecodeWithQt(ImageFrameBuffers& buffers) {
     return noErr;
 }
 
-}  // namespace
-
-OSErr ReadImageFrame(const std::string& path, ImageFrameBuffers& buffers) {
-    if (OSErr err = ReadWhole(path, buffers.file); err != noErr) return err;
+OSErr DecodeBitmap(ImageFrameBuffers& buffers) {
     BmpLayout layout;
     const BmpParse parse =
         ParseUncompressed24BitBmp(buffers.file.data(), buffers.file.size(), layout);
@@ -76,5 +62,37 @@ OSErr ReadImageFrame(const std::string& path, ImageFrameBuffers& buffers) {
         BmpToRawVideo(buffers.file.data(), layout, buffers.frame.data());
         return noErr;
     }
-    return DecodeWithQt(buffers);
+    const QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(buffers.file.data()),
+                                static_cast<qsizetype>(buffers.file.size()));
+    QBuffer device;
+    device.setData(data);
+    device.open(QIODevice::ReadOnly);
+    return DecodeWithQt(device, buffers);
+}
+
+}  // namespace
+
+OSErr ReadImageFrame(const std::string& path, ImageFrameBuffers& buffers) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) return FileErrorFromErrno(errno);
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0) return FileErrorFromErrno(errno);
+    if (!S_ISREG(info.st_mode)) return notAFileErr;
+    // Only a bitmap is read whole, for the fast path; any other file (a
+    // movie opened through the import stage, say) goes to Qt's readers,
+    // which read no more of it than they need to tell what it is.
+    std::uint8_t magic[2] = {};
+    const ssize_t got = ::pread(fd.get(), magic, sizeof(magic), 0);
+    if (got < 0) return FileErrorFromErrno(errno);
+    if (got == 2 && magic[0] == 'B' && magic[1] == 'M') {
+        if (static_cast<std::uint64_t>(info.st_size) > kMaxImageFileBytes) return memFullErr;
+        if (OSErr err = ReadWhole(fd.get(), static_cast<std::size_t>(info.st_size), buffers.file);
+            err != noErr)
+            return err;
+        return DecodeBitmap(buffers);
+    }
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return ioErr;
+    return DecodeWithQt(file, buffers);
 }

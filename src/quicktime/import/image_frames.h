@@ -12,8 +12,8 @@
 // caller's so that a long sequence reuses them.
 //
 // -43 for a missing file, -2003 for a file no reader takes, -8969 for an
-// image that cannot be decoded, -108 for one beyond kMaxImageFileBytes or
-// 32767 pixels a side.
+// image that cannot be decoded, -108 for a bitmap beyond kMaxImageFileBytes or
+// an image beyond 32767 pixels a side.
 struct ImageFrameBuffers {
     std::vector<std::uint8_t> file;
     std::vector<std::uint8_t> frame;  // the frame's bytes

@@ -11,6 +11,7 @@
 #include "clip/clip_frames.h"
 #include "clip/clip_reader.h"
 #include "quicktime/files/file_specs.h"
+#include "quicktime/import/image_frames.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/movie/raw_video.h"
@@ -325,6 +326,25 @@ INSTANTIATE_TEST_SUITE_P(
                            0,   0,   0, 0,   0, 0, 0, 0, 0, 0,  0,  0, 0, 0, 0,  0, 1, 2},
                           codecBadDataErr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Opening a movie file passes it through the image importer first: a large
+// movie is no image, whatever its size, and is not read whole to find out.
+TEST(MovieImport, AMovieFileLargerThanAnyImageIsNoImage) {
+    ScratchFolder folder;
+    const auto path = folder / "big1.mov";
+    WriteWholeFile(path, {0, 0, 0,   20,  'f', 't', 'y', 'p', 'q', 't', ' ', ' ', 0,   0,
+                          2, 0, 'q', 't', ' ', ' ', 0,   0,   0,   8,   'w', 'i', 'd', 'e'});
+    std::filesystem::resize_file(path, kMaxImageFileBytes + 4096);  // sparse: no disk used
+    Importer importer;
+    ASSERT_EQ(MovieImportSetImageSequence(importer.instance, true), noErr);
+    Movie movie = NewMovie(newMovieActive);
+    const FileSpec spec = SpecFor(path);
+    EXPECT_EQ(
+        MovieImportFile(importer.instance, &spec, movie, nullptr, nullptr, 0, nullptr, 0, nullptr),
+        cantFindHandler);
+    EXPECT_EQ(GetMovieTrackCount(movie), 0);
+    DisposeMovie(movie);
+}
 
 TEST(MovieImport, RefusesBadArgumentsAndOtherInstances) {
     Importer importer;

@@ -36,7 +36,9 @@ ImageMovieImporter* ImporterOf(ComponentInstance instance) {
 }
 
 // The frames of one import on their way into a media: appended to the
-// spool in batches, each referenced as one sample.
+// spool in batches, each referenced as one sample once its batch is in the
+// spool, so that the media never refers to bytes the spool does not hold
+// (an import that fails half way leaves only readable samples behind).
 class FrameWriter {
   public:
     FrameWriter(Media media, std::shared_ptr<SpoolDataSource> spool, TimeValue duration)
@@ -45,25 +47,35 @@ class FrameWriter {
     [[nodiscard]] OSErr Add(const std::vector<std::uint8_t>& frame, long descriptionIndex) {
         if (batch_.size() + frame.size() > kSpoolBatchBytes && !batch_.empty())
             if (OSErr err = Flush(); err != noErr) return err;
-        const std::uint64_t offset = spool_->Size() + batch_.size();
+        pending_.push_back({batch_.size(), frame.size(), descriptionIndex});
         batch_.insert(batch_.end(), frame.begin(), frame.end());
-        return AddMediaSampleReference(media_, spool_, offset,
-                                       static_cast<std::uint32_t>(frame.size()), duration_,
-                                       descriptionIndex, 0, nullptr);
+        return noErr;
     }
 
     [[nodiscard]] OSErr Flush() {
         if (batch_.empty()) return noErr;
-        const OSErr err = spool_->Append(batch_.data(), batch_.size(), nullptr);
+        std::uint64_t start = 0;
+        OSErr err = spool_->Append(batch_.data(), batch_.size(), &start);
+        for (std::size_t i = 0; i < pending_.size() && err == noErr; ++i)
+            err = AddMediaSampleReference(media_, spool_, start + pending_[i].offset,
+                                          static_cast<std::uint32_t>(pending_[i].size), duration_,
+                                          pending_[i].descriptionIndex, 0, nullptr);
         batch_.clear();
+        pending_.clear();
         return err;
     }
 
   private:
+    struct PendingFrame {
+        std::size_t offset;  // in the batch
+        std::size_t size;
+        long descriptionIndex;
+    };
     Media media_;
     std::shared_ptr<SpoolDataSource> spool_;
     TimeValue duration_;
     std::vector<std::uint8_t> batch_;
+    std::vector<PendingFrame> pending_;
 };
 
 // The description index for frames of a size, added on first use (an

@@ -12,6 +12,7 @@
 #include "clip/clip_reader.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/import/image_frames.h"
+#include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/movie/raw_video.h"
@@ -288,6 +289,31 @@ TEST_F(ImportOfFrames, ADamagedFrameInTheSequenceFailsTheImportWithNothingAdded)
     WriteWholeFile(folder_ / "f20.bmp", {'B', 'M', 0, 1, 2});
     EXPECT_NE(Import(), noErr);
     EXPECT_EQ(GetMovieTrackCount(movie_), 0);
+}
+
+// A failed import into a track the movie already has leaves that track's
+// media with nothing it cannot give back: the movie still saves.
+TEST_F(ImportOfFrames, AFailedImportIntoATargetTrackLeavesAMovieThatSaves) {
+    Track track = nullptr;
+    ASSERT_EQ(MovieImportFile(importer_.instance, &first_, movie_, nullptr, &track, 0, nullptr, 0,
+                              nullptr),
+              noErr);
+    WriteWholeFile(folder_ / "f20.bmp", {'B', 'M', 0, 1, 2});
+    EXPECT_NE(MovieImportFile(importer_.instance, &first_, movie_, track, nullptr, 0, nullptr, 0,
+                              nullptr),
+              noErr);
+    EXPECT_EQ(GetMovieDuration(movie_), 40);
+    const Media media = GetTrackMedia(track);
+    for (long i = 0; i < GetMediaSampleCount(media); ++i) {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(media->samples.ReadSample(static_cast<std::size_t>(i), bytes), noErr) << i;
+    }
+    const FileSpec saved = SpecFor(folder_ / "saved.mov");
+    Movie copy = FlattenMovieData(
+        movie_, flattenAddMovieToDataFork | flattenForceMovieResourceBeforeMovieData, &saved,
+        FOUR_CC("TVOD"), -1, 0);
+    EXPECT_NE(copy, nullptr) << GetMoviesError();
+    if (copy != nullptr) DisposeMovie(copy);
 }
 
 struct FailureCase {

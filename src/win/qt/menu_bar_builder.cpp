@@ -26,8 +26,20 @@ QString PopupTitle(HMENU menu, int position) {
 // Menus nest only a few levels; a menu that contains itself stops here.
 constexpr int kMaxDepth = 8;
 
+// Removes the actions of a bar or menu, and the Qt menus of its popups,
+// which the actions do not own.
+void ClearActions(QWidget& owner) {
+    for (QAction* action : owner.actions()) {
+        if (QMenu* old = action->menu()) old->deleteLater();
+    }
+    if (auto* menu = qobject_cast<QMenu*>(&owner))
+        menu->clear();
+    else if (auto* bar = qobject_cast<QMenuBar*>(&owner))
+        bar->clear();
+}
+
 void Fill(QMenu& target, HMENU menu, const std::function<void(UINT)>& chosen, int depth) {
-    target.clear();
+    ClearActions(target);
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
@@ -66,10 +78,7 @@ void FillMenu(QMenu& target, HMENU menu, const std::function<void(UINT command)>
 
 void BuildMenuBar(QMenuBar& bar, HMENU menu, const std::function<void(int index)>& opening,
                   const std::function<void(UINT command)>& chosen) {
-    for (QAction* action : bar.actions()) {
-        if (QMenu* old = action->menu()) old->deleteLater();
-    }
-    bar.clear();
+    ClearActions(bar);
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         HMENU popup = GetSubMenu(menu, i);

@@ -158,6 +158,29 @@ TEST_F(KvdconvertMovie, NeverWritesTheMovieOverItsOwnClip) {
     EXPECT_EQ(ReadWholeFile(clip), before);
 }
 
+// A conversion whose files cannot be written in full (the file-size limit
+// stands in for a full disk) is reported as a failure and leaves no file.
+TEST_F(KvdconvertMovie, AConversionThatRunsOutOfRoomIsReportedAndLeavesNoFile) {
+    std::string clip = MakeClipFile(folder_.path(), {16, 16, 200, 15.0, 0, 0}, "a.kvd");
+    // Each frame file (822 bytes) fits; the frames together (over 150 kB)
+    // do not.
+    ProcessResult r =
+        RunProcess("prlimit", {"--fsize=60000", ToolPath("kvdconvert").string(), clip});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("a read or write failed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(folder_.path() / "a.mov"));
+}
+
+TEST_F(KvdconvertMovie, AMovieThatCannotBeCreatedIsReportedAsSuch) {
+    std::string clip = MakeClipFile(folder_.path(), {16, 16, 2, 15.0, 0, 0}, "a.kvd");
+    const fs::path movie = folder_.path() / "missing" / "a.mov";
+    ProcessResult r = Kvdconvert({"-o", movie.string(), clip});
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.err.find("cannot write the movie " + movie.string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 struct RefusedCase {
     const char* name;
     TestClipSpec spec;

@@ -96,6 +96,9 @@ bool StopRequested() { return stopRequested != 0; }
 void WatchForStopRequests() {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    // Past a file-size limit a write then fails, and the conversion says
+    // so, instead of the process being killed with its work files left.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string MoviePathForClip(const std::string& clipPath, const std::string& folder) {
@@ -163,8 +166,9 @@ bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::
         Movie flattened = FlattenMovieData(
             movie.get(), flattenAddMovieToDataFork | flattenForceMovieResourceBeforeMovieData,
             &movieSpec, FOUR_CC("TVOD"), 0, createFlags);
-        DisposeMovie(flattened);
+        // Read before any other movie call, each of which sets it anew.
         status = GetMoviesError();
+        DisposeMovie(flattened);
     }
     if (status != noErr)
         return Refuse(problem, status == userCanceledErr

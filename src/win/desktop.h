@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
+
 #include <functional>
+#include <string>
 
 #include "win/display.h"
 #include "win/prompter.h"
@@ -73,3 +76,32 @@ bool GetWindowCaptionLayout(HWND window, WindowCaptionLayout* layout);
 // for windows that have them. For displays without a style of their own,
 // and for screenshots of a NullDisplay.
 QImage ComposeWindowImage(HWND window);
+
+// What a display needs to draw a window in a style of its own, read from
+// the layer's state without sending the window a message (no window
+// procedure runs), so a display may ask while it paints. For the layer's
+// own controls also their kind and state; kOther for every other window
+// (its style and text still answer, for caption bars).
+enum class ControlKind {
+    kOther,
+    kStaticText,   // SS_LEFT, SS_CENTER, SS_RIGHT
+    kStaticFrame,  // SS_BLACKFRAME ... SS_WHITEFRAME, SS_BLACKRECT ... SS_WHITERECT
+    kStaticIcon,   // SS_ICON
+    kPushButton,   // BS_PUSHBUTTON, BS_DEFPUSHBUTTON
+    kProgressBar,
+};
+struct ControlLook {
+    ControlKind kind = ControlKind::kOther;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string text;
+    QFont font;  // the font the window draws its text in (WM_SETFONT)
+    bool enabled = true;
+    bool focused = false;
+    bool pressed = false;  // a push button held down
+    HICON icon = nullptr;  // an icon static's icon
+    int low = 0;           // a progress bar's range and position
+    int high = 0;
+    int position = 0;
+};
+bool GetControlLook(HWND window, ControlLook* look);

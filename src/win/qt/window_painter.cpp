@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win/desktop.h"
+#include "win/qt/control_painter.h"
 #include "win/qt/qt_text.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
@@ -24,18 +25,11 @@ QRect ToQRect(const RECT& rect) {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
 }
 
+// The window's text, read without a message: no window procedure runs
+// while the screen is painted.
 std::string TextOf(HWND window) {
-    char text[512] = {};
-    GetWindowTextA(window, text, int(sizeof text));
-    return text;
-}
-
-std::string ClassOf(HWND window) {
-    char name[256] = {};
-    GetClassNameA(window, name, int(sizeof name));
-    std::string upper = name;
-    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
+    ControlLook look;
+    return GetControlLook(window, &look) ? look.text : std::string();
 }
 
 // Children in z-order, bottom first (GetWindow answers the top one first).
@@ -119,24 +113,6 @@ void PaintEdge(QPainter& painter, const QRect& outer, const QRect& client,
     styleSource.style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, &styleSource);
 }
 
-bool PaintPushButton(QPainter& painter, HWND window, const QRect& client,
-                     const QWidget& styleSource) {
-    if (ClassOf(window) != "BUTTON") return false;
-    const DWORD type = StyleOf(window) & BS_TYPEMASK;
-    if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) return false;
-    QStyleOptionButton button;
-    button.initFrom(&styleSource);
-    button.rect = client;
-    button.text = QtText(TextOf(window));
-    const bool enabled = IsWindowEnabled(window) != FALSE;
-    button.state = QStyle::State_Raised | (enabled ? QStyle::State_Enabled : QStyle::State_None);
-    if (GetFocus() == window) button.state |= QStyle::State_HasFocus;
-    if (type == BS_DEFPUSHBUTTON) button.features |= QStyleOptionButton::DefaultButton;
-    if (!enabled) button.palette.setCurrentColorGroup(QPalette::Disabled);
-    styleSource.style()->drawControl(QStyle::CE_PushButton, &button, &painter, &styleSource);
-    return true;
-}
-
 void PaintSurface(QPainter& painter, HWND window, const QRect& client) {
     const QImage* surface = WindowSurface(window);
     if (surface && !surface->isNull()) painter.drawImage(client.topLeft(), *surface);
@@ -169,7 +145,8 @@ void PaintWindow(QPainter& painter, HWND window, QPoint origin, const QRect& cli
     const QRect visibleClient = client & clip;
     if (!visibleClient.isEmpty()) {
         painter.setClipRect(visibleClient);
-        if (!PaintPushButton(painter, window, client, styleSource))
+        ControlLook look;
+        if (!GetControlLook(window, &look) || !PaintControl(painter, look, client, styleSource))
             PaintSurface(painter, window, client);
         painter.restore();
         for (HWND child : ChildrenBottomFirst(window))

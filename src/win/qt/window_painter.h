@@ -12,8 +12,8 @@ class QWidget;
 // window's own surface, then every visible child in z-order, bottom first,
 // each clipped to its parent's client area. MDI children get their frame
 // and caption bar from Qt's style, with the boxes exactly where the layer's
-// hit testing finds them; push buttons are drawn by the style; everything
-// else shows the surface its window painted.
+// hit testing finds them; the layer's controls are drawn by the style
+// (PaintControl); everything else shows the surface its window painted.
 void PaintClientArea(QPainter& painter, HWND root, const QWidget& styleSource);
 
 // The rectangles of a captioned window's caption bar and its boxes, in

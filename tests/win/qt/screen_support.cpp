@@ -13,6 +13,12 @@ bool SaveScreenshot(const std::string& path) {
     return screen->grabWindow(0).save(QString::fromStdString(path), "PNG");
 }
 
+QImage GrabScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 QPoint MenuTitleCentre(QWidget* view, const std::string& title) {
     if (!view) return {-1, -1};
     auto* bar = view->findChild<QMenuBar*>();

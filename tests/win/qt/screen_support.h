@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 
@@ -13,6 +14,8 @@ class QWidget;
 
 // The screen as the X server shows it, saved as a PNG file.
 bool SaveScreenshot(const std::string& path);
+// The same as an image (RGB32); a null image when there is no screen.
+QImage GrabScreen();
 
 // Where the menu bar of `view` shows the popup titled `title`, and where that
 // popup, once open, shows the item `item`: centres in screen coordinates,

@@ -6,18 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/app_resources.h"
 #include "screen_support.h"
 #include "support/run_process.h"
 #include "win/desktop.h"
+#include "win/dialog_api.h"
 #include "win/gdi_api.h"
 #include "win/mdi_api.h"
 #include "win/menu_api.h"
@@ -39,14 +42,26 @@ struct Received {
     LPARAM lParam;
 };
 
+// A modal dialog's visit: screenshots it took of the screen while its loop
+// ran, with the colour the ticking child had painted last at that moment.
+struct ModalVisit {
+    int ticks = 0;
+    std::vector<std::pair<QImage, COLORREF>> shots;
+    std::future<ProcessResult> enter;  // xdotool pressing Enter
+};
+
 struct Screen {
     std::vector<Received> received;
     HWND client = nullptr;
+    int childTicks = 0;
+    COLORREF lastPainted = 0;  // by the child with the paint timer
+    ModalVisit modal;
 };
 Screen* screen = nullptr;
 
 constexpr COLORREF kFirstColour = RGB(200, 40, 40);
 constexpr COLORREF kSecondColour = RGB(40, 60, 200);
+constexpr UINT_PTR kRecolourTimer = 7;
 
 bool Recorded(UINT message) {
     return message == WM_COMMAND || message == WM_INITMENU || message == WM_CHAR ||
@@ -74,12 +89,22 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Recorded(message)) screen->received.push_back({window, message, wParam, lParam});
+    if (message == WM_TIMER && wParam == kRecolourTimer) {
+        // A new colour on every tick, as a playing movie shows new frames.
+        ++screen->childTicks;
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          LONG_PTR(RGB(30 + screen->childTicks * 37 % 200, 150, 60)));
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    }
     if (message == WM_PAINT) {
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(window, &paint);
         RECT client{};
         GetClientRect(window, &client);
-        HBRUSH brush = CreateSolidBrush(COLORREF(GetWindowLongPtrA(window, GWLP_USERDATA)));
+        const COLORREF colour = COLORREF(GetWindowLongPtrA(window, GWLP_USERDATA));
+        screen->lastPainted = colour;
+        HBRUSH brush = CreateSolidBrush(colour);
         FillRect(dc, &client, brush);
         DeleteObject(AsGdiObject(brush));
         EndPaint(window, &paint);
@@ -91,6 +116,54 @@ LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // xdotool on a thread of its own while the message loop runs here.
 std::future<ProcessResult> Xdo(std::vector<std::string> arguments) {
     return std::async(std::launch::async, [arguments] { return RunProcess("xdotool", arguments); });
+}
+
+// The About box, run modally: two screenshots a few ticks apart, then Enter
+// typed for real; the default button ends the dialog. If Enter never
+// arrives, the dialog ends itself after a few seconds with -2.
+INT_PTR ModalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    ModalVisit& visit = screen->modal;
+    switch (message) {
+        case WM_INITDIALOG:
+            SetTimer(dialog, 1, 100, nullptr);
+            return TRUE;
+        case WM_TIMER:
+            ++visit.ticks;
+            if (visit.ticks == 3 || visit.ticks == 7)
+                visit.shots.emplace_back(GrabScreen(), screen->lastPainted);
+            if (visit.ticks == 7) visit.enter = Xdo({"key", "Return"});
+            if (visit.ticks == 80) EndDialog(dialog, -2);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+                EndDialog(dialog, LOWORD(wParam));
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// Where a screenshot is kept beside the main one: "screen-test-<name>.png".
+std::string ShotPath(const char* name) {
+    const char* path = std::getenv("KAZMO_SCREENSHOT");
+    std::string shot = path ? path : "screen-test.png";
+    const auto dot = shot.rfind(".png");
+    if (dot != std::string::npos) shot.erase(dot);
+    return shot + "-" + name + ".png";
+}
+
+QColor ToQColor(COLORREF colour) {
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+// Pixels of `rect` (screen coordinates) that are not `background`.
+int InkIn(const QImage& shot, const RECT& rect, QColor background) {
+    int ink = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x) ink += shot.pixelColor(x, y) != background;
+    return ink;
 }
 
 std::vector<std::string> ClickAt(POINT at) {
@@ -277,6 +350,95 @@ TEST_F(ScreenTest, TheMenuBarOpensAndChoosesAnItem) {
     Drive(ClickAt({item.x(), item.y()}), [&] {
         return Got(frame_, WM_COMMAND, [](const Received& r) { return LOWORD(r.wParam) == 40002; });
     });
+}
+
+TEST_F(ScreenTest, TheImportProgressDialogIsATopLevelWindowAtTheScreensTopLeft) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(kImportProgressDialogId), nullptr,
+                                     QuietDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    // The bar goes over the sunken frame as the import lays it, half full.
+    HWND frame = GetDlgItem(dialog, 1001);
+    RECT frameRect{};
+    GetWindowRect(frame, &frameRect);
+    HWND bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE | PBS_SMOOTH, 9, 19,
+                               frameRect.right - frameRect.left, frameRect.bottom - frameRect.top,
+                               dialog, nullptr, instance, nullptr);
+    ASSERT_NE(bar, nullptr);
+    SendMessageA(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 10));
+    SendMessageA(bar, PBM_SETPOS, 5, 0);
+    SetDlgItemTextA(dialog, 1000, "50%");
+    RunLoopFor(400ms);
+
+    // The layer placed it where the template says, at the template's size.
+    RECT outer{};
+    GetWindowRect(dialog, &outer);
+    EXPECT_EQ(outer.left, 0);
+    EXPECT_EQ(outer.top, 0);
+    RECT templateSize{0, 0, 273, 33};
+    ASSERT_TRUE(MapDialogRect(dialog, &templateSize));
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, templateSize.right);
+    EXPECT_EQ(client.bottom, templateSize.bottom);
+
+    // On the screen: a top-level Qt window of its own, no owner, showing
+    // that client area where the layer has it.
+    QWidget* view = display_.ViewOf(dialog);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view, display_.ViewOf(frame_));
+    EXPECT_TRUE(view->isWindow());
+    EXPECT_EQ(view->parentWidget(), nullptr);
+    EXPECT_TRUE(view->isVisible());
+    const QPoint origin = ClientOriginOnScreen(dialog);
+    EXPECT_EQ(view->mapToGlobal(QPoint(0, 0)), origin);
+    EXPECT_EQ(view->size(), QSize(client.right, client.bottom));
+
+    const QImage shot = GrabScreen();
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(QString::fromStdString(ShotPath("import-progress"))));
+    const QColor face = ToQColor(GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(shot.pixelColor(origin.x() + 2, origin.y() + 2), face);
+    // The percentage is written in control 1000.
+    RECT text{};
+    GetWindowRect(GetDlgItem(dialog, 1000), &text);
+    EXPECT_GT(InkIn(shot, text, face), 10) << "no text in control 1000";
+    // Half the bar is filled: the quarter points differ, and the filled one
+    // is not the groove's colour.
+    RECT barRect{};
+    GetWindowRect(bar, &barRect);
+    const int middle = (barRect.top + barRect.bottom) / 2;
+    const int quarter = (barRect.right - barRect.left) / 4;
+    EXPECT_NE(shot.pixelColor(barRect.left + quarter, middle),
+              shot.pixelColor(barRect.right - quarter, middle));
+    DestroyWindow(dialog);
+    RunLoopFor(100ms);
+    EXPECT_EQ(display_.ViewOf(dialog), nullptr);
+}
+
+TEST_F(ScreenTest, OtherWindowsKeepPaintingWhileAModalDialogRuns) {
+    SetTimer(second_, kRecolourTimer, 40, nullptr);
+    RunLoopFor(200ms);
+    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr),
+                                           MAKEINTRESOURCEA(kAboutDialogId), frame_, ModalProc, 0);
+    ModalVisit& visit = state_.modal;
+    if (visit.enter.valid()) {
+        const ProcessResult typed = visit.enter.get();
+        EXPECT_EQ(typed.exitCode, 0) << typed.err;
+    }
+    EXPECT_EQ(result, IDOK) << "Enter did not end the modal dialog";
+    ASSERT_EQ(visit.shots.size(), 2u);
+    ASSERT_TRUE(visit.shots[1].first.save(QString::fromStdString(ShotPath("modal"))));
+    const POINT centre = CentreOfClient(second_);
+    const QColor before = visit.shots[0].first.pixelColor(centre.x, centre.y);
+    const QColor after = visit.shots[1].first.pixelColor(centre.x, centre.y);
+    // Each screenshot shows what the child had painted last, and it painted
+    // anew between them.
+    EXPECT_EQ(before, ToQColor(visit.shots[0].second));
+    EXPECT_EQ(after, ToQColor(visit.shots[1].second));
+    EXPECT_NE(before, after);
+    EXPECT_TRUE(IsWindowEnabled(frame_)) << "the owner stays disabled after the dialog";
 }
 
 // Last, so that the picture shows the frame, its menu and both children as

@@ -68,7 +68,9 @@ DialogTemplate AboutDialog() {
     dialog.fontName = "MS Sans Serif";
     dialog.pointSize = 8;
     dialog.items = {
-        {kStaticClass, "Kazmo Clip Converter v1.0", noId, text, 0, 42, 16, 81, 8},
+        // Wider than the classic 81 units, which cut the program's name
+        // short ("v1.0" went to a second line, out of sight).
+        {kStaticClass, "Kazmo Clip Converter v1.0", noId, text, 0, 30, 16, 120, 8},
         {kStaticClass, "#101", noId, WS_CHILD | WS_VISIBLE | SS_ICON, 0, 15, 32, 21, 20},
         {kStaticClass, "www.example.com", noId, text, 0, 50, 32, 65, 8},
         {kStaticClass, "info@example.com", noId, text, 0, 49, 46, 66, 8},

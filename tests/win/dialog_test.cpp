@@ -1,5 +1,8 @@
+#include <QFontMetrics>
+
 #include "win/dialog_units.h"
 #include "win/dialog_window.h"
+
 #include "win_fixture.h"
 
 // Dialogs from the program's templates: modal ones and their keys, modeless
@@ -105,6 +108,40 @@ TEST_F(Dialogs, TheAboutBoxHoldsItsControlsAndIcon) {
     EXPECT_EQ(caption, "About Kazmo Clip Converter");
     EXPECT_TRUE(hasIcon);
     EXPECT_EQ(iconWidth, 32);
+}
+
+// Every text of the About box fits on one line of its box in the dialog's
+// font, so no part of it is cut off.
+TEST_F(Dialogs, TheAboutBoxTextsFitTheirBoxes) {
+    display.SetIdleHandler([]() {
+        InjectKeyStroke(VK_RETURN);
+        return true;
+    });
+    HWND frame = CreateFrame();
+    static std::vector<std::string> tooWide;
+    static int texts = 0;
+    auto proc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            for (HWND child = GetWindow(window, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                ControlLook look;
+                if (!GetControlLook(child, &look) || look.kind != ControlKind::kStaticText)
+                    continue;
+                ++texts;
+                RECT box{};
+                GetClientRect(child, &box);
+                const int width = QFontMetrics(look.font).horizontalAdvance(
+                    QString::fromLatin1(look.text.c_str()));
+                if (width > box.right)
+                    tooWide.push_back(look.text + " (" + std::to_string(width) + " > " +
+                                      std::to_string(box.right) + ")");
+            }
+        }
+        return AboutProc(window, message, wParam, lParam);
+    };
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(103), frame, proc, 0), 1);
+    EXPECT_EQ(texts, 4);
+    EXPECT_TRUE(tooWide.empty()) << tooWide.front();
 }
 
 // The import progress dialog's shape: a dialog object over template 101

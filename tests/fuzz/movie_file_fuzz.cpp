@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "quicktime/file/movie_reader.h"
-#include "quicktime/file/movie_writer.h"
+#include "quicktime/atoms/movie_reader.h"
+#include "quicktime/atoms/movie_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto source = std::make_shared<MemoryDataSource>(std::vector<std::uint8_t>(data, data + size));

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "quicktime/file/movie_file_writer.h"
-#include "quicktime/file/movie_reader.h"
+#include "quicktime/atoms/movie_file_writer.h"
+#include "quicktime/atoms/movie_reader.h"
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"

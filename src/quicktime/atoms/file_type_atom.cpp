@@ -1,0 +1,16 @@
+#include "quicktime/atoms/file_type_atom.h"
+
+bool ReadFileTypeAtom(ByteReader& r, FileTypeAtom& out) {
+    out.majorBrand = r.Code();
+    out.minorVersion = r.U32();
+    out.compatibleBrands.clear();
+    while (r.ok() && r.remaining() >= 4) out.compatibleBrands.push_back(r.Code());
+    return r.ok();
+}
+
+void WriteFileTypeAtom(AtomWriter& w, const FileTypeAtom& atom) {
+    AtomScope scope(w, FOUR_CC("ftyp"));
+    w.Code(atom.majorBrand);
+    w.U32(atom.minorVersion);
+    for (FourCharCode brand : atom.compatibleBrands) w.Code(brand);
+}

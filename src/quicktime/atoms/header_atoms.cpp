@@ -1,0 +1,136 @@
+#include "quicktime/atoms/header_atoms.h"
+
+namespace {
+
+constexpr std::uint64_t k32 = 0xFFFFFFFFu;
+
+// Creation time, modification time, (id or scale), duration, as version 0
+// or 1 lays them out. `middle` is read between the times and the duration.
+template <typename Middle>
+void ReadTimes(ByteReader& r, std::uint8_t version, std::uint64_t& created, std::uint64_t& modified,
+               Middle middle, std::uint64_t& duration) {
+    created = version == 1 ? r.U64() : r.U32();
+    modified = version == 1 ? r.U64() : r.U32();
+    middle();
+    duration = version == 1 ? r.U64() : r.U32();
+}
+
+void WriteTime(AtomWriter& w, bool wide, std::uint64_t v) {
+    if (wide)
+        w.U64(v);
+    else
+        w.U32(static_cast<std::uint32_t>(v));
+}
+
+void ReadMatrix(ByteReader& r, std::array<std::int32_t, 9>& m) {
+    for (auto& v : m) v = r.S32();
+}
+void WriteMatrix(AtomWriter& w, const std::array<std::int32_t, 9>& m) {
+    for (auto v : m) w.U32(static_cast<std::uint32_t>(v));
+}
+
+}  // namespace
+
+bool ReadMovieHeaderAtom(ByteReader& r, MovieHeaderAtom& out) {
+    std::uint8_t version = r.U8();
+    r.U24();
+    if (version > 1) r.Fail("unknown mvhd version");
+    ReadTimes(
+        r, version, out.creationTime, out.modificationTime, [&] { out.timeScale = r.U32(); },
+        out.duration);
+    out.preferredRate = r.S32();
+    out.preferredVolume = r.S16();
+    r.Skip(10);
+    ReadMatrix(r, out.matrix);
+    out.previewTime = r.S32();
+    out.previewDuration = r.S32();
+    out.posterTime = r.S32();
+    out.selectionTime = r.S32();
+    out.selectionDuration = r.S32();
+    out.currentTime = r.S32();
+    out.nextTrackId = r.U32();
+    return r.ok();
+}
+
+void WriteMovieHeaderAtom(AtomWriter& w, const MovieHeaderAtom& a) {
+    bool wide = a.duration > k32 || a.creationTime > k32 || a.modificationTime > k32;
+    AtomScope scope(w, FOUR_CC("mvhd"));
+    WriteVersionFlags(w, wide ? 1 : 0, 0);
+    WriteTime(w, wide, a.creationTime);
+    WriteTime(w, wide, a.modificationTime);
+    w.U32(a.timeScale);
+    WriteTime(w, wide, a.duration);
+    w.U32(static_cast<std::uint32_t>(a.preferredRate));
+    w.U16(static_cast<std::uint16_t>(a.preferredVolume));
+    w.Zeros(10);
+    WriteMatrix(w, a.matrix);
+    for (std::int32_t v : {a.previewTime, a.previewDuration, a.posterTime, a.selectionTime,
+                           a.selectionDuration, a.currentTime})
+        w.U32(static_cast<std::uint32_t>(v));
+    w.U32(a.nextTrackId);
+}
+
+bool ReadTrackHeaderAtom(ByteReader& r, TrackHeaderAtom& out) {
+    std::uint8_t version = r.U8();
+    out.flags = r.U24();
+    if (version > 1) r.Fail("unknown tkhd version");
+    ReadTimes(
+        r, version, out.creationTime, out.modificationTime,
+        [&] {
+            out.trackId = r.U32();
+            r.Skip(4);
+        },
+        out.duration);
+    r.Skip(8);
+    out.layer = r.S16();
+    out.alternateGroup = r.S16();
+    out.volume = r.S16();
+    r.Skip(2);
+    ReadMatrix(r, out.matrix);
+    out.width = r.S32();
+    out.height = r.S32();
+    return r.ok();
+}
+
+void WriteTrackHeaderAtom(AtomWriter& w, const TrackHeaderAtom& a) {
+    bool wide = a.duration > k32 || a.creationTime > k32 || a.modificationTime > k32;
+    AtomScope scope(w, FOUR_CC("tkhd"));
+    WriteVersionFlags(w, wide ? 1 : 0, a.flags);
+    WriteTime(w, wide, a.creationTime);
+    WriteTime(w, wide, a.modificationTime);
+    w.U32(a.trackId);
+    w.Zeros(4);
+    WriteTime(w, wide, a.duration);
+    w.Zeros(8);
+    w.U16(static_cast<std::uint16_t>(a.layer));
+    w.U16(static_cast<std::uint16_t>(a.alternateGroup));
+    w.U16(static_cast<std::uint16_t>(a.volume));
+    w.Zeros(2);
+    WriteMatrix(w, a.matrix);
+    w.U32(static_cast<std::uint32_t>(a.width));
+    w.U32(static_cast<std::uint32_t>(a.height));
+}
+
+bool ReadMediaHeaderAtom(ByteReader& r, MediaHeaderAtom& out) {
+    std::uint8_t version = r.U8();
+    r.U24();
+    if (version > 1) r.Fail("unknown mdhd version");
+    ReadTimes(
+        r, version, out.creationTime, out.modificationTime, [&] { out.timeScale = r.U32(); },
+        out.duration);
+    out.language = r.U16();
+    out.quality = r.U16();
+    return r.ok();
+}
+
+void WriteMediaHeaderAtom(AtomWriter& w, const MediaHeaderAtom& a) {
+    bool wide = a.duration > k32 || a.creationTime > k32 || a.modificationTime > k32;
+    AtomScope scope(w, FOUR_CC("mdhd"));
+    WriteVersionFlags(w, wide ? 1 : 0, 0);
+    WriteTime(w, wide, a.creationTime);
+    WriteTime(w, wide, a.modificationTime);
+    w.U32(a.timeScale);
+    WriteTime(w, wide, a.duration);
+    w.U16(a.language);
+    w.U16(a.quality);
+}

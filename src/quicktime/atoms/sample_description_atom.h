@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "quicktime/atoms/atom_writer.h"
+#include "quicktime/atoms/byte_reader.h"
+
+// 'stsd': the sample descriptions, each kept as its whole entry bytes.
+bool ReadSampleDescriptionAtom(ByteReader& payload, std::vector<std::vector<std::uint8_t>>& out);
+// Writes the entries with their data reference index set to 1 (the one self
+// reference we write).
+void WriteSampleDescriptionAtom(AtomWriter& w,
+                                const std::vector<std::vector<std::uint8_t>>& entries);

@@ -1,0 +1,429 @@
+#include "win/input.h"
+
+#include <algorithm>
+
+#include "win/message_api.h"
+#include "win/system_api.h"
+#include "win/window_api.h"
+#include "win/windows/window_internal.h"
+
+// Input: queued as the person gives it, turned into messages as the loop
+// takes it (hit testing, activation, focus, the keyboard state as of each
+// message), and the default procedure's caption drags and border sizing.
+
+namespace {
+
+void Queue(InputEvent event) {
+    WindowSystem* system = CurrentWindowSystem();
+    if (!system) return;
+    event.time = CurrentTicks();
+    switch (event.kind) {
+        case InputEvent::Kind::kKey: {
+            BYTE& key = system->liveKeyState[static_cast<size_t>(event.virtualKey & 0xFF)];
+            if (event.down && !(key & 0x80)) key ^= 0x01;  // each press toggles
+            key = static_cast<BYTE>(event.down ? (key | 0x80) : (key & ~0x80));
+            break;
+        }
+        case InputEvent::Kind::kCapsLock: {
+            BYTE& key = system->liveKeyState[VK_CAPITAL];
+            key = static_cast<BYTE>(event.down ? (key | 0x01) : (key & ~0x01));
+            break;
+        }
+        case InputEvent::Kind::kMouseButton: {
+            int vk = event.button == MouseButton::kLeft ? VK_LBUTTON : VK_RBUTTON;
+            BYTE& key = system->liveKeyState[static_cast<size_t>(vk)];
+            key = static_cast<BYTE>(event.down ? (key | 0x80) : (key & ~0x80));
+            break;
+        }
+        default:
+            break;
+    }
+    event.keyStateAfter = system->liveKeyState;
+    system->input.push_back(event);
+}
+
+bool Down(const std::array<BYTE, 256>& state, int key) {
+    return (state[static_cast<size_t>(key)] & 0x80) != 0;
+}
+
+WPARAM MouseKeys(const std::array<BYTE, 256>& state) {
+    WPARAM keys = 0;
+    if (Down(state, VK_LBUTTON)) keys |= MK_LBUTTON;
+    if (Down(state, VK_RBUTTON)) keys |= MK_RBUTTON;
+    if (Down(state, VK_SHIFT)) keys |= MK_SHIFT;
+    if (Down(state, VK_CONTROL)) keys |= MK_CONTROL;
+    return keys;
+}
+
+HWND KeyTarget(WindowSystem&) {
+    if (HWND focus = GetFocus()) return focus;
+    return GetActiveWindow();
+}
+
+HWND MouseTarget(WindowSystem&, POINT screen) {
+    if (HWND capture = GetCapture()) return capture;
+    return WindowFromPoint(screen);
+}
+
+// Follows a caption drag or a border sizing the default procedure began.
+void Track(WindowSystem& system, const InputEvent& event) {
+    NonClientTracking& tracking = system.tracking;
+    Window* window = LookUpWindow(tracking.window);
+    if (!window) {
+        tracking = {};
+        return;
+    }
+    HWND handle = tracking.window;
+    int dx = event.screen.x - tracking.start.x;
+    int dy = event.screen.y - tracking.start.y;
+    RECT rect = tracking.startRect;
+    LRESULT hit = tracking.hit;
+    bool released = event.kind == InputEvent::Kind::kMouseButton && !event.down;
+    if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
+        if (!released) return;
+        tracking = {};
+        LRESULT now = SendMessageA(
+            handle, WM_NCHITTEST, 0,
+            MAKELPARAM(static_cast<WORD>(event.screen.x), static_cast<WORD>(event.screen.y)));
+        if (now != hit) return;
+        WPARAM command = hit == HTCLOSE       ? SC_CLOSE
+                         : hit == HTMINBUTTON ? SC_MINIMIZE
+                         : IsZoomed(handle)   ? SC_RESTORE
+                                              : SC_MAXIMIZE;
+        if (hit == HTMINBUTTON && IsIconic(handle)) command = SC_RESTORE;
+        PostMessageA(
+            handle, WM_SYSCOMMAND, command,
+            MAKELPARAM(static_cast<WORD>(event.screen.x), static_cast<WORD>(event.screen.y)));
+        return;
+    }
+    if (hit == HTCAPTION) {
+        SetWindowPos(handle, nullptr, rect.left + dx, rect.top + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) rect.left += dx;
+        if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) rect.right += dx;
+        if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) rect.top += dy;
+        if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) rect.bottom += dy;
+        MINMAXINFO limits = QueryMinMaxInfo(handle);
+        int width = std::clamp<int>(RectWidth(rect), limits.ptMinTrackSize.x,
+                                    std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+        int height = std::clamp<int>(RectHeight(rect), limits.ptMinTrackSize.y,
+                                     std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+        // The edge being dragged moves; the opposite one stays.
+        if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT)
+            rect.left = rect.right - width;
+        else
+            rect.right = rect.left + width;
+        if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT)
+            rect.top = rect.bottom - height;
+        else
+            rect.bottom = rect.top + height;
+        SetWindowPos(handle, nullptr, rect.left, rect.top, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (released) {
+        tracking = {};
+        SendMessageA(handle, WM_EXITSIZEMOVE, 0, 0);
+    }
+}
+
+// Gives the window under a press the activation it asks for.
+void ActivateForPress(HWND target, LRESULT hit, UINT buttonMessage) {
+    Window* window = LookUpWindow(target);
+    if (!window) return;
+    Window* top = TopLevelOf(window);
+    Window* mdiChild = EnclosingMdiChild(window);
+    // Handles only from here on: the handler of WM_MOUSEACTIVATE, or the
+    // activation itself, may destroy any of these windows.
+    HWND topWindow = top->handle;
+    HWND child = mdiChild ? mdiChild->handle : nullptr;
+    HWND client = mdiChild ? mdiChild->parent : nullptr;
+    bool topInactive = topWindow != GetActiveWindow();
+    bool childInactive = child && ActiveMdiChild(client) != child;
+    if (!topInactive && !childInactive) return;
+    LRESULT answer =
+        SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topWindow),
+                     MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(buttonMessage)));
+    if (answer == MA_NOACTIVATE || answer == 4 /* MA_NOACTIVATEANDEAT */) return;
+    if (topInactive && LookUpWindow(topWindow)) ActivateTopLevel(topWindow, true);
+    if (childInactive && LookUpWindow(child)) ActivateMdiChild(client, child);
+}
+
+bool MakeKeyMessage(WindowSystem& system, const InputEvent& event, MSG& message) {
+    HWND target = KeyTarget(system);
+    if (!target) return false;
+    const auto& state = event.keyStateAfter;
+    bool alt = Down(state, VK_MENU) || Down(state, VK_LMENU) || Down(state, VK_RMENU);
+    bool control = Down(state, VK_CONTROL) || Down(state, VK_LCONTROL) || Down(state, VK_RCONTROL);
+    bool system_ = (alt && !control) || event.virtualKey == VK_F10 ||
+                   (event.virtualKey == VK_MENU && !control);
+    bool wasDown = (system.keyState[static_cast<size_t>(event.virtualKey & 0xFF)] & 0x80) != 0;
+    message.hwnd = target;
+    message.message =
+        event.down ? (system_ ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system_ ? WM_SYSKEYUP : WM_KEYUP);
+    message.wParam = static_cast<WPARAM>(event.virtualKey);
+    DWORD bits = 1;
+    if (alt && !control) bits |= 1u << 29;
+    if (event.down ? wasDown : true) bits |= 1u << 30;
+    if (!event.down) bits |= 1u << 31;
+    message.lParam = static_cast<LPARAM>(static_cast<LONG>(bits));
+    return true;
+}
+
+bool MakeMouseMessage(WindowSystem& system, const InputEvent& event, MSG& message) {
+    HWND target = MouseTarget(system, event.screen);
+    if (!target) return false;
+    LPARAM screenPoint =
+        MAKELPARAM(static_cast<WORD>(event.screen.x), static_cast<WORD>(event.screen.y));
+    LRESULT hit = GetCapture() ? HTCLIENT : SendMessageA(target, WM_NCHITTEST, 0, screenPoint);
+    if (!LookUpWindow(target) || hit == HTNOWHERE || hit == HTERROR || hit == HTTRANSPARENT)
+        return false;
+    UINT clientMessage = WM_MOUSEMOVE;
+    UINT nonClientMessage = WM_NCMOUSEMOVE;
+    if (event.kind == InputEvent::Kind::kMouseButton) {
+        bool left = event.button == MouseButton::kLeft;
+        clientMessage = event.down ? (left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN)
+                                   : (left ? WM_LBUTTONUP : WM_RBUTTONUP);
+        nonClientMessage = event.down ? (left ? WM_NCLBUTTONDOWN : WM_NCLBUTTONDOWN + 3)
+                                      : (left ? WM_NCLBUTTONUP : WM_NCLBUTTONUP + 3);
+        if (event.down) {
+            ActivateForPress(target, hit, clientMessage);
+            if (!LookUpWindow(target)) return false;
+        }
+    }
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(clientMessage)));
+    if (!LookUpWindow(target)) return false;
+    message.hwnd = target;
+    if (hit == HTCLIENT) {
+        POINT client = event.screen;
+        ScreenToClient(target, &client);
+        message.message = clientMessage;
+        message.wParam = MouseKeys(event.keyStateAfter);
+        message.lParam = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+    } else {
+        message.message = nonClientMessage;
+        message.wParam = static_cast<WPARAM>(hit);
+        message.lParam = screenPoint;
+    }
+    return true;
+}
+
+// The message an event would give, for filtered and non-removing peeks,
+// found without sending anything.
+bool PreviewEvent(WindowSystem& system, const InputEvent& event, HWND& target, UINT& number) {
+    switch (event.kind) {
+        case InputEvent::Kind::kKey:
+            target = KeyTarget(system);
+            number = event.down ? WM_KEYDOWN : WM_KEYUP;
+            return target != nullptr;
+        case InputEvent::Kind::kMouseMove:
+        case InputEvent::Kind::kMouseButton:
+            target = MouseTarget(system, event.screen);
+            number = event.kind == InputEvent::Kind::kMouseMove ? WM_MOUSEMOVE
+                     : event.button == MouseButton::kLeft
+                         ? (event.down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
+                         : (event.down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+            return target != nullptr;
+        default:
+            return false;
+    }
+}
+
+bool MatchesRange(UINT number, UINT first, UINT last) {
+    if (first == 0 && last == 0) return true;
+    if (number == WM_KEYDOWN || number == WM_KEYUP)
+        return (number >= first && number <= last) ||
+               (number + 4 >= first && number + 4 <= last);  // the WM_SYSKEY forms
+    return number >= first && number <= last;
+}
+
+}  // namespace
+
+bool TakeInputMessage(HWND filter, UINT first, UINT last, bool remove, MSG& message) {
+    WindowSystem* system = CurrentWindowSystem();
+    if (!system) return false;
+    for (size_t index = 0; index < system->input.size();) {
+        InputEvent event = system->input[index];
+        HWND target = nullptr;
+        UINT number = 0;
+        bool previewable = PreviewEvent(*system, event, target, number);
+        bool plain = !filter && first == 0 && last == 0;
+        if (!plain) {
+            // A filtered peek takes only events it can tell are for it.
+            if (!previewable || !MatchesFilter(target, number, filter, 0, 0) ||
+                !MatchesRange(number, first, last)) {
+                ++index;
+                continue;
+            }
+        }
+        if (!remove) {
+            if (!previewable) {
+                ++index;
+                continue;
+            }
+            message = MSG{};
+            message.hwnd = target;
+            message.message = number;
+            message.time = event.time;
+            message.pt = event.screen;
+            return true;
+        }
+        system->input.erase(system->input.begin() + static_cast<std::ptrdiff_t>(index));
+        message = MSG{};
+        message.time = event.time;
+        message.pt = event.kind == InputEvent::Kind::kKey ? system->cursorPos : event.screen;
+        bool produced = false;
+        switch (event.kind) {
+            case InputEvent::Kind::kKey:
+                produced = MakeKeyMessage(*system, event, message);
+                system->keyState = event.keyStateAfter;
+                break;
+            case InputEvent::Kind::kCapsLock:
+                system->keyState = event.keyStateAfter;
+                break;
+            case InputEvent::Kind::kMouseMove:
+            case InputEvent::Kind::kMouseButton:
+                system->cursorPos = event.screen;
+                system->keyState = event.keyStateAfter;
+                if (system->tracking.active) {
+                    Track(*system, event);
+                    break;
+                }
+                produced = MakeMouseMessage(*system, event, message);
+                break;
+            case InputEvent::Kind::kPlaceWindow:
+                if (Window* window = LookUpWindow(event.window)) {
+                    MINMAXINFO limits = QueryMinMaxInfo(event.window);
+                    int width =
+                        std::clamp<int>(RectWidth(event.place), limits.ptMinTrackSize.x,
+                                        std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+                    int height =
+                        std::clamp<int>(RectHeight(event.place), limits.ptMinTrackSize.y,
+                                        std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+                    POINT origin{event.place.left, event.place.top};
+                    if (window->parent) ScreenToClient(window->parent, &origin);
+                    SetWindowPos(event.window, nullptr, origin.x, origin.y, width, height,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+                break;
+            case InputEvent::Kind::kActivate:
+                if (Window* window = LookUpWindow(event.window)) {
+                    if (Window* child = EnclosingMdiChild(window))
+                        ActivateMdiChild(child->parent, child->handle);
+                    ActivateTopLevel(event.window, true);
+                }
+                break;
+        }
+        if (produced) return true;
+    }
+    return false;
+}
+
+void InjectKeyDown(int virtualKey) {
+    InputEvent event;
+    event.virtualKey = virtualKey;
+    event.down = true;
+    Queue(event);
+}
+
+void InjectKeyUp(int virtualKey) {
+    InputEvent event;
+    event.virtualKey = virtualKey;
+    event.down = false;
+    Queue(event);
+}
+
+void InjectKeyStroke(int virtualKey, unsigned modifiers) {
+    if (modifiers & kControl) InjectKeyDown(VK_CONTROL);
+    if (modifiers & kAlt) InjectKeyDown(VK_MENU);
+    if (modifiers & kShift) InjectKeyDown(VK_SHIFT);
+    InjectKeyDown(virtualKey);
+    InjectKeyUp(virtualKey);
+    if (modifiers & kShift) InjectKeyUp(VK_SHIFT);
+    if (modifiers & kAlt) InjectKeyUp(VK_MENU);
+    if (modifiers & kControl) InjectKeyUp(VK_CONTROL);
+}
+
+void InjectCapsLockToggled(bool on) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::kCapsLock;
+    event.down = on;
+    Queue(event);
+}
+
+void InjectMouseMove(POINT screen) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::kMouseMove;
+    event.screen = screen;
+    Queue(event);
+}
+
+void InjectMouseButton(MouseButton button, bool down, POINT screen) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::kMouseButton;
+    event.button = button;
+    event.down = down;
+    event.screen = screen;
+    Queue(event);
+}
+
+void InjectMouseClick(POINT screen) {
+    InjectMouseButton(MouseButton::kLeft, true, screen);
+    InjectMouseButton(MouseButton::kLeft, false, screen);
+}
+
+void RequestWindowRect(HWND window, const RECT& screenRect) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::kPlaceWindow;
+    event.window = window;
+    event.place = screenRect;
+    Queue(event);
+}
+
+void RequestSystemCommand(HWND window, WPARAM command) {
+    PostMessageA(window, WM_SYSCOMMAND, command, 0);
+}
+
+void RequestActivation(HWND window) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::kActivate;
+    event.window = window;
+    Queue(event);
+}
+
+// Characters from keys, for the layout of a US keyboard.
+BOOL TranslateMessage(const MSG* message) {
+    if (!message) return FALSE;
+    if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return FALSE;
+    int key = static_cast<int>(message->wParam);
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool control = GetKeyState(VK_CONTROL) < 0;
+    bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    int character = -1;
+    if (key >= 'A' && key <= 'Z') {
+        if (control)
+            character = key - 'A' + 1;
+        else
+            character = (shift != caps) ? key : key - 'A' + 'a';
+    } else if (key >= '0' && key <= '9' && !control) {
+        static const char shifted[] = ")!@#$%^&*(";
+        character = shift ? shifted[key - '0'] : key;
+    } else if (key == VK_SPACE) {
+        character = ' ';
+    } else if (key == VK_RETURN) {
+        character = '\r';
+    } else if (key == VK_ESCAPE) {
+        character = 0x1B;
+    } else if (key == VK_BACK) {
+        character = 0x08;
+    } else if (key == VK_TAB && !control) {
+        character = '\t';
+    } else if (key == VK_OEM_PERIOD && !control) {
+        character = shift ? '>' : '.';
+    }
+    if (character < 0) return FALSE;
+    PostMessageA(message->hwnd, message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
+                 static_cast<WPARAM>(character), message->lParam);
+    return TRUE;
+}

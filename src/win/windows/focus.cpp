@@ -1,0 +1,131 @@
+#include "win/message_api.h"
+#include "win/window_api.h"
+#include "win/windows/window_internal.h"
+
+// Keyboard focus, activation of top-level windows, and mouse capture.
+
+void ActivateTopLevel(HWND handle, bool byMouse) {
+    WindowSystem* system = CurrentWindowSystem();
+    if (!system) return;
+    if (handle) {
+        Window* window = TopLevelOf(LookUpWindow(handle));
+        if (!window || window->handle == system->desktop) return;
+        handle = window->handle;
+    }
+    if (system->active == handle) return;
+    HWND old = system->active;
+    if (old && LookUpWindow(old)) {
+        SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
+        SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
+                     reinterpret_cast<LPARAM>(handle));
+    }
+    system->active = handle;
+    if (old && LookUpWindow(old)) NotifyDisplay(old, kWindowActivation);
+    if (!handle || !LookUpWindow(handle)) {
+        if (system->focus && !LookUpWindow(system->focus)) system->focus = nullptr;
+        return;
+    }
+    if (!system->topLevels.empty() && system->topLevels.front() != handle)
+        SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (system->active != handle || !LookUpWindow(handle)) return;
+    SendMessageA(handle, WM_NCACTIVATE, TRUE, 0);
+    SendMessageA(handle, WM_ACTIVATE,
+                 MAKEWPARAM(byMouse ? WA_CLICKACTIVE : WA_ACTIVE, IsIconic(handle) ? 1 : 0),
+                 reinterpret_cast<LPARAM>(old));
+    if (LookUpWindow(handle)) NotifyDisplay(handle, kWindowActivation);
+}
+
+void ActivateNextAfter(HWND handle) {
+    WindowSystem* system = CurrentWindowSystem();
+    if (!system || system->active != handle) return;
+    Window* going = LookUpWindow(handle);
+    HWND owner = going ? going->owner : nullptr;
+    HWND next = nullptr;
+    if (owner && IsWindowVisible(owner) && IsWindowEnabled(owner)) next = owner;
+    for (HWND candidate : system->topLevels) {
+        if (next) break;
+        if (candidate != handle && IsWindowVisible(candidate) && IsWindowEnabled(candidate))
+            next = candidate;
+    }
+    ActivateTopLevel(next, false);
+    if (!next && system->focus && (system->focus == handle || IsChild(handle, system->focus)))
+        SetFocus(nullptr);
+}
+
+HWND SetFocus(HWND handle) {
+    WindowSystem* system = CurrentWindowSystem();
+    if (!system) return nullptr;
+    HWND old = system->focus;
+    if (!handle) {
+        system->focus = nullptr;
+        if (old && LookUpWindow(old)) SendMessageA(old, WM_KILLFOCUS, 0, 0);
+        return old;
+    }
+    Window* window = LookUpWindow(handle);
+    if (!window || handle == system->desktop || window->destroying) return nullptr;
+    if (old == handle) return old;
+    Window* top = TopLevelOf(window);
+    if (top->handle != system->active) {
+        ActivateTopLevel(top->handle, false);
+        if (!LookUpWindow(handle)) return nullptr;
+        old = system->focus;
+        if (old == handle) return old;
+    }
+    system->focus = handle;
+    if (old && LookUpWindow(old))
+        SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
+    if (system->focus == handle && LookUpWindow(handle))
+        SendMessageA(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    return old;
+}
+
+HWND GetFocus() {
+    WindowSystem* system = CurrentWindowSystem();
+    return system && LookUpWindow(system->focus) ? system->focus : nullptr;
+}
+
+HWND SetActiveWindow(HWND handle) {
+    WindowSystem* system = CurrentWindowSystem();
+    if (!system) return nullptr;
+    HWND old = system->active;
+    if (handle && !LookUpWindow(handle)) return nullptr;
+    ActivateTopLevel(handle, false);
+    return old;
+}
+
+HWND GetActiveWindow() {
+    WindowSystem* system = CurrentWindowSystem();
+    return system && LookUpWindow(system->active) ? system->active : nullptr;
+}
+
+BOOL SetForegroundWindow(HWND handle) {
+    if (!LookUpWindow(handle)) return FALSE;
+    ActivateTopLevel(handle, false);
+    return TRUE;
+}
+
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+HWND SetCapture(HWND handle) {
+    WindowSystem* system = CurrentWindowSystem();
+    if (!system) return nullptr;
+    HWND old = system->capture;
+    system->capture = LookUpWindow(handle) ? handle : nullptr;
+    if (old && old != system->capture && LookUpWindow(old))
+        SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(system->capture));
+    return old;
+}
+
+BOOL ReleaseCapture() {
+    WindowSystem* system = CurrentWindowSystem();
+    if (!system) return FALSE;
+    HWND old = system->capture;
+    system->capture = nullptr;
+    if (old && LookUpWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() {
+    WindowSystem* system = CurrentWindowSystem();
+    return system && LookUpWindow(system->capture) ? system->capture : nullptr;
+}

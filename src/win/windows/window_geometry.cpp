@@ -1,0 +1,185 @@
+#include <QPainter>
+
+#include "win/message_api.h"
+#include "win/system_api.h"
+#include "win/window_api.h"
+#include "win/windows/window_internal.h"
+
+// Rectangles, coordinate mapping and the non-client area.
+
+int RectWidth(const RECT& rect) { return rect.right - rect.left; }
+int RectHeight(const RECT& rect) { return rect.bottom - rect.top; }
+
+Insets NonClientInsetsFor(DWORD style, DWORD exStyle, bool hasMenuBar) {
+    Insets insets;
+    int frame = 0;
+    if (style & WS_THICKFRAME)
+        frame = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        frame = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (style & WS_BORDER)
+        frame = GetSystemMetrics(SM_CXBORDER);
+    if (exStyle & WS_EX_CLIENTEDGE) frame += GetSystemMetrics(SM_CXEDGE);
+    if (exStyle & WS_EX_STATICEDGE) frame += GetSystemMetrics(SM_CXBORDER);
+    insets.left = insets.right = insets.top = insets.bottom = frame;
+    if ((style & WS_CAPTION) == WS_CAPTION) insets.top += GetSystemMetrics(SM_CYCAPTION);
+    if (hasMenuBar) insets.top += GetSystemMetrics(SM_CYMENU);
+    return insets;
+}
+
+Insets NonClientInsets(const Window& window) {
+    DWORD style = window.style;
+    // The MDI client shows scroll bars only when children reach beyond it,
+    // which this layer never needs, so they take no room.
+    if (!IsMdiClient(window)) {
+        Insets insets = NonClientInsetsFor(style, window.exStyle,
+                                           !(style & WS_CHILD) && window.menu != nullptr);
+        if (style & WS_VSCROLL) insets.right += GetSystemMetrics(SM_CXVSCROLL);
+        if (style & WS_HSCROLL) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
+        return insets;
+    }
+    return NonClientInsetsFor(style & ~(WS_VSCROLL | WS_HSCROLL), window.exStyle, false);
+}
+
+RECT ClientRectInParent(const Window& window) {
+    Insets insets = NonClientInsets(window);
+    RECT client{window.rect.left + insets.left, window.rect.top + insets.top,
+                window.rect.right - insets.right, window.rect.bottom - insets.bottom};
+    if (client.right < client.left) client.right = client.left;
+    if (client.bottom < client.top) client.bottom = client.top;
+    return client;
+}
+
+POINT ClientOriginOnScreen(const Window& window) {
+    RECT client = ClientRectInParent(window);
+    POINT origin{client.left, client.top};
+    if (window.parent) {
+        if (Window* parent = LookUpWindow(window.parent)) {
+            POINT parentOrigin = ClientOriginOnScreen(*parent);
+            origin.x += parentOrigin.x;
+            origin.y += parentOrigin.y;
+        }
+    }
+    return origin;
+}
+
+RECT WindowRectOnScreen(const Window& window) {
+    RECT rect = window.rect;
+    if (window.parent) {
+        if (Window* parent = LookUpWindow(window.parent)) {
+            POINT origin = ClientOriginOnScreen(*parent);
+            rect.left += origin.x;
+            rect.right += origin.x;
+            rect.top += origin.y;
+            rect.bottom += origin.y;
+        }
+    }
+    return rect;
+}
+
+void FitSurface(Window& window) {
+    RECT client = ClientRectInParent(window);
+    QSize size(std::max(0, RectWidth(client)), std::max(0, RectHeight(client)));
+    if (window.surface.size() == size) return;
+    QImage surface(size, QImage::Format_RGB32);
+    surface.fill(Qt::white);
+    if (!window.surface.isNull() && !size.isEmpty()) {
+        QPainter painter(&surface);
+        painter.drawImage(0, 0, window.surface);
+    }
+    window.surface = std::move(surface);
+}
+
+void InvalidateAll(Window& window, bool erase) {
+    if (window.surface.isNull()) return;
+    window.updateRegion = QRegion(0, 0, window.surface.width(), window.surface.height());
+    window.erasePending = window.erasePending || erase;
+}
+
+BOOL GetWindowRect(HWND handle, RECT* rect) {
+    Window* window = LookUpWindow(handle);
+    if (!window || !rect) return FALSE;
+    *rect = WindowRectOnScreen(*window);
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND handle, RECT* rect) {
+    Window* window = LookUpWindow(handle);
+    if (!window || !rect) return FALSE;
+    RECT client = ClientRectInParent(*window);
+    *rect = {0, 0, RectWidth(client), RectHeight(client)};
+    return TRUE;
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle) {
+    if (!rect) return FALSE;
+    Insets insets = NonClientInsetsFor(style, exStyle, hasMenu != FALSE);
+    rect->left -= insets.left;
+    rect->top -= insets.top;
+    rect->right += insets.right;
+    rect->bottom += insets.bottom;
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND handle, POINT* point) {
+    Window* window = LookUpWindow(handle);
+    if (!window || !point) return FALSE;
+    POINT origin = ClientOriginOnScreen(*window);
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND handle, POINT* point) {
+    Window* window = LookUpWindow(handle);
+    if (!window || !point) return FALSE;
+    POINT origin = ClientOriginOnScreen(*window);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    POINT fromOrigin, toOrigin;
+    if (from) {
+        Window* window = LookUpWindow(from);
+        if (!window) return 0;
+        fromOrigin = ClientOriginOnScreen(*window);
+    }
+    if (to) {
+        Window* window = LookUpWindow(to);
+        if (!window) return 0;
+        toOrigin = ClientOriginOnScreen(*window);
+    }
+    int dx = fromOrigin.x - toOrigin.x;
+    int dy = fromOrigin.y - toOrigin.y;
+    for (UINT i = 0; points && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+MINMAXINFO QueryMinMaxInfo(HWND handle) {
+    MINMAXINFO limits;
+    Window* window = LookUpWindow(handle);
+    if (!window) return limits;
+    // The defaults: maximised to fill the parent's client area (the desktop
+    // for a top-level window) with the frame outside it.
+    RECT area;
+    if (window->parent) {
+        GetClientRect(window->parent, &area);
+    } else {
+        area = CurrentWindowSystem()->desktopRect;
+        area = {0, 0, RectWidth(area), RectHeight(area)};
+    }
+    Insets insets = NonClientInsets(*window);
+    int frameX = insets.left;
+    int frameY = insets.left;
+    limits.ptMaxSize = {RectWidth(area) + 2 * frameX, RectHeight(area) + 2 * frameY};
+    limits.ptMaxPosition = {-frameX, -frameY};
+    limits.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    limits.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    return limits;
+}

@@ -1,0 +1,231 @@
+// The reader over outside bytes: well-formed files, unknown atoms kept, and
+// hostile files refused with an error.
+#include "quicktime/atoms/movie_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "quicktime/atoms/atom_writer.h"
+#include "quicktime/atoms/movie_writer.h"
+#include "quicktime/movie/movies.h"
+#include "quicktime/movie/raw_video.h"
+
+namespace {
+
+// A small movie of `frames` 2x2 'raw ' frames held in memory, written as a
+// file image: ftyp, moov, mdat.
+std::vector<std::uint8_t> SmallMovieFile(int frames, std::vector<RawAtom> extraMoov = {}) {
+    Movie movie = NewMovie(0);
+    SetMovieTimeScale(movie, 10);
+    Track t = NewMovieTrack(movie, 2 << 16, 2 << 16, 0);
+    Media m = NewTrackMedia(t, VideoMediaType, 10);
+    long d = 0;
+    // Built while the test cases are listed, outside any test: no EXPECTs.
+    (void)AddMediaSampleDescription(m, MakeRawVideoDescription(2, 2), &d);
+    std::vector<std::uint8_t> data;
+    for (int i = 0; i < frames; ++i) {
+        std::vector<std::uint8_t> frame(RawVideoFrameBytes(2, 2), static_cast<std::uint8_t>(i));
+        (void)AddMediaSample(m, frame.data(), static_cast<std::uint32_t>(frame.size()), 1, d, 0,
+                             nullptr);
+        data.insert(data.end(), frame.begin(), frame.end());
+    }
+    (void)InsertMediaIntoTrack(t, 0, 0, frames, fixed1);
+    movie->extraAtoms = std::move(extraMoov);
+    // Chunks follow from which samples lie back to back, so measure with
+    // the same layout at offset 0, then write with the real offsets.
+    std::vector<std::uint64_t> offsets;
+    for (int i = 0; i < frames; ++i) offsets.push_back(i * RawVideoFrameBytes(2, 2));
+    std::uint64_t base = BuildMovieAtom(*movie, {t}, {offsets}, false, 1).size() + 8;
+    for (auto& o : offsets) o += base;
+    std::vector<std::uint8_t> moov;
+    moov = BuildMovieAtom(*movie, {t}, {offsets}, false, 1);
+    DisposeMovie(movie);
+    AtomWriter mdat;
+    {
+        AtomScope s(mdat, FOUR_CC("mdat"));
+        mdat.Bytes(data);
+    }
+    moov.insert(moov.end(), mdat.bytes().begin(), mdat.bytes().end());
+    return moov;
+}
+
+OSErr Read(const std::vector<std::uint8_t>& bytes, std::unique_ptr<MovieObject>& movie,
+           MovieReadReport* report = nullptr) {
+    return ReadMovie(std::make_shared<MemoryDataSource>(bytes), movie, report);
+}
+
+TEST(MovieReader, ReadsWhatTheWriterWrote) {
+    std::unique_ptr<MovieObject> movie;
+    ASSERT_EQ(Read(SmallMovieFile(3), movie), noErr);
+    ASSERT_EQ(movie->tracks.size(), 1u);
+    const SampleTable& s = movie->tracks[0]->media->samples;
+    ASSERT_EQ(s.count(), 3u);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(s.ReadSample(2, bytes), noErr);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(12, 2));
+    EXPECT_EQ(movie->timeScale, 10);
+    EXPECT_EQ(MovieDuration(*movie), 3);
+}
+
+TEST(MovieReader, UnknownAtomsAreKeptByteForByte) {
+    RawAtom unknown{FOUR_CC("zzzz"), {0, 0, 0, 11, 'z', 'z', 'z', 'z', 1, 2, 3}};
+    std::unique_ptr<MovieObject> movie;
+    ASSERT_EQ(Read(SmallMovieFile(1, {unknown}), movie), noErr);
+    ASSERT_EQ(movie->extraAtoms.size(), 1u);
+    EXPECT_EQ(movie->extraAtoms[0], unknown);
+}
+
+// Patches a big-endian 32-bit value at `at`.
+std::vector<std::uint8_t> With32(std::vector<std::uint8_t> b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    return b;
+}
+
+// Where the four characters first occur, minus `back` bytes.
+std::size_t Find(const std::vector<std::uint8_t>& b, const char* type, std::size_t back = 0) {
+    std::string text(b.begin(), b.end());
+    return text.find(type) - back;
+}
+
+struct HostileCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    OSErr expected;
+};
+
+class HostileFile : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFile, IsRefusedWithAnError) {
+    std::unique_ptr<MovieObject> movie;
+    MovieReadReport report;
+    EXPECT_EQ(Read(GetParam().bytes, movie, &report), GetParam().expected) << report.what;
+    EXPECT_EQ(movie, nullptr);
+}
+
+std::vector<HostileCase> HostileCases() {
+    std::vector<std::uint8_t> good = SmallMovieFile(2);
+    std::vector<HostileCase> cases;
+    cases.push_back({"Empty", {}, noMovieFound});
+    cases.push_back({"NoMovieAtom", {0, 0, 0, 8, 'f', 'r', 'e', 'e'}, noMovieFound});
+    cases.push_back({"MovieAtomBeyondTheFile", With32(good, 0, 0x7FFFFFF0), invalidMovie});
+    cases.push_back({"AtomSizeBelowItsHeader", With32(good, 0, 4), invalidMovie});
+    cases.push_back(
+        {"ChildBeyondItsParent", With32(good, Find(good, "mvhd", 4), 0x10000), invalidMovie});
+    cases.push_back({"SampleSizeCountBeyondItsAtom",
+                     With32(good, Find(good, "stsz", 4) + 16, 0x40000000), invalidMovie});
+    cases.push_back({"ChunkCountBeyondItsAtom",
+                     With32(good, Find(good, "stco", 4) + 12, 0xFFFFFFFF), invalidMovie});
+    cases.push_back({"TimeToSampleCountBeyondItsAtom",
+                     With32(good, Find(good, "stts", 4) + 12, 0x10000000), invalidMovie});
+    cases.push_back({"DescriptionCountBeyondItsAtom",
+                     With32(good, Find(good, "stsd", 4) + 12, 5000), invalidMovie});
+    cases.push_back({"ZeroTimeScale", With32(good, Find(good, "mvhd", 4) + 20, 0), invalidMovie});
+    // A constant sample size with a count no file this size can hold.
+    {
+        auto b = With32(good, Find(good, "stsz", 4) + 16, 0xFFFFFFF0);
+        cases.push_back({"ConstantSizeCountBeyondTheFile", b, invalidMovie});
+    }
+    // Cut short inside the movie atom.
+    cases.push_back(
+        {"Truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + 60), invalidMovie});
+    // A 64-bit size field cut off at the end of the file.
+    cases.push_back(
+        {"SixtyFourBitSizeCutShort", {0, 0, 0, 1, 'm', 'o', 'o', 'v', 0, 0}, invalidMovie});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileFile, testing::ValuesIn(HostileCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// A movie atom whose one track has the given raw 'edts' atom for edit list.
+std::vector<std::uint8_t> MovieWithEdits(const std::vector<std::uint8_t>& edts) {
+    Movie movie = NewMovie(0);
+    Track t = NewMovieTrack(movie, 2 << 16, 2 << 16, 0);
+    Media m = NewTrackMedia(t, VideoMediaType, 10);
+    long d = 0;
+    (void)AddMediaSampleDescription(m, MakeRawVideoDescription(2, 2), &d);
+    (void)AddMediaSample(m, "abcdefghijkl", 12, 1, d, 0, nullptr);
+    t->extraAtoms.push_back(RawAtom{FOUR_CC("edts"), edts});
+    std::vector<std::uint8_t> moov = BuildMovieAtom(*movie, {t}, {{0}}, false, 1);
+    DisposeMovie(movie);
+    return moov;
+}
+
+// Version 1 edit list entries: (duration, media time, rate) each.
+std::vector<std::uint8_t> EditsAtom(std::size_t count, std::uint64_t duration,
+                                    std::int64_t mediaTime) {
+    AtomWriter w;
+    {
+        AtomScope edts(w, FOUR_CC("edts"));
+        AtomScope elst(w, FOUR_CC("elst"));
+        w.U32(0x01000000);
+        w.U32(static_cast<std::uint32_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            w.U64(duration);
+            w.U64(static_cast<std::uint64_t>(mediaTime));
+            w.U32(0x10000);
+        }
+    }
+    return w.Take();
+}
+
+TEST(MovieReader, EditListsWhoseTimesPassWhatATimeValueHoldsAreRefused) {
+    struct Row {
+        const char* name;
+        std::size_t count;
+        std::uint64_t duration;
+        std::int64_t mediaTime;
+        OSErr expected;
+    };
+    const Row rows[] = {
+        {"LongButSound", 3, 0x7FFFFFFFFFFFull / 4, 0, noErr},
+        // Each segment allowed, their sum far beyond 2^63.
+        {"SumOfDurations", 70000, 0x7FFFFFFFFFFFull, -1, invalidMovie},
+        {"MediaTimeNearTheTop", 1, 100, 0x7FFFFFFFFFFFFFF0ll, invalidMovie},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<MovieObject> movie;
+        MovieReadReport report;
+        EXPECT_EQ(
+            Read(MovieWithEdits(EditsAtom(row.count, row.duration, row.mediaTime)), movie, &report),
+            row.expected)
+            << report.what;
+        if (row.expected == noErr && movie) {
+            EXPECT_EQ(MovieDuration(*movie), 3 * static_cast<TimeValue64>(row.duration));
+        }
+    }
+}
+
+TEST(MovieReader, ReportsWhereTheFaultIs) {
+    std::vector<std::uint8_t> good = SmallMovieFile(2);
+    std::size_t at = Find(good, "stsz", 4);
+    std::unique_ptr<MovieObject> movie;
+    MovieReadReport report;
+    ASSERT_EQ(Read(With32(good, at + 16, 0x40000000), movie, &report), invalidMovie);
+    EXPECT_GT(report.offset, at);
+    EXPECT_FALSE(report.what.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MovieWriter, OffsetsPastFourGibibytesUseSixtyFourBitChunkOffsets) {
+    Movie movie = NewMovie(0);
+    Track t = NewMovieTrack(movie, 2 << 16, 2 << 16, 0);
+    Media m = NewTrackMedia(t, VideoMediaType, 10);
+    long d = 0;
+    ASSERT_EQ(AddMediaSampleDescription(m, MakeRawVideoDescription(2, 2), &d), noErr);
+    ASSERT_EQ(AddMediaSample(m, "abcdefghijkl", 12, 1, d, 0, nullptr), noErr);
+    std::uint64_t far = (std::uint64_t(5) << 32) + 3;
+    std::vector<std::uint8_t> moov = BuildMovieAtom(*movie, {t}, {{far}}, true, 1);
+    DisposeMovie(movie);
+    std::string text(moov.begin(), moov.end());
+    EXPECT_NE(text.find("co64"), std::string::npos);
+    EXPECT_EQ(text.find("stco"), std::string::npos);
+    std::unique_ptr<MovieObject> back;
+    ASSERT_EQ(ReadMovie(std::make_shared<MemoryDataSource>(moov), back), noErr);
+    EXPECT_EQ(back->tracks[0]->media->samples[0].offset, far);
+}
+
+}  // namespace

@@ -121,7 +121,8 @@ TEST(FullTransferTest, ReportsTheErrnoOfAFailureAndAnOffsetPastTheSystemsReach) 
     EXPECT_EQ(ReadFullyAt(file.fd.get(), ~0ull - 1, &byte, 1).error, EOVERFLOW);
     EXPECT_EQ(WriteFullyAt(file.fd.get(), ~0ull - 1, &byte, 1).error, EOVERFLOW);
     EXPECT_TRUE(WriteFullyAt(file.fd.get(), 3, &byte, 1).Complete(1));
-    EXPECT_EQ(ReadFullyAt(file.fd.get(), 2, &byte, 4).count, 2u);
+    char tail[4];
+    EXPECT_EQ(ReadFullyAt(file.fd.get(), 2, tail, sizeof tail).count, 2u);
 }
 
 }  // namespace

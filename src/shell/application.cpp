@@ -88,7 +88,12 @@ void OpenOwnResourceFile() {
     }
 }
 
-int RunMessageLoop(HACCEL accelerators) {
+// The accelerator table MORVALEN, loaded at start-up.
+HACCEL accelerators = nullptr;
+
+}  // namespace
+
+int RunMessageLoop() {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0)) {
         if (TranslateMDISysAccel(mdiClient, &message) ||
@@ -101,46 +106,52 @@ int RunMessageLoop(HACCEL accelerators) {
     return static_cast<int>(message.wParam);
 }
 
-void ShutDownEngine() {
+void EndApplication() {
     if (appResFile != -1) {
         CloseResFile(appResFile);
+        appResFile = -1;
     }
     ExitMovies();
     TerminateQTML();
 }
 
-}  // namespace
-
 void ApplicationStartup() { SendMessageA(frameWindow, kOpenCommandLineFilesMessage, 0, 0); }
 
-int RunApplication(HINSTANCE instance, int showMode) {
+bool StartApplication(HINSTANCE instance, int showMode) {
     appInstance = instance;
     LoadAppTitle();
     if (!RegisterWindowClasses()) {
-        return 0;
+        return false;
     }
-    HACCEL accelerators = LoadAcceleratorsA(appInstance, kMainMenuName);
+    accelerators = LoadAcceleratorsA(appInstance, kMainMenuName);
     if (InitializeQTML(0) != noErr) {
         StartupMessage(kEngineMissingMessage);
-        return 0;
+        return false;
     }
     if (EnterMovies() != noErr) {
         StartupMessage(kToolboxFailedMessage);
         TerminateQTML();
-        return 0;
+        return false;
     }
     OpenOwnResourceFile();
     frameWindow = CreateWindowExA(
         0, appTitle.c_str(), kFrameCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, appInstance, nullptr);
     if (frameWindow == nullptr) {
-        ShutDownEngine();
-        return 0;
+        EndApplication();
+        return false;
     }
     ShowWindow(frameWindow, showMode);
     UpdateWindow(frameWindow);
     ApplicationStartup();
-    const int exitCode = RunMessageLoop(accelerators);
-    ShutDownEngine();
+    return true;
+}
+
+int RunApplication(HINSTANCE instance, int showMode) {
+    if (!StartApplication(instance, showMode)) {
+        return 0;
+    }
+    const int exitCode = RunMessageLoop();
+    EndApplication();
     return exitCode;
 }

@@ -11,6 +11,16 @@
 // message's.
 int RunApplication(HINSTANCE instance, int showMode);
 
+// RunApplication in its three steps, for callers that act between them.
+// StartApplication runs start-up up to the message loop; false when the
+// program is to end at once with exit code 0 (anything it brought up is
+// already down again).
+bool StartApplication(HINSTANCE instance, int showMode);
+// The message loop, until the quit message; answers its exit code.
+int RunMessageLoop();
+// The exit sequence: the resource file closed, the engine taken down.
+void EndApplication();
+
 // The start-up step, once the frame is visible: the frame opens the files
 // named on the command line.
 void ApplicationStartup();

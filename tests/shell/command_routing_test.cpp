@@ -1,7 +1,7 @@
+#include "shell/command_routing.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/movie/movies.h"
 #include "shell/command_numbers.h"
-#include "shell/command_routing.h"
 #include "shell/shell_values.h"
 #include "shell_fixture.h"
 #include "win/input.h"
@@ -59,12 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"ClearGoesToTheWindow", kClearCommand, true, {"edit 33286 walk"}},
         RouteCase{"SelectAllGoesToTheWindow", kSelectAllCommand, true, {"edit 33288 walk"}},
         RouteCase{"SelectNoneGoesToTheWindow", kSelectNoneCommand, true, {"edit 33289 walk"}},
-        RouteCase{"OpenForConversionAlone", kOpenForConversionCommand, false,
-                  {"open for conversion"}},
-        RouteCase{"OpenForConversionThroughTheWindow", kOpenForConversionCommand, true,
+        RouteCase{
+            "OpenForConversionAlone", kOpenForConversionCommand, false, {"open for conversion"}},
+        RouteCase{"OpenForConversionThroughTheWindow",
+                  kOpenForConversionCommand,
+                  true,
                   {"open for conversion"}},
         RouteCase{"ExportToWindowFileAloneDoesNothing", kExportToWindowFileCommand, false, {}},
-        RouteCase{"ExportToWindowFileGetsMovieAndFile", kExportToWindowFileCommand, true,
+        RouteCase{"ExportToWindowFileGetsMovieAndFile",
+                  kExportToWindowFileCommand,
+                  true,
                   {"export to window file movie /clips/walk.mov"}},
         RouteCase{"HintAloneHasNoMovie", kHintMovieCommand, false, {"hint none with settings"}},
         RouteCase{"HintGetsTheMovie", kHintMovieCommand, true, {"hint movie with settings"}},

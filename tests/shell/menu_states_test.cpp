@@ -1,6 +1,6 @@
+#include "shell/menu_states.h"
 #include "quicktime/movie/movies.h"
 #include "shell/command_numbers.h"
-#include "shell/menu_states.h"
 #include "shell/shell_values.h"
 #include "shell_fixture.h"
 #include "win/input.h"
@@ -75,16 +75,15 @@ TEST_P(MenuStateTable, ItemsFollowTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, MenuStateTable,
-    ::testing::Values(StateCase{"NoWindowGraysEverything", Window::kNone, {}},
-                      StateCase{"WindowWithoutRecordCanOnlyClose", Window::kWithoutRecord,
-                                {kCloseCommand}},
-                      StateCase{"CleanWindowCanSaveAsAndClose", Window::kClean,
-                                {kSaveAsCommand, kCloseCommand}},
-                      StateCase{"ChangedWindowCanSave", Window::kDirty,
-                                {kSaveCommand, kSaveAsCommand, kCloseCommand}},
-                      StateCase{"WindowWithMovieCanExportAndHint", Window::kWithMovie,
-                                {kSaveAsCommand, kCloseCommand, kExportToWindowFileCommand,
-                                 kHintMovieCommand}}),
+    ::testing::Values(
+        StateCase{"NoWindowGraysEverything", Window::kNone, {}},
+        StateCase{"WindowWithoutRecordCanOnlyClose", Window::kWithoutRecord, {kCloseCommand}},
+        StateCase{"CleanWindowCanSaveAsAndClose", Window::kClean, {kSaveAsCommand, kCloseCommand}},
+        StateCase{
+            "ChangedWindowCanSave", Window::kDirty, {kSaveCommand, kSaveAsCommand, kCloseCommand}},
+        StateCase{"WindowWithMovieCanExportAndHint",
+                  Window::kWithMovie,
+                  {kSaveAsCommand, kCloseCommand, kExportToWindowFileCommand, kHintMovieCommand}}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 // Opening the menu bar brings the frame's menu up to date for the active
@@ -142,14 +141,15 @@ TEST_P(ModifierBits, FromTheKeysHeld) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ModifierBits,
-    ::testing::Values(ModifierCase{"Neither", {}, 0},
-                      ModifierCase{"Control", {VK_CONTROL}, 0x0100},
+    ::testing::Values(ModifierCase{"Neither", {}, 0}, ModifierCase{"Control", {VK_CONTROL}, 0x0100},
                       ModifierCase{"ControlWithAlt", {VK_CONTROL, VK_MENU}, 0x0800},
                       ModifierCase{"Alt", {VK_MENU}, 0x1000},
                       ModifierCase{"ShiftAlone", {VK_SHIFT}, 0x0200},
                       ModifierCase{"ControlShift", {VK_CONTROL, VK_SHIFT}, 0x0300},
                       ModifierCase{"CapsLockHeld", {VK_CAPITAL}, 0x0400},
                       ModifierCase{"AltShiftCapsLock", {VK_MENU, VK_SHIFT, VK_CAPITAL}, 0x1600}),
-    [](const ::testing::TestParamInfo<ModifierCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ModifierCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace

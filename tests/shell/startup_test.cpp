@@ -9,8 +9,8 @@
 #include "shell/window_lookups.h"
 #include "shell_fixture.h"
 #include "support/scratch_folder.h"
-#include "win/menu_api.h"
 #include "win/input.h"
+#include "win/menu_api.h"
 #include "win/process.h"
 
 namespace {
@@ -125,7 +125,8 @@ TEST_F(Startup, TheCommandLinesMoviesOpenOnceTheFrameIsShownBeforeTheLoopRuns) {
     SetCommandHandlers(handlers);
     Start();
     EXPECT_TRUE(frameShown);
-    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"open none " + first, "open none " + second}));
+    EXPECT_EQ(TakeEvents(),
+              (std::vector<std::string>{"open none " + first, "open none " + second}));
 }
 
 // The whole run: start-up, a loop that takes Ctrl+Q, the frame destroyed,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,14 @@
 // receive, and a test compares the record with a table of expected
 // messages, in which an entry may be optional.
 
+// WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED are logged with the
+// position's flags (SWP_...) in place of their wParam, which is unused.
 struct LoggedMessage {
     HWND window = nullptr;
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+    bool fromDefault = false;  // sent while a recorded procedure was inside its default one
 };
 
 // Bits of an expected entry.
@@ -22,6 +26,12 @@ enum ExpectFlags : unsigned {
     kWParam = 1u << 0,    // wParam must match
     kLParam = 1u << 1,    // lParam must match
     kOptional = 1u << 2,  // may be missing
+    // Sent while one of the recorded procedures was inside its default
+    // procedure (DefWindowProcA and its kin): the system's answer to an
+    // earlier message rather than the call that started the sequence. An
+    // entry without it must come from outside any default procedure.
+    kDefProc = 1u << 3,
+    kWParamBits = 1u << 4,  // every bit of the expected wParam is set in the logged one
 };
 
 struct ExpectedMessage {
@@ -36,12 +46,23 @@ class MessageLog {
   public:
     static MessageLog& Instance();
 
-    void Start() {
+    // `alsoRecord`: messages otherwise left out as noise (IsNoise) that this
+    // record keeps.
+    void Start(std::set<UINT> alsoRecord = {}) {
         entries_.clear();
+        alsoRecord_ = std::move(alsoRecord);
         recording_ = true;
     }
     void Stop() { recording_ = false; }
     void Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The recording procedures mark the time they spend in their default
+    // procedure, so that what it sends can be told apart.
+    void EnterDefault() { ++inDefault_; }
+    void LeaveDefault() { --inDefault_; }
+    // Messages for windows of the layer's own classes (the MDI client) are
+    // recorded only when asked for.
+    void RecordClient(bool record) { recordClient_ = record; }
+    bool recordsClient() const { return recordClient_; }
     const std::vector<LoggedMessage>& entries() const { return entries_; }
 
     // Empty when the record matches `expected` (optional entries may be
@@ -51,6 +72,9 @@ class MessageLog {
 
   private:
     bool recording_ = false;
+    bool recordClient_ = false;
+    int inDefault_ = 0;
+    std::set<UINT> alsoRecord_;
     std::vector<LoggedMessage> entries_;
 };
 
@@ -59,3 +83,12 @@ class MessageLog {
 bool IsNoise(UINT message);
 
 std::string MessageName(UINT message);
+
+// Calls a window's default procedure, marked for the log.
+template <typename Call>
+LRESULT CallDefault(Call call) {
+    MessageLog::Instance().EnterDefault();
+    LRESULT result = call();
+    MessageLog::Instance().LeaveDefault();
+    return result;
+}

@@ -114,6 +114,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& description, H
     }
     if (description.style & DS_SETFONT)
         SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), 0);
+    // TRUE from WM_INITDIALOG gives the focus to the first tab stop; FALSE
+    // leaves it where the procedure put it.
     HWND focus = FirstTabStop(dialog);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), param) &&
         IsWindow(dialog) && focus && IsWindow(focus))
@@ -145,6 +147,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     INT_PTR result = -1;
     if (dialog) {
         DialogState* state = StateOf(dialog);
+        if (state && !state->ended && disabledOwner) state->disabledOwner = ownerTop;
         if (state && !state->ended) {
             ShowWindow(dialog, SW_SHOWNORMAL);
             UpdateWindow(dialog);
@@ -171,7 +174,9 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
         state = StateOf(dialog);
         if (state && state->ended) result = state->result;
     }
-    if (disabledOwner && IsWindow(ownerTop)) {
+    // A dialog that ended without EndDialog (or in WM_INITDIALOG) still
+    // gives its owner back.
+    if (disabledOwner && IsWindow(ownerTop) && !IsWindowEnabled(ownerTop)) {
         EnableWindow(ownerTop, TRUE);
         if (dialog && GetActiveWindow() == dialog) SetActiveWindow(ownerTop);
     }
@@ -179,14 +184,20 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     return result;
 }
 
+// The owner is enabled before the dialog is hidden, so that hiding the
+// dialog passes the activation, and with it the focus, back to the owner.
 BOOL EndDialog(HWND dialog, INT_PTR result) {
     DialogState* state = StateOf(dialog);
     if (!state) return FALSE;
     state->ended = true;
     state->result = result;
-    if (state->modal)
-        SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!state->modal) return TRUE;
+    HWND owner = state->disabledOwner;
+    state->disabledOwner = nullptr;
+    if (owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+    if (!IsWindow(dialog)) return TRUE;
+    SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }
 
@@ -214,7 +225,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     switch (message) {
         case WM_INITDIALOG:
-            return TRUE;
+            // A procedure's FALSE stands: it has placed the focus itself.
+            return state && state->proc ? FALSE : TRUE;
         case WM_CLOSE: {
             HWND cancel = GetDlgItem(dialog, IDCANCEL);
             if (!cancel || IsWindowEnabled(cancel))

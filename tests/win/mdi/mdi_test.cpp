@@ -57,6 +57,44 @@ TEST_F(Mdi, ActivationBetweenTwoChildren) {
     EXPECT_EQ(GetWindow(client, GW_CHILD), first);  // brought to the top
 }
 
+TEST_F(Mdi, AVisibleChildIsShownThenActivatedThroughWmChildActivate) {
+    CreateFrame();
+    HWND first = CreateChild("first");
+    log().RecordClient(true);
+    log().Start();
+    HWND second = CreateChild("second");
+    log().Stop();
+    ExpectSequence(
+        Then({{second, WM_GETMINMAXINFO, kOptional},
+              {second, WM_NCCREATE},
+              {second, WM_CREATE},
+              {second, WM_SIZE, kWParam, SIZE_RESTORED},
+              {second, WM_MOVE},
+              {client, WM_PARENTNOTIFY, kWParam, MAKEWPARAM(WM_CREATE, 1311)},
+              {second, WM_SHOWWINDOW, kWParam, TRUE},
+              {second, WM_WINDOWPOSCHANGING, kWParamBits, SWP_SHOWWINDOW | SWP_NOACTIVATE},
+              {second, WM_WINDOWPOSCHANGED, kWParamBits, SWP_SHOWWINDOW | SWP_NOACTIVATE},
+              {client, WM_MDIREFRESHMENU},
+              // Already on top: the raise changes nothing but asks for the
+              // activation, so no WM_WINDOWPOSCHANGED follows.
+              {second, WM_WINDOWPOSCHANGING},
+              {second, WM_CHILDACTIVATE}},
+             {
+                 {first, WM_NCACTIVATE, kWParam | kDefProc, FALSE},
+                 {first, WM_MDIACTIVATE, kWParam | kLParam | kDefProc,
+                  reinterpret_cast<WPARAM>(first), reinterpret_cast<LPARAM>(second)},
+                 {second, WM_WINDOWPOSCHANGING, kWParamBits | kDefProc, SWP_NOACTIVATE},
+                 {second, WM_NCACTIVATE, kWParam | kDefProc, TRUE},
+                 {first, WM_KILLFOCUS, kDefProc},
+                 {client, WM_SETFOCUS, kDefProc},
+                 {client, WM_KILLFOCUS, kDefProc},
+                 {second, WM_SETFOCUS, kDefProc},
+                 {second, WM_MDIACTIVATE, kWParam | kLParam | kDefProc,
+                  reinterpret_cast<WPARAM>(first), reinterpret_cast<LPARAM>(second)},
+             }));
+    EXPECT_TRUE(IsWindowVisible(second));
+}
+
 TEST_F(Mdi, AClickActivatesTheChildUnderIt) {
     CreateFrame();
     HWND first = CreateChild("first");

@@ -378,6 +378,8 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
             HMENU old = GetMenu(GetParent(client));
             if (lParam) state->windowMenu = reinterpret_cast<HMENU>(lParam);
             if (wParam) SetMenu(GetParent(client), reinterpret_cast<HMENU>(wParam));
+            // A maximised child's system menu and boxes move to the new bar.
+            UpdateFrameMenu(client);
             RefreshWindowMenu(client);
             return reinterpret_cast<LRESULT>(old);
         }

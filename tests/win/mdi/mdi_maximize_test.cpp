@@ -246,6 +246,22 @@ TEST_F(MdiMaximize, RestoringGivesTheFrameItsBarAndCaptionBack) {
     EXPECT_EQ(after.right, before.right);
 }
 
+TEST_F(MdiMaximize, ANewFrameMenuTakesOverTheMaximisedChildsItems) {
+    HWND frame = CreateFrame();
+    HWND child = CreateChild("walk.mov");
+    ShowWindow(child, SW_SHOWMAXIMIZED);
+    HMENU old = GetMenu(frame);
+    HMENU replacement = CreateMenu();
+    AppendMenuA(replacement, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&Movie");
+    EXPECT_EQ(reinterpret_cast<HMENU>(
+                  SendMessageA(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(replacement), 0)),
+              old);
+    EXPECT_TRUE(BarShowsChild(frame, child));
+    for (int i = 0; i < GetMenuItemCount(old); ++i)
+        EXPECT_FALSE(GetMenuState(old, UINT(i), MF_BYPOSITION) & MF_BITMAP);
+    DestroyMenu(old);
+}
+
 TEST_F(MdiMaximize, TheFramesCaptionFollowsTheTitlesOfFrameAndChild) {
     HWND frame = CreateFrame();
     HWND child = CreateChild("walk.mov");

@@ -26,9 +26,14 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     if (activeBefore) ActivateTopLevel(nullptr, false);
     int answer = system->prompter.AskMessageBox(question);
     if (disabled && IsWindow(top)) EnableWindow(top, TRUE);
-    HWND back = top ? top : activeBefore;
-    if (!GetActiveWindow() && IsWindow(back) && IsWindowVisible(back) && IsWindowEnabled(back))
+    // The owner takes the activation back, or, when it cannot (another
+    // modal dialog keeps it disabled), the window that had it.
+    for (HWND back : {top, activeBefore}) {
+        if (GetActiveWindow() || !IsWindow(back) || !IsWindowVisible(back) ||
+            !IsWindowEnabled(back))
+            continue;
         ActivateTopLevel(back, false);
+    }
     system->promptActive = wasPrompting;
     return answer;
 }

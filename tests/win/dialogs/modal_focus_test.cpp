@@ -165,4 +165,27 @@ TEST_F(ModalFocus, AMessageBoxWithoutAnOwnerGivesTheActivationBack) {
     EXPECT_EQ(GetFocus(), child);
 }
 
+// A message box asked from inside a modal dialog, owned by the frame that
+// the dialog keeps disabled: the dialog is active again afterwards.
+TEST_F(ModalFocus, AMessageBoxInsideAModalDialogGivesTheDialogItsActivationBack) {
+    HWND frame = CreateFrame();
+    HWND activeAfterBox = nullptr, dialog = nullptr;
+    prompter.ExpectMessageBox(IDOK);
+    display.SetIdleHandler([&]() {
+        if (!dialog) {
+            dialog = GetActiveWindow();
+            MessageBoxA(frame, "The clip is damaged.", nullptr, MB_OK);
+            activeAfterBox = GetActiveWindow();
+        }
+        InjectKeyStroke(VK_ESCAPE);
+        return true;
+    });
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(103), frame, RecordingAboutProc, 0),
+              IDCANCEL);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog, frame);
+    EXPECT_EQ(activeAfterBox, dialog);
+    EXPECT_EQ(GetActiveWindow(), frame);
+}
+
 }  // namespace

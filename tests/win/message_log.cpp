@@ -31,11 +31,17 @@ bool IsNoise(UINT message) {
     }
 }
 
+bool MessageLog::InDefault(HWND window) const {
+    auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    auto at = inDefault_.find(procedure);
+    return at != inDefault_.end() && at->second > 0;
+}
+
 void MessageLog::Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) && lParam)
         wParam = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
     if (recording_ && (!IsNoise(message) || alsoRecord_.count(message)))
-        entries_.push_back({window, message, wParam, lParam, inDefault_ > 0});
+        entries_.push_back({window, message, wParam, lParam, InDefault(window)});
 }
 
 std::string MessageName(UINT message) {

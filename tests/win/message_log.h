@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ struct LoggedMessage {
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    bool fromDefault = false;  // sent while a recorded procedure was inside its default one
+    bool fromDefault = false;  // sent while the window's procedure was inside its default one
 };
 
 // Bits of an expected entry.
@@ -57,8 +58,8 @@ class MessageLog {
     void Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // The recording procedures mark the time they spend in their default
     // procedure, so that what it sends can be told apart.
-    void EnterDefault() { ++inDefault_; }
-    void LeaveDefault() { --inDefault_; }
+    void EnterDefault(WNDPROC procedure) { ++inDefault_[procedure]; }
+    void LeaveDefault(WNDPROC procedure) { --inDefault_[procedure]; }
     // Messages for windows of the layer's own classes (the MDI client) are
     // recorded only when asked for.
     void RecordClient(bool record) { recordClient_ = record; }
@@ -71,9 +72,11 @@ class MessageLog {
     std::string Compare(const std::vector<ExpectedMessage>& expected) const;
 
   private:
+    bool InDefault(HWND window) const;
+
     bool recording_ = false;
     bool recordClient_ = false;
-    int inDefault_ = 0;
+    std::map<WNDPROC, int> inDefault_;
     std::set<UINT> alsoRecord_;
     std::vector<LoggedMessage> entries_;
 };
@@ -84,11 +87,12 @@ bool IsNoise(UINT message);
 
 std::string MessageName(UINT message);
 
-// Calls a window's default procedure, marked for the log.
+// Calls the default procedure from the recording procedure `procedure`,
+// marked for the log.
 template <typename Call>
-LRESULT CallDefault(Call call) {
-    MessageLog::Instance().EnterDefault();
+LRESULT CallDefault(WNDPROC procedure, Call call) {
+    MessageLog::Instance().EnterDefault(procedure);
     LRESULT result = call();
-    MessageLog::Instance().LeaveDefault();
+    MessageLog::Instance().LeaveDefault(procedure);
     return result;
 }

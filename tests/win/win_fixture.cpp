@@ -6,7 +6,7 @@ namespace {
 
 LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageLog::Instance().Record(window, message, wParam, lParam);
-    return CallDefault([&] { return DefWindowProcA(window, message, wParam, lParam); });
+    return CallDefault(PlainProc, [&] { return DefWindowProcA(window, message, wParam, lParam); });
 }
 
 WNDPROC clientProc = nullptr;
@@ -30,13 +30,15 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         ShowWindow(WinTest::frameClient, SW_SHOW);
         return 0;
     }
-    return CallDefault(
-        [&] { return DefFrameProcA(window, WinTest::frameClient, message, wParam, lParam); });
+    return CallDefault(FrameProc, [&] {
+        return DefFrameProcA(window, WinTest::frameClient, message, wParam, lParam);
+    });
 }
 
 LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageLog::Instance().Record(window, message, wParam, lParam);
-    return CallDefault([&] { return DefMDIChildProcA(window, message, wParam, lParam); });
+    return CallDefault(ChildProc,
+                       [&] { return DefMDIChildProcA(window, message, wParam, lParam); });
 }
 
 void Register(const char* name, WNDPROC proc, LPCSTR menu) {

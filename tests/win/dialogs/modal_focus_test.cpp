@@ -144,15 +144,15 @@ TEST_F(ModalFocus, AfterAMessageBoxTheOwnersFrameIsActiveAgain) {
         {child, WM_KILLFOCUS},
         {frame, WM_ENABLE, kWParam, FALSE},
         {frame, WM_NCACTIVATE, kWParam, FALSE},
-        {child, WM_NCACTIVATE, kWParam | kDefProc, FALSE},  // the frame passes it on
+        {child, WM_NCACTIVATE, kWParam, FALSE},  // the frame passes it on
         {frame, WM_ACTIVATE, kWParam, WA_INACTIVE},
         {frame, WM_ENABLE, kWParam, TRUE},
         {frame, WM_NCACTIVATE, kWParam, TRUE},
-        {child, WM_NCACTIVATE, kWParam | kDefProc, TRUE},
+        {child, WM_NCACTIVATE, kWParam, TRUE},
         {frame, WM_ACTIVATE, kWParam, WA_ACTIVE},
         {frame, WM_SETFOCUS, kDefProc},
         {frame, WM_KILLFOCUS, kDefProc},  // the frame hands the focus to its client
-        {child, WM_SETFOCUS, kDefProc},
+        {child, WM_SETFOCUS},
     });
 }
 

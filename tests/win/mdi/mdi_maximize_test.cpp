@@ -118,9 +118,9 @@ TEST_F(MdiMaximize, CreationMaximisesBeforeTheParentHearsAndTheChildShows) {
             {child, WM_MOVE, kOptional | kDefProc},
             {child, WM_SIZE, kWParam | kDefProc, SIZE_MAXIMIZED},
             // The frame's menu bar changed.
-            {frame, WM_WINDOWPOSCHANGING, kWParamBits | kDefProc, SWP_FRAMECHANGED},
-            {frame, WM_NCCALCSIZE, kWParam | kDefProc, TRUE},
-            {frame, WM_WINDOWPOSCHANGED, kWParamBits | kDefProc, SWP_FRAMECHANGED},
+            {frame, WM_WINDOWPOSCHANGING, kWParamBits, SWP_FRAMECHANGED},
+            {frame, WM_NCCALCSIZE, kWParam, TRUE},
+            {frame, WM_WINDOWPOSCHANGED, kWParamBits, SWP_FRAMECHANGED},
             {client, WM_PARENTNOTIFY, kWParam, MAKEWPARAM(WM_CREATE, 1310)},
             {child, WM_SHOWWINDOW, kWParam, TRUE},
             {child, WM_WINDOWPOSCHANGING, kWParamBits, SWP_SHOWWINDOW},
@@ -133,8 +133,8 @@ TEST_F(MdiMaximize, CreationMaximisesBeforeTheParentHearsAndTheChildShows) {
             {child, WM_WINDOWPOSCHANGING, kWParamBits | kDefProc, SWP_NOACTIVATE},
             {child, WM_WINDOWPOSCHANGED, kOptional | kDefProc},
             {child, WM_NCACTIVATE, kWParam | kDefProc, TRUE},
-            {client, WM_SETFOCUS, kDefProc},
-            {client, WM_KILLFOCUS, kDefProc},
+            {client, WM_SETFOCUS},
+            {client, WM_KILLFOCUS},
             {child, WM_SETFOCUS, kDefProc},
             {child, WM_MDIACTIVATE, kLParam | kDefProc, 0, reinterpret_cast<LPARAM>(child)},
         }));
@@ -162,9 +162,9 @@ TEST_F(MdiMaximize, MaximisingAnInactiveChildActivatesIt) {
             {first, WM_WINDOWPOSCHANGED, kWParamBits, SWP_STATECHANGED},
             {first, WM_MOVE, kOptional | kDefProc},
             {first, WM_SIZE, kWParam | kDefProc, SIZE_MAXIMIZED},
-            {frame, WM_WINDOWPOSCHANGING, kDefProc},
-            {frame, WM_NCCALCSIZE, kWParam | kDefProc, TRUE},
-            {frame, WM_WINDOWPOSCHANGED, kDefProc},
+            {frame, WM_WINDOWPOSCHANGING},
+            {frame, WM_NCCALCSIZE, kWParam, TRUE},
+            {frame, WM_WINDOWPOSCHANGED},
         }));
     EXPECT_TRUE(IsZoomed(first));
     EXPECT_EQ(ActiveChild(client), first);
@@ -233,9 +233,9 @@ TEST_F(MdiMaximize, RestoringGivesTheFrameItsBarAndCaptionBack) {
         {child, WM_WINDOWPOSCHANGED, kWParamBits, SWP_STATECHANGED},
         {child, WM_MOVE, kOptional | kDefProc},
         {child, WM_SIZE, kWParam | kDefProc, SIZE_RESTORED},
-        {frame, WM_WINDOWPOSCHANGING, kDefProc},
-        {frame, WM_NCCALCSIZE, kWParam | kDefProc, TRUE},
-        {frame, WM_WINDOWPOSCHANGED, kDefProc},
+        {frame, WM_WINDOWPOSCHANGING},
+        {frame, WM_NCCALCSIZE, kWParam, TRUE},
+        {frame, WM_WINDOWPOSCHANGED},
     });
     EXPECT_FALSE(IsZoomed(child));
     EXPECT_EQ(Caption(frame), "Kazmo Clip Converter");
@@ -334,7 +334,8 @@ LRESULT ShyChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageLog::Instance().Record(window, message, wParam, lParam);
     if (message == WM_WINDOWPOSCHANGING && refusingShow)
         reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
-    return CallDefault([&] { return DefMDIChildProcA(window, message, wParam, lParam); });
+    return CallDefault(ShyChildProc,
+                       [&] { return DefMDIChildProcA(window, message, wParam, lParam); });
 }
 
 TEST_F(MdiMaximize, AChildThatKeepsItselfHiddenTakesTheMaximisedStateHidden) {

@@ -21,6 +21,17 @@ DialogState* StateOf(HWND dialog) {
     return window ? window->dialog.get() : nullptr;
 }
 
+// The focus that WM_INITDIALOG's TRUE asked for while the dialog was
+// hidden, given now; false when none was pending.
+bool ApplyPendingFocus(HWND dialog) {
+    DialogState* state = StateOf(dialog);
+    if (!state || !IsWindow(state->focusOnShow)) return false;
+    HWND focus = state->focusOnShow;
+    state->focusOnShow = nullptr;
+    SetFocus(focus);
+    return true;
+}
+
 bool IsPushButton(HWND control) {
     LRESULT code = SendMessageA(control, WM_GETDLGCODE, 0, 0);
     return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
@@ -96,10 +107,12 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& description, H
     state->font = DialogFont();
 
     for (const DialogItemTemplate& item : description.items) {
+        // The dialog manager's controls keep their creation to themselves.
         HWND control = CreateWindowExA(
-            item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
-            DialogUnitsToPixelsX(item.x, base), DialogUnitsToPixelsY(item.y, base),
-            DialogUnitsToPixelsX(item.cx, base), DialogUnitsToPixelsY(item.cy, base), dialog,
+            item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
+            item.style | WS_CHILD, DialogUnitsToPixelsX(item.x, base),
+            DialogUnitsToPixelsY(item.y, base), DialogUnitsToPixelsX(item.cx, base),
+            DialogUnitsToPixelsY(item.cy, base), dialog,
             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance, nullptr);
         if (!control) continue;
         // The template's order is the tab order: each control goes below the
@@ -114,15 +127,36 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& description, H
     }
     if (description.style & DS_SETFONT)
         SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), 0);
-    // TRUE from WM_INITDIALOG gives the focus to the first tab stop; FALSE
-    // leaves it where the procedure put it.
+    // TRUE from WM_INITDIALOG gives the focus to the first tab stop: at once
+    // when the dialog is on the screen, else when it is shown and activated
+    // (DefDlgProcA's WM_ACTIVATE). FALSE leaves it where the procedure put it.
     HWND focus = FirstTabStop(dialog);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), param) &&
-        IsWindow(dialog) && focus && IsWindow(focus))
-        SetFocus(focus);
+        IsWindow(dialog) && focus && IsWindow(focus)) {
+        if (IsWindowVisible(dialog))
+            SetFocus(focus);
+        else if (DialogState* initialised = StateOf(dialog))
+            initialised->focusOnShow = focus;
+    }
     if (!IsWindow(dialog)) return nullptr;
-    if ((description.style & WS_VISIBLE) && !modal) ShowWindow(dialog, SW_SHOWNORMAL);
+    if ((description.style & WS_VISIBLE) && !modal) {
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        if (IsWindow(dialog) && GetActiveWindow() == dialog) ApplyPendingFocus(dialog);
+    }
     return IsWindow(dialog) ? dialog : nullptr;
+}
+
+// A modal dialog is activated as it is told it shows, and appears after:
+// its focus is in place by the time it is on the screen.
+void ShowModal(HWND dialog) {
+    SendMessageA(dialog, WM_SHOWWINDOW, TRUE, 0);
+    if (!IsWindow(dialog)) return;
+    ActivateTopLevel(dialog, false);
+    // Already active (its procedure set the focus in WM_INITDIALOG).
+    ApplyPendingFocus(dialog);
+    if (!IsWindow(dialog)) return;
+    SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -149,7 +183,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
         DialogState* state = StateOf(dialog);
         if (state && !state->ended && disabledOwner) state->disabledOwner = ownerTop;
         if (state && !state->ended) {
-            ShowWindow(dialog, SW_SHOWNORMAL);
+            ShowModal(dialog);
             UpdateWindow(dialog);
         }
         for (;;) {
@@ -241,7 +275,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;
         }
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) {
+            if (LOWORD(wParam) != WA_INACTIVE && ApplyPendingFocus(dialog)) {
+            } else if (LOWORD(wParam) != WA_INACTIVE) {
                 HWND focus = GetFocus();
                 if (focus != dialog && !IsChild(dialog, focus))
                     if (HWND first = FirstTabStop(dialog)) SetFocus(first);

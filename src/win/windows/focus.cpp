@@ -45,8 +45,9 @@ void ActivateTopLevel(HWND handle, bool byMouse) {
         if (system->focus) SetFocus(nullptr);
         return;
     }
-    if (!system->topLevels.empty() && system->topLevels.front() != handle)
-        SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Raised first; when it is on top already, only WM_WINDOWPOSCHANGING
+    // says so.
+    SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (system->active != handle || !LookUpWindow(handle)) return;
     if (!programWasActive) SendActivateApp(*system, true);
     if (system->active != handle || !LookUpWindow(handle)) return;

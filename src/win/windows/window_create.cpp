@@ -187,7 +187,7 @@ bool FinishCreation(HWND handle, DWORD style, bool mdiChild, HWND parent, UINT_P
         MinMaximizeHidden(handle, (style & WS_MINIMIZE) ? SW_MINIMIZE : SW_SHOWMAXIMIZED);
         if (!alive()) return false;
     }
-    if ((style & WS_CHILD) && parent)
+    if ((style & WS_CHILD) && parent && !(LookUpWindow(handle)->exStyle & WS_EX_NOPARENTNOTIFY))
         SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(childId)),
                      reinterpret_cast<LPARAM>(handle));
     if (!alive()) return false;
@@ -273,7 +273,7 @@ BOOL DestroyWindow(HWND handle) {
     // hides it; a top-level window is hidden without WM_SHOWWINDOW.
     window = LookUpWindow(handle);
     if (!window) return TRUE;
-    if ((window->style & WS_CHILD) && window->parent) {
+    if ((window->style & WS_CHILD) && window->parent && !(window->exStyle & WS_EX_NOPARENTNOTIFY)) {
         HWND parent = window->parent;
         SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<WORD>(window->id)),
                      reinterpret_cast<LPARAM>(handle));

@@ -49,6 +49,7 @@ struct DialogState {
     LONG_PTR user = 0;          // DWLP_USER
     bool modal = false;
     HWND disabledOwner = nullptr;  // the owner a modal dialog disabled, enabled again as it ends
+    HWND focusOnShow = nullptr;    // WM_INITDIALOG's TRUE: the control to focus once activated
     bool ended = false;
     INT_PTR result = 0;
     HFONT font = nullptr;

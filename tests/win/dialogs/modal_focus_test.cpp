@@ -86,6 +86,56 @@ TEST_F(ModalFocus, AfterAModalDialogTheFrameIsActiveAndTheChildHasTheFocus) {
     ExpectNoApplicationChange(entries);
 }
 
+// The whole visit of a modal dialog, as the system's record of it goes:
+// the owner loses the focus and is disabled, the dialog is initialised,
+// activated as it is told it shows and then appears; at the end the owner
+// is enabled, the dialog hidden and deactivated, the owner activated and
+// focused, and the dialog destroyed.
+TEST_F(ModalFocus, AModalDialogsVisitInTheSystemsOrder) {
+    HWND frame = CreateFrame();
+    display.SetIdleHandler([&]() {
+        InjectKeyStroke(VK_RETURN);
+        return true;
+    });
+    log().Start();
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(103), frame, RecordingAboutProc, 0), IDOK);
+    log().Stop();
+    ASSERT_FALSE(log().entries().empty());
+    HWND dialog = nullptr;
+    for (const LoggedMessage& entry : log().entries())
+        if (entry.message == WM_INITDIALOG) dialog = entry.window;
+    ASSERT_NE(dialog, nullptr);
+    ExpectSequence({
+        {frame, WM_CANCELMODE},
+        {frame, WM_ENABLE, kWParam, FALSE},
+        {dialog, WM_SETFONT, kOptional},
+        {dialog, WM_INITDIALOG},
+        {dialog, WM_SHOWWINDOW, kWParam, TRUE},
+        {frame, WM_NCACTIVATE, kWParam, FALSE},
+        {frame, WM_ACTIVATE, kWParam | kLParam, WA_INACTIVE, reinterpret_cast<LPARAM>(dialog)},
+        {dialog, WM_WINDOWPOSCHANGING, kWParamBits | kOptional, SWP_NOSIZE | SWP_NOMOVE},
+        {dialog, WM_NCACTIVATE, kWParam, TRUE},
+        {dialog, WM_ACTIVATE, kWParam, WA_ACTIVE},
+        {dialog, WM_WINDOWPOSCHANGING, kWParamBits, SWP_SHOWWINDOW | SWP_NOACTIVATE},
+        {dialog, WM_WINDOWPOSCHANGED, kWParamBits, SWP_SHOWWINDOW | SWP_NOACTIVATE},
+        {dialog, DM_GETDEFID, kOptional},  // Enter asks for the default button
+        {dialog, WM_COMMAND, kWParam, MAKEWPARAM(IDOK, BN_CLICKED)},
+        {frame, WM_ENABLE, kWParam, TRUE},
+        {dialog, WM_WINDOWPOSCHANGING, kWParamBits, SWP_HIDEWINDOW | SWP_NOACTIVATE},
+        {dialog, WM_WINDOWPOSCHANGED, kWParamBits, SWP_HIDEWINDOW | SWP_NOACTIVATE},
+        {dialog, WM_NCACTIVATE, kWParam, FALSE},
+        {dialog, WM_ACTIVATE, kWParam | kLParam, WA_INACTIVE, reinterpret_cast<LPARAM>(frame)},
+        {frame, WM_WINDOWPOSCHANGING, kWParamBits | kOptional, SWP_NOACTIVATE},
+        {frame, WM_WINDOWPOSCHANGED, kOptional},
+        {frame, WM_NCACTIVATE, kWParam, TRUE},
+        {frame, WM_ACTIVATE, kWParam | kLParam, WA_ACTIVE, reinterpret_cast<LPARAM>(dialog)},
+        {frame, WM_SETFOCUS, kDefProc},
+        {frame, WM_KILLFOCUS, kDefProc},  // on to the MDI client
+        {dialog, WM_DESTROY},
+        {dialog, WM_NCDESTROY},
+    });
+}
+
 // WM_INITDIALOG's answer: TRUE gives the focus to the first tab stop (the
 // OK button), FALSE keeps the control the procedure chose.
 bool initAnswer = TRUE;
@@ -147,6 +197,7 @@ TEST_F(ModalFocus, AfterAMessageBoxTheOwnersFrameIsActiveAgain) {
         {child, WM_NCACTIVATE, kWParam, FALSE},  // the frame passes it on
         {frame, WM_ACTIVATE, kWParam, WA_INACTIVE},
         {frame, WM_ENABLE, kWParam, TRUE},
+        {frame, WM_WINDOWPOSCHANGING, kWParamBits | kOptional, SWP_NOACTIVATE},  // the raise
         {frame, WM_NCACTIVATE, kWParam, TRUE},
         {child, WM_NCACTIVATE, kWParam, TRUE},
         {frame, WM_ACTIVATE, kWParam, WA_ACTIVE},

@@ -21,6 +21,7 @@ TEST_F(Activation, ShowingASecondWindowDeactivatesTheFirstBeforeItsFocusMoves) {
         {second, WM_WINDOWPOSCHANGING, kWParamBits, SWP_SHOWWINDOW},
         {first, WM_NCACTIVATE, kWParam, FALSE},
         {first, WM_ACTIVATE, kWParam | kLParam, WA_INACTIVE, reinterpret_cast<LPARAM>(second)},
+        {second, WM_WINDOWPOSCHANGING, kWParamBits | kOptional, SWP_NOACTIVATE},  // the raise
         {second, WM_NCACTIVATE, kWParam, TRUE},
         {second, WM_ACTIVATE, kWParam | kLParam, WA_ACTIVE, reinterpret_cast<LPARAM>(first)},
         {first, WM_KILLFOCUS, kWParam | kDefProc, reinterpret_cast<WPARAM>(second)},

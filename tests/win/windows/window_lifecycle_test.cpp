@@ -70,6 +70,7 @@ TEST_F(Lifecycle, ShowingATopLevelWindowActivatesAndFocusesIt) {
     ExpectSequence({
         {window, WM_SHOWWINDOW, kWParam, TRUE},
         {window, WM_WINDOWPOSCHANGING, kWParamBits, SWP_SHOWWINDOW},
+        {window, WM_WINDOWPOSCHANGING, kWParamBits | kOptional, SWP_NOACTIVATE},  // the raise
         {window, WM_ACTIVATEAPP, kWParam, TRUE},
         {window, WM_NCACTIVATE, kWParam, TRUE},
         {window, WM_ACTIVATE, kWParam, WA_ACTIVE},

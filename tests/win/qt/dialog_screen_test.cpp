@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,8 @@ void Photograph(QWidget* dialog, const std::string& name) {
 class DialogScreenTest : public testing::Test {
   protected:
     void SetUp() override {
-        EnsureTestApplication();
+        scripted_ = std::make_unique<ScriptedDesktop>();
+        const ScriptedDesktop& desktop_ = *scripted_;
         for (const char* folder : {"Desktop", "Documents", "Videos", "Pictures", "Downloads"})
             desktop_.MakeFolder(folder);
         desktop_.WriteUserDirs({{"DESKTOP", "Desktop"},
@@ -110,7 +112,7 @@ class DialogScreenTest : public testing::Test {
         WriteWholeFile(folder_ + "/" + name, std::vector<std::uint8_t>(bytes, 'k'));
     }
 
-    ScriptedDesktop desktop_;
+    std::unique_ptr<ScriptedDesktop> scripted_;
     std::string folder_;
 };
 

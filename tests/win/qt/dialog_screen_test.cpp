@@ -22,6 +22,7 @@
 #include "cut_off_texts.h"
 #include "screen_support.h"
 #include "scripted_desktop.h"
+#include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "win/qt/export_dialog.h"
 #include "win/qt/file_dialog_furnishing.h"
@@ -196,6 +197,41 @@ TEST_F(DialogScreenTest, TheSettingsDialogShowsItsLabelsWhole) {
          {"optimise", "Optimise hints for the server", Kind::kFlag, {}, 0, 0, 1}}};
     EXPECT_FALSE(RunExporterSettingsDialog(nullptr, question).confirmed);
     EXPECT_TRUE(cut.empty()) << "cut off: " << testing::PrintToString(cut);
+}
+
+// Real keys from xdotool, as a person types them into the open dialog.
+TEST_F(DialogScreenTest, CtrlLTypesALocationAndAltLettersReachTheFields) {
+    std::string location;
+    std::string afterAltT;
+    std::string afterAltN;
+    AnswerNextModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        WaitForListing(*dialog, 5);
+        dialog->activateWindow();
+        Settle(100);
+        auto focused = [] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus ? focus->objectName().toStdString() : std::string();
+        };
+        auto press = [&](const char* keys) {
+            const ProcessResult typed = RunProcess("xdotool", {"key", "--delay", "30", keys});
+            EXPECT_EQ(typed.exitCode, 0) << typed.err;
+            Settle(150);
+        };
+        press("alt+t");
+        afterAltT = focused();
+        press("ctrl+l");
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        location = focused() == "fileNameEdit" ? edit->text().toStdString() : "(not focused)";
+        press("alt+n");
+        afterAltN = focused();
+        dialog->reject();
+    });
+    EXPECT_FALSE(RunOpenFileDialog(nullptr, {}, folder_).chosen);
+    EXPECT_EQ(afterAltT, "fileTypeCombo");
+    EXPECT_EQ(location, folder_ + "/");
+    EXPECT_EQ(afterAltN, "fileNameEdit");
 }
 
 TEST_F(DialogScreenTest, TheMessageBoxShowsItsText) {

@@ -152,8 +152,8 @@ void FitFileDialogToContent(QFileDialog& dialog) {
         dialog.move(placed.topLeft());
 }
 
-void FurnishFileDialog(QFileDialog& dialog) {
-    dialog.setSidebarUrls(SidebarPlaces(DesktopPlaceSources()));
+void FurnishFileDialog(QFileDialog& dialog, const std::vector<std::string>& recentFiles) {
+    dialog.setSidebarUrls(SidebarPlaces(DesktopPlaceSources(recentFiles)));
     dialog.setViewMode(QFileDialog::Detail);
     LabelWithMnemonic(dialog, QFileDialog::LookIn, QObject::tr("&Look in:"), "lookInLabel",
                       "lookInCombo");

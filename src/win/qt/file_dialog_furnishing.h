@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 class QFileDialog;
 class QSplitter;
 class QWidget;
@@ -14,7 +17,12 @@ class QWidget;
 //   (within the screen) whenever a folder is read;
 // - the size it had when last closed, kept under the dialog's object name.
 // Call once the dialog has its object name, options and name filters.
-void FurnishFileDialog(QFileDialog& dialog);
+// `recentFiles`: what this program used recently, newest first (see
+// RecentFilesOfThisProgram), whose folders join the places.
+void FurnishFileDialog(QFileDialog& dialog, const std::vector<std::string>& recentFiles);
+
+// How many recently used files the dialogs look at for their places.
+inline constexpr std::size_t kRecentFilesLooked = 50;
 
 // The dialog's splitter of sidebar and folder view, where extra panes go.
 QSplitter* FileDialogSplitter(QFileDialog& dialog);

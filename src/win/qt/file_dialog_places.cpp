@@ -16,8 +16,6 @@ namespace {
 
 // How many recently used folders the sidebar shows.
 constexpr std::size_t kRecentFolders = 5;
-// How many entries of the recently-used list are looked at for them.
-constexpr std::size_t kRecentFilesLooked = 50;
 
 // Where desktops mount drives for the person: /media/NAME or
 // /media/USER/NAME, /run/media/USER/NAME, /mnt/NAME. Deeper mounts and
@@ -71,7 +69,7 @@ std::vector<std::string> RecentFilesOfThisProgram(std::size_t limit) {
     return RecentFilesOf(DefaultRecentListPath(), ThisApplication().name, limit);
 }
 
-PlaceSources DesktopPlaceSources() {
+PlaceSources DesktopPlaceSources(const std::vector<std::string>& recentFiles) {
     PlaceSources sources;
     sources.home = QDir::homePath();
     for (QStandardPaths::StandardLocation location :
@@ -85,7 +83,7 @@ PlaceSources DesktopPlaceSources() {
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (IsDriveMountPoint(volume)) sources.drives << volume.rootPath();
     }
-    for (const std::string& folder : FoldersOf(RecentFilesOfThisProgram(kRecentFilesLooked))) {
+    for (const std::string& folder : FoldersOf(recentFiles)) {
         if (std::size_t(sources.recentFolders.size()) == kRecentFolders) break;
         if (QFileInfo(QtPath(folder)).isDir()) sources.recentFolders << QtPath(folder);
     }

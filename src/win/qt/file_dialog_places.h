@@ -24,9 +24,9 @@ struct PlaceSources {
 
 // Where the places come from on this desktop: QStandardPaths for home and
 // the user directories, $XDG_CONFIG_HOME/gtk-3.0/bookmarks, the mounted
-// volumes under /media, /run/media and /mnt, and the folders of the files
-// in the recently-used list that this program put there.
-PlaceSources DesktopPlaceSources();
+// volumes under /media, /run/media and /mnt, and the folders of
+// `recentFiles` (the files this program used recently, newest first).
+PlaceSources DesktopPlaceSources(const std::vector<std::string>& recentFiles);
 
 // The sidebar's entries: "file:" (the computer) first, then each folder of
 // `sources` that exists, once, in the order above. A user directory that is

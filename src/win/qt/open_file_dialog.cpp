@@ -22,9 +22,6 @@
 
 namespace {
 
-// How many recently used files the dialog offers.
-constexpr std::size_t kRecentFiles = 10;
-
 // Hides the entries the caller's filter refuses; the source is the dialog's
 // own file-system model.
 class CallerFilterModel : public QSortFilterProxyModel {
@@ -87,8 +84,9 @@ OpenFileReply RunOpenFileDialog(QWidget* parent, const OpenFileQuestion& questio
     if (question.hideEntry)
         dialog.setProxyModel(new CallerFilterModel(question.hideEntry, &dialog));
     dialog.setNameFilters(QtNameFilters(question.fileTypes));
-    FurnishFileDialog(dialog);
-    RecentFilesPane::AddTo(dialog, RecentFilesOfThisProgram(kRecentFiles));
+    const std::vector<std::string> recent = RecentFilesOfThisProgram(kRecentFilesLooked);
+    FurnishFileDialog(dialog, recent);
+    RecentFilesPane::AddTo(dialog, recent);
 
     auto* preview = new FilePreviewPane(PreviewSourceOf(question), &dialog);
     if (QSplitter* splitter = FileDialogSplitter(dialog)) {

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+// How many recently used files the pane offers.
+constexpr int kRecentFiles = 10;
 
 }  // namespace
 
@@ -26,6 +28,7 @@ RecentFilesPane::RecentFilesPane(QFileDialog& dialog, const std::vector<std::str
     list_->setObjectName("recentFiles");
     const QFileIconProvider icons;
     for (const std::string& file : files) {
+        if (list_->count() == kRecentFiles) break;
         const QFileInfo info(QtPath(file));
         if (!info.isFile()) continue;
         auto* item = new QListWidgetItem(icons.icon(info), info.fileName(), list_);

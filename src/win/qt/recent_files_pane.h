@@ -10,8 +10,8 @@ class QListWidget;
 
 // The open dialog's list of the files this program used recently, under the
 // sidebar's places. A click shows the file in the dialog (its folder, its
-// name in the name box); a double click or Enter opens it. Files that are
-// gone are left out; with none left the pane is not added.
+// name in the name box); a double click or Enter opens it. The first ten of
+// `files` that still exist are offered; with none the pane is not added.
 class RecentFilesPane : public QWidget {
   public:
     RecentFilesPane(QFileDialog& dialog, const std::vector<std::string>& files);

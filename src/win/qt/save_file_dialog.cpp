@@ -9,6 +9,7 @@
 
 #include "win/qt/dialog_memory.h"
 #include "win/qt/file_dialog_furnishing.h"
+#include "win/qt/file_dialog_places.h"
 #include "win/qt/file_type_filter.h"
 #include "win/qt/qt_text.h"
 
@@ -100,7 +101,7 @@ SaveFileReply RunSaveFileDialog(QWidget* parent, const SaveFileQuestion& questio
     SaveFileDialog dialog(parent, QtText(question.prompt),
                           hasFolder ? proposed.absolutePath() : RememberedFolder(memory));
     dialog.setNameFilters(QtNameFilters(SaveNameFilters(question.proposedName)));
-    FurnishFileDialog(dialog);
+    FurnishFileDialog(dialog, RecentFilesOfThisProgram(kRecentFilesLooked));
     dialog.ProposeName(proposed.fileName());
     SaveFileReply reply;
     if (dialog.exec() != QDialog::Accepted) return reply;

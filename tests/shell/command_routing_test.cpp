@@ -1,6 +1,7 @@
 #include "shell/command_routing.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/movie/movies.h"
+#include "shell/about_box.h"
 #include "shell/command_numbers.h"
 #include "shell/shell_values.h"
 #include "shell_fixture.h"
@@ -154,6 +155,44 @@ TEST_F(Routing, TheAboutBoxComesUpCentredAThirdDownAndOkEndsIt) {
     EXPECT_EQ(placed.y, expected.y);
     EXPECT_FALSE(IsWindow(shown));
     EXPECT_TRUE(IsWindowEnabled(frameWindow));
+}
+
+// The box's close box ends it as OK does; the frame is usable again.
+TEST_F(Routing, TheAboutBoxsCloseBoxEndsIt) {
+    Start();
+    HWND shown = nullptr;
+    display.SetIdleHandler([&]() {
+        HWND box = GetActiveWindow();
+        if (box == frameWindow || shown != nullptr) {
+            return false;
+        }
+        shown = box;
+        RequestSystemCommand(box, SC_CLOSE);
+        return true;
+    });
+    SendMessageA(frameWindow, WM_COMMAND, kAboutCommand, 0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(IsWindow(shown));
+    EXPECT_TRUE(IsWindowEnabled(frameWindow));
+}
+
+TEST(AboutBoxPlacement, CentredAcrossAndAThirdDownCutTo16Bits) {
+    struct Row {
+        RECT desktop;
+        int width, height;
+        POINT at;
+    };
+    const Row rows[] = {
+        {{0, 0, 1024, 768}, 300, 200, {362, 190}},
+        {{0, 0, 1024, 768}, 301, 201, {362, 189}},
+        {{-1024, 0, 0, 768}, 300, 200, {-662, 190}},
+        {{0, 0, 140000, 768}, 0, 0, {static_cast<std::int16_t>(70000), 256}},
+    };
+    for (const Row& row : rows) {
+        const POINT at = AboutBoxPosition(row.desktop, row.width, row.height);
+        EXPECT_EQ(at.x, row.at.x) << row.desktop.right;
+        EXPECT_EQ(at.y, row.at.y) << row.desktop.right;
+    }
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ TEST(ProgramOnScreen, StartsShowsItsFrameWithTheMenuBarAndQuitsOnCtrlQ) {
     // On the X server, whatever the tests' own platform is; never left
     // running when a check fails.
     std::future<ProcessResult> program = std::async(std::launch::async, [] {
-        return RunProcess("timeout", {"60", "env", "QT_QPA_PLATFORM=xcb", KAZMO_PROGRAM});
+        return RunProcess("timeout",
+                          {"60", "env", "QT_QPA_PLATFORM=xcb",
+                           "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS, KAZMO_PROGRAM});
     });
 
     ProcessResult found = RunProcess(
@@ -98,7 +100,8 @@ TEST(ProgramOnScreen, StartsShowsItsFrameWithTheMenuBarAndQuitsOnCtrlQ) {
     ASSERT_EQ(RunProcess("xdotool", {"windowfocus", "--sync", window}).exitCode, 0);
     ASSERT_EQ(RunProcess("xdotool", {"key", "ctrl+q"}).exitCode, 0);
     ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
-    EXPECT_EQ(program.get().exitCode, 0);
+    const ProcessResult ended = program.get();
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
 }
 
 }  // namespace

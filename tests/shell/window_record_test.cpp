@@ -36,7 +36,7 @@ TEST_F(WindowRecords, ANewWindowsRecordHoldsTheCreationValues) {
     EXPECT_EQ(fields.controller, nullptr);
     EXPECT_EQ(fields.imageImporter, nullptr);
     EXPECT_EQ(fields.fileSpec.vRefNum, 0);
-    EXPECT_EQ(fields.fileSpec.parID, 0);
+    EXPECT_EQ(+fields.fileSpec.parID, 0);  // a packed field, read by value
     EXPECT_EQ(fields.fileSpec.name[0], 0);
     EXPECT_EQ(fields.fileResourceId, 0);
     EXPECT_EQ(fields.fileRefNum, -1);

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <random>
 
+#include "codec/damaged_movie.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
@@ -86,59 +85,16 @@ class DamagedMovie : public ::testing::TestWithParam<DamagedCase> {
 
     void SetUp() override {
         const auto path = folder_ / "damaged.mov";
-        std::vector<std::string> args{"-v",        "error",
-                                      "-f",        "lavfi",
-                                      "-i",        "testsrc=size=64x48:rate=25",
-                                      "-frames:v", std::to_string(kFrames),
-                                      "-g",        std::to_string(kGroup)};
-        args.insert(args.end(), GetParam().encode.begin(), GetParam().encode.end());
-        args.push_back(path.string());
-        const ProcessResult made = RunProcess("ffmpeg", args);
-        ASSERT_EQ(made.exitCode, 0) << made.err;
-        movie_ = Open(path);
-        ASSERT_NE(movie_, nullptr);
-        Media media = VideoMedia();
-        ASSERT_EQ(media->samples.count(), std::size_t(kFrames));
-        // Overwrite the sample bytes in the file, then read the movie again.
-        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-        std::mt19937 noise(7);
-        for (std::size_t i = kFirstDamaged; i < media->samples.count(); ++i) {
-            const Sample& s = media->samples[i];
-            std::string bytes(s.size, '\0');
-            for (char& c : bytes) c = static_cast<char>(noise());
-            file.seekp(static_cast<std::streamoff>(s.offset));
-            file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        }
-        file.close();
-        DisposeMovie(movie_);
-        movie_ = Open(path);
+        std::string err;
+        ASSERT_TRUE(MakeDamagedMovie(path, GetParam().encode, kFrames, kGroup, kFirstDamaged, err))
+            << err;
+        movie_ = OpenMovieForDecoding(path);
         ASSERT_NE(movie_, nullptr);
     }
     void TearDown() override { DisposeMovie(movie_); }
 
-    static Movie Open(const std::filesystem::path& path) {
-        FileSpec spec;
-        (void)NativePathNameToFSSpec(path.c_str(), &spec, 0);
-        std::int16_t ref = 0;
-        Movie movie = nullptr;
-        if (OpenMovieFile(&spec, &ref, fsRdPerm) != noErr) return nullptr;
-        (void)NewMovieFromFile(&movie, ref, nullptr, nullptr, newMovieActive, nullptr);
-        (void)CloseMovieFile(ref);
-        return movie;
-    }
     Media VideoMedia() const {
         return GetTrackMedia(GetMovieIndTrackType(movie_, 1, VideoMediaType, movieTrackMediaType));
-    }
-    // The presentation times of the samples, in presentation order.
-    std::vector<TimeValue64> FrameTimes() const {
-        const SampleTable& samples = VideoMedia()->samples;
-        std::vector<TimeValue64> times;
-        for (std::size_t i = 0; i < samples.count(); ++i) {
-            const Sample s = samples[i];
-            times.push_back(s.startTime + s.compositionOffset);
-        }
-        std::sort(times.begin(), times.end());
-        return times;
     }
 
     ScratchFolder folder_;
@@ -149,7 +105,7 @@ TEST_P(DamagedMovie, SteppingCostsABoundedNumberOfSamplesPerFrame) {
     const Media media = VideoMedia();
     VideoTrackDecoder decoder;
     QImage picture;
-    const std::vector<TimeValue64> times = FrameTimes();
+    const std::vector<TimeValue64> times = PresentationTimes(media->samples);
     std::uint64_t worst = 0;
     int failed = 0;
     for (std::size_t frame = 0; frame < times.size(); ++frame) {

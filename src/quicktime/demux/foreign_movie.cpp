@@ -16,6 +16,7 @@ extern "C" {
 #include "quicktime/demux/foreign_description.h"
 #include "quicktime/demux/packet_spool.h"
 #include "quicktime/demux/packet_times.h"
+#include "quicktime/demux/picture_order.h"
 #include "quicktime/lifecycle/codec_log.h"
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movies.h"
@@ -63,6 +64,8 @@ struct StreamPackets {
     FourCharCode format = 0;
     bool annexB = false;  // H.264 in start-code form: rewritten, copied
     AvcParameterSets parameterSets;
+    // The pictures' order, for containers that do not give it (AVI).
+    std::unique_ptr<PictureOrder> order;
     std::vector<PacketTime> times;
     std::vector<SampleLocation> locations;
     std::vector<bool> sync;
@@ -123,6 +126,7 @@ std::vector<StreamPackets> ChooseStreams(AVFormatContext* fc) {
             if (par->extradata_size > 0)
                 s.parameterSets.Scan(par->extradata, static_cast<std::size_t>(par->extradata_size));
         }
+        s.order = PictureOrder::Create(*par);
         chosen.push_back(std::move(s));
     }
     return chosen;
@@ -155,6 +159,7 @@ OSErr ReadPackets(AVFormatContext* fc, const DataSourceRef& source,
             av_packet_unref(packet.get());
             return memFullErr;
         }
+        if (s->order) s->order->Add(packet->data, static_cast<std::size_t>(packet->size));
         SampleLocation where;
         if (s->annexB) {
             s->parameterSets.Scan(packet->data, static_cast<std::size_t>(packet->size));
@@ -211,6 +216,7 @@ OSErr AddTrack(MovieObject& movie, StreamPackets& s, const PacketSpool& spool,
     std::int64_t frame = 1;
     if (st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
         frame = av_rescale_q(1, av_inv_q(st->avg_frame_rate), st->time_base);
+    if (s.order) (void)s.order->AssignPresentationTimes(s.times);
     SampleTimes times = SampleTimesOf(s.times, frame);
     if (!ScaleTimes(times, st->time_base)) return invalidMovie;
     const TimeScale scale = st->time_base.den;

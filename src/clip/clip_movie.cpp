@@ -8,10 +8,11 @@
 #include "quicktime/components/components.h"
 #include "quicktime/import/movie_import.h"
 #include "quicktime/movie/movies.h"
+#include "quicktime/movie/raw_video.h"
 
 TimeScale ClipMovieTimeScale(double frameRate) {
-    if (!(frameRate >= 1.0)) return 0;  // also NaN
-    if (frameRate >= 2147483647.0) return 2147483647;
+    if (!(frameRate >= 1.0)) return 0;          // also NaN
+    if (!(frameRate < 2147483648.0)) return 0;  // the truncated rate does not fit
     return static_cast<TimeScale>(std::trunc(frameRate));
 }
 
@@ -38,5 +39,39 @@ Movie ImportClipFrames(const std::string& folder, double frameRate, OSErr& statu
         }
     }
     (void)CloseComponent(importer);
+    return movie;
+}
+
+Movie BuildClipMovieFromFrames(const std::shared_ptr<ClipFrameSource>& frames,
+                               const ClipHeader& header, std::uint32_t frameCount, OSErr& status) {
+    const TimeScale fps = ClipMovieTimeScale(header.frameRate);
+    if (fps <= 0) {
+        status = paramErr;
+        return nullptr;
+    }
+    Movie movie = NewMovie(newMovieActive);
+    Track track =
+        movie ? NewMovieTrack(movie, Fixed(header.width) << 16, Fixed(header.height) << 16, 0)
+              : nullptr;
+    Media media = track ? NewTrackMedia(track, VideoMediaType, fps) : nullptr;
+    long description = 0;
+    status = media
+                 ? AddMediaSampleDescription(
+                       media, MakeRawVideoDescription(header.width, header.height, frames->depth()),
+                       &description)
+                 : (GetMoviesError() != noErr ? GetMoviesError() : paramErr);
+    const std::size_t size = frames->frameBytes();
+    for (std::uint32_t n = 0; n < frameCount && status == noErr; ++n)
+        status =
+            AddMediaSampleReference(media, frames, std::uint64_t{n} * size,
+                                    static_cast<std::uint32_t>(size), 1, description, 0, nullptr);
+    if (status == noErr) {
+        SetMovieTimeScale(movie, fps);
+        status = InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1);
+    }
+    if (status != noErr) {
+        if (movie) DisposeMovie(movie);
+        return nullptr;
+    }
     return movie;
 }

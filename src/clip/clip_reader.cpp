@@ -8,6 +8,18 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+std::string FileKindWords(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file that can be read";
+}
+
+}  // namespace
+
 ClipStream::~ClipStream() { Close(); }
 
 ClipStream::ClipStream(ClipStream&& other) noexcept
@@ -38,14 +50,16 @@ bool ClipStream::Open(const std::string& path, std::string& problem) {
     std::replace(path_.begin(), path_.end(), '\\', '/');
     position_ = 0;
     length_ = 0;
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer forever.
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         problem = "Cannot open " + path_ + ": " + std::strerror(errno) + ".";
         return false;
     }
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = "Cannot read " + path_ + ": it is not a regular file.";
+        problem = "Cannot read " + path_ + ": it is " + FileKindWords(info.st_mode) +
+                  ", not a regular file.";
         Close();
         return false;
     }
@@ -55,21 +69,27 @@ bool ClipStream::Open(const std::string& path, std::string& problem) {
     return true;
 }
 
-bool ClipStream::Read(void* data, std::size_t count, std::string& problem) {
+bool ClipStream::ReadAt(std::uint64_t offset, void* data, std::size_t count,
+                        std::string& problem) const {
     auto* bytes = static_cast<std::uint8_t*>(data);
     std::size_t done = 0;
     while (done < count) {
-        ssize_t n = ::pread(fd_, bytes + done, count - done, static_cast<off_t>(position_ + done));
+        ssize_t n = ::pread(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            problem = path_ + " ends at byte " + std::to_string(position_ + done) +
+            problem = path_ + " ends at byte " + std::to_string(offset + done) +
                       (n < 0 ? std::string(": ") + std::strerror(errno) : std::string()) +
                       ", inside a read of " + std::to_string(count) + " bytes from byte " +
-                      std::to_string(position_) + ".";
+                      std::to_string(offset) + ".";
             return false;
         }
         done += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool ClipStream::Read(void* data, std::size_t count, std::string& problem) {
+    if (!ReadAt(position_, data, count, problem)) return false;
     position_ += count;
     return true;
 }
@@ -94,8 +114,9 @@ bool ReadClipHeader(ClipStream& stream, ClipHeader& header, std::string& problem
 
 bool ReadClipFrame(ClipStream& stream, const ClipHeader& header, std::uint8_t* frameData,
                    std::string& problem) {
-    if (!stream.Read(frameData, header.frameByteCount, problem)) return false;
-    stream.Skip(ClipRecordSize(header) - header.frameByteCount);
+    const std::uint64_t pixels = ClipPixelBytes(header);
+    if (!stream.Read(frameData, static_cast<std::size_t>(pixels), problem)) return false;
+    stream.Skip(ClipRecordSize(header) - pixels);
     return true;
 }
 

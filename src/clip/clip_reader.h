@@ -20,6 +20,8 @@ class ClipStream {
     ClipStream& operator=(const ClipStream&) = delete;
 
     // Opens `path` for reading, its backslashes taken as forward slashes.
+    // Refuses, without waiting, anything but a regular file (a named pipe,
+    // a device, a folder), saying what it is.
     [[nodiscard]] bool Open(const std::string& path, std::string& problem);
     void Close();
 
@@ -32,6 +34,9 @@ class ClipStream {
     // them; false, with the offset in `problem`, when the file ends first.
     [[nodiscard]] bool Read(void* data, std::size_t count, std::string& problem);
     void Skip(std::uint64_t count) { position_ += count; }
+    // Reads exactly `count` bytes at `offset`, leaving the position as it was.
+    [[nodiscard]] bool ReadAt(std::uint64_t offset, void* data, std::size_t count,
+                              std::string& problem) const;
 
   private:
     int fd_ = -1;
@@ -44,8 +49,10 @@ class ClipStream {
 // sizes cannot describe real frames, before anything is allocated from them.
 [[nodiscard]] bool ReadClipHeader(ClipStream& stream, ClipHeader& header, std::string& problem);
 
-// Reads the next record's `frameByteCount` bytes into `frameData` and skips
-// its filler, so that the stream stands at the start of the next record.
+// Reads the next record's pixels (ClipPixelBytes, the only bytes of a record
+// that are used) into `frameData` and skips the rest of the record, so that
+// the stream stands at the start of the next one. Memory for a frame is
+// bounded by its pixels, whatever size the header gives the record.
 [[nodiscard]] bool ReadClipFrame(ClipStream& stream, const ClipHeader& header,
                                  std::uint8_t* frameData, std::string& problem);
 

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OpenedClip clip;
     if (OpenClip(path, clip, problem) && clip.framesInFile > 0 &&
         FrameBitmapProblem(clip.header).empty()) {
-        std::vector<std::uint8_t> frame(clip.header.frameByteCount);
+        std::vector<std::uint8_t> frame(ClipPixelBytes(clip.header));
         std::vector<std::uint8_t> rows(FrameBitmapFileSize(clip.header) + 1);
         for (std::uint32_t n = 1; n <= clip.framesInFile; ++n) {
             if (!ReadClipFrame(clip.stream, clip.header, frame.data(), problem)) break;

@@ -1,16 +1,20 @@
 // kvdconvert: the program's clip conversion from the command line.
 //
-//   kvdconvert [-f] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]
+//   kvdconvert [-f] [--via-bitmaps] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]
 //   kvdconvert --info CLIP.kvd
 //   kvdconvert --bitmaps DIR CLIP.kvd
 //
 // Exit status: 0 done, 1 a clip was refused or a movie could not be written
-// (the reason on standard error; the other clips are still converted), 2 the
-// command line was not understood.
+// (the reason on standard error; the other clips are still converted) or the
+// run was stopped before every clip was converted, 2 the command line was
+// not understood.
 
 #include <cinttypes>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <map>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,23 +23,26 @@
 #include "clip/clip_reader.h"
 #include "clip/work_folder.h"
 #include "clip_messages.h"
+#include "command_line.h"
 #include "movie_conversion.h"
 #include "progress_bar.h"
 #include "quicktime/lifecycle/lifecycle.h"
+#include "run_status.h"
+#include "stop_signals.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kExitRefused = 1;
 constexpr int kExitUsage = 2;
 
-int Usage() {
+int Usage(const OptionTable& options) {
     std::fprintf(stderr,
-                 "usage: kvdconvert [-f] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]\n"
+                 "usage: kvdconvert [options] CLIP.kvd [CLIP.kvd ...]\n"
                  "       kvdconvert --info CLIP.kvd\n"
                  "       kvdconvert --bitmaps DIR CLIP.kvd\n"
-                 "  -o MOVIE  write the movie of the one clip to MOVIE\n"
-                 "  -d DIR    write each movie into DIR (default: beside its clip)\n"
-                 "  -f        replace movie files that exist already\n");
+                 "%s",
+                 OptionHelp(options).c_str());
     return kExitUsage;
 }
 
@@ -55,7 +62,7 @@ int PrintInfo(const std::string& path) {
     std::printf("  frame record size: %" PRIu32 " bytes (records %" PRIu64 " bytes apart)\n",
                 h.frameByteCount, ClipRecordSize(h));
     std::printf("  frame count:       %" PRIu32 "\n", h.frameCount);
-    std::printf("  frame rate:        %g frames per second\n", h.frameRate);
+    std::printf("  frame rate:        %s frames per second\n", FrameRateText(h.frameRate).c_str());
     std::printf("  whole frames:      %" PRIu32 "\n", clip.framesInFile);
     ReportShortClip(clip, "reading");
     return 0;
@@ -70,9 +77,10 @@ int WriteBitmaps(std::string folder, const std::string& path) {
     if (folder.empty()) folder = ".";
     if (folder.back() != '/') folder += '/';
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error))
-        return Refuse("cannot use the folder " + folder + " for frame files.");
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error))
+        return Refuse("cannot use the folder " + folder + " for frame files" +
+                      (error ? ": " + error.message() : std::string()) + ".");
     ReportShortClip(clip, "reading");
 
     ClearFrameFilesIn(folder);
@@ -93,60 +101,89 @@ int WriteBitmaps(std::string folder, const std::string& path) {
     return 0;
 }
 
-int ConvertMovies(const std::vector<std::string>& clips, const std::string& movie,
-                  const std::string& folder, bool replace) {
+// The movie's path as a key: two clips of one name under -d meet there.
+std::string SamePlaceKey(const std::string& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    return (error ? fs::path(path) : absolute).lexically_normal().string();
+}
+
+int ConvertMovies(const ConvertSettings& settings) {
     if (OSErr status = InitializeQTML(0); status != noErr)
         return Refuse("the movie engine cannot start (status " + std::to_string(status) + ").");
     if (OSErr status = EnterMovies(); status != noErr)
         return Refuse("the movie engine cannot start (status " + std::to_string(status) + ").");
-    if (!folder.empty()) {
+    if (!settings.folder.empty()) {
         std::error_code error;
-        std::filesystem::create_directories(folder, error);
+        fs::create_directories(settings.folder, error);
     }
-    int exitCode = 0;
-    for (const std::string& clip : clips) {
-        if (StopRequested()) break;
-        MovieConversion job{clip, movie.empty() ? MoviePathForClip(clip, folder) : movie, replace};
+    RunStatus run;
+    std::map<std::string, std::string> written;  // movie -> the clip it came from
+    for (std::size_t i = 0; i < settings.clips.size(); ++i) {
+        const std::string& clip = settings.clips[i];
+        if (StopRequested()) {
+            run.Stopped(settings.clips.size() - i);
+            break;
+        }
+        MovieConversion job{
+            clip, settings.movie.empty() ? MoviePathForClip(clip, settings.folder) : settings.movie,
+            settings.replace, settings.viaBitmaps};
+        const std::string key = SamePlaceKey(job.moviePath);
+        auto earlier = written.find(key);
         std::string announce, problem;
+        if (earlier != written.end() && !settings.replace) {
+            run.Failed(Refuse(job.moviePath + " was written from " + earlier->second +
+                              " in this run; " + clip +
+                              " is not converted over it (give -f to replace it)."));
+            continue;
+        }
         if (AcceptClipName(clip, problem) && ConvertClipToMovie(job, announce, problem)) {
+            if (earlier != written.end())
+                announce += "; it replaced the movie of " + earlier->second + " written before";
             std::printf("%s\n", announce.c_str());
+            std::fflush(stdout);
+            written[key] = clip;
+            run.Converted();
         } else {
-            exitCode = Refuse(problem);
+            run.Failed(Refuse(problem));
         }
     }
     ExitMovies();
     TerminateQTML();
-    return StopRequested() ? kExitRefused : exitCode;
+    if (std::string last = run.StoppedLine(); !last.empty())
+        std::fprintf(stderr, "kvdconvert: %s\n", last.c_str());
+    return run.ExitCode();
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "--info") {
+        if (args.size() == 2) return PrintInfo(args[1]);
+    } else if (!args.empty() && args[0] == "--bitmaps") {
+        if (args.size() == 3) return WriteBitmaps(args[1], args[2]);
+    } else {
+        ConvertSettings settings;
+        OptionTable options = ConversionOptions(settings);
+        if (ParseArguments(args, options, settings.clips) && !settings.clips.empty() &&
+            (settings.movie.empty() || (settings.folder.empty() && settings.clips.size() == 1)))
+            return ConvertMovies(settings);
+        return Usage(options);
+    }
+    ConvertSettings unused;
+    return Usage(ConversionOptions(unused));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
     WatchForStopRequests();
-    if (!args.empty() && args[0] == "--info")
-        return args.size() == 2 ? PrintInfo(args[1]) : Usage();
-    if (!args.empty() && args[0] == "--bitmaps")
-        return args.size() == 3 ? WriteBitmaps(args[1], args[2]) : Usage();
-
-    std::string movie, folder;
-    bool replace = false;
-    std::vector<std::string> clips;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-f") {
-            replace = true;
-        } else if ((a == "-o" || a == "-d") && i + 1 < args.size() && !args[i + 1].empty()) {
-            (a == "-o" ? movie : folder) = args[++i];
-        } else if (a == "--") {
-            clips.insert(clips.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-            break;
-        } else if (!a.empty() && a[0] != '-') {
-            clips.push_back(a);
-        } else {
-            return Usage();
-        }
+    // Nothing escapes: whatever goes wrong is said, with a failing status.
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        return Refuse("there is not enough memory.");
+    } catch (const std::exception& e) {
+        return Refuse(std::string("an unexpected error: ") + e.what());
+    } catch (...) {
+        return Refuse("an unexpected error.");
     }
-    if (clips.empty() || (!movie.empty() && (!folder.empty() || clips.size() != 1))) return Usage();
-    return ConvertMovies(clips, movie, folder, replace);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "clip/clip_format.h"
+#include "win/unique_fd.h"
 
 // Reading a clip file: the header in one read, then each frame record in
 // turn. Every failure comes back as words for the person in `problem`.
@@ -13,11 +14,6 @@
 class ClipStream {
   public:
     ClipStream() = default;
-    ~ClipStream();
-    ClipStream(ClipStream&& other) noexcept;
-    ClipStream& operator=(ClipStream&& other) noexcept;
-    ClipStream(const ClipStream&) = delete;
-    ClipStream& operator=(const ClipStream&) = delete;
 
     // Opens `path` for reading, its backslashes taken as forward slashes.
     // Refuses, without waiting, anything but a regular file (a named pipe,
@@ -25,7 +21,7 @@ class ClipStream {
     [[nodiscard]] bool Open(const std::string& path, std::string& problem);
     void Close();
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return static_cast<bool>(fd_); }
     const std::string& path() const { return path_; }
     std::uint64_t length() const { return length_; }
     std::uint64_t position() const { return position_; }
@@ -39,7 +35,7 @@ class ClipStream {
                               std::string& problem) const;
 
   private:
-    int fd_ = -1;
+    UniqueFd fd_;
     std::string path_;
     std::uint64_t length_ = 0;
     std::uint64_t position_ = 0;

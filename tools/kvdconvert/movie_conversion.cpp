@@ -164,11 +164,11 @@ MovieHolder BuildViaBitmaps(OpenedClip& clip, PrivateWorkFolder& work, std::stri
 }
 
 // Writes the movie into `file`, flushed to the disk.
-OSErr WriteMovieFile(Movie movie, const std::string& file) {
+OSErr WriteMovieFile(Movie movie, const TemporaryMovie& file) {
     std::shared_ptr<FileDataSource> out;
-    if (OSErr err = FileDataSource::Open(file, true, out); err != noErr) return err;
+    if (OSErr err = FileDataSource::Open(file.path(), true, out); err != noErr) return err;
     ProgressBar bar(stderr, "Writing movie   ", 0x10000);
-    ProgressTarget target{&bar, out->descriptor()};
+    ProgressTarget target{&bar, file.fd()};
     SetMovieProgressProc(movie, ShowMovieProgress, reinterpret_cast<long>(&target));
     MovieProgress progress(movie, progressOpFlatten);
     OSErr err = WriteFlattenedMovie(*movie, *out, true, false, MovieFileNow(), progress);
@@ -232,7 +232,8 @@ bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::
     const std::string folder = fs::path(moviePath).parent_path().string();
     RemoveDeadRunsMovies(folder);
     TemporaryMovie temporary;
-    if (!temporary.Create(folder, problem)) return false;
+    if (!temporary.Create(folder, problem))
+        return Refuse(problem, "cannot write the movie " + moviePath + ": " + problem);
     ReportShortClip(clip, "converting");
 
     const TimeScale fps = ClipMovieTimeScale(header.frameRate);
@@ -242,7 +243,7 @@ bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::
     MovieHolder movie =
         job.viaBitmaps ? BuildViaBitmaps(clip, work, problem) : BuildDirect(clip, source, problem);
     if (!movie) return false;
-    OSErr status = WriteMovieFile(movie.get(), temporary.path());
+    OSErr status = WriteMovieFile(movie.get(), temporary);
     if (status != noErr) {
         if (status == userCanceledErr || StopRequested())
             return Refuse(problem, "The conversion of " + clipPath + " was stopped.");

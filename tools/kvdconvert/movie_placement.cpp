@@ -44,9 +44,9 @@ bool TemporaryMovie::Create(const std::string& folder, std::string& problem) {
     folder_ = folder;
     for (int tries = 0; tries < 100; ++tries) {
         std::string path = TemporaryMoviePath(folder);
-        const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        UniqueFd fd(::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666));
+        if (fd) {
+            fd_ = std::move(fd);
             path_ = std::move(path);
             return true;
         }
@@ -73,6 +73,7 @@ bool TemporaryMovie::Place(const std::string& target, bool replace, std::string&
         return false;
     }
     path_.clear();
+    fd_ = UniqueFd();
     SyncFolder(folder_);
     return true;
 }

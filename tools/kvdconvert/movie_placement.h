@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "win/unique_fd.h"
+
 // A movie is written into a temporary file beside its target, flushed to
 // the disk, then put in place in one step. Without `replace` the step
 // cannot overwrite a file, even one that appeared at the target while the
@@ -19,6 +21,8 @@ class TemporaryMovie {
     // false with the folder and the reason in `problem`.
     [[nodiscard]] bool Create(const std::string& folder, std::string& problem);
     const std::string& path() const { return path_; }
+    // The file, open for reading and writing while it is ours.
+    int fd() const { return fd_.get(); }
 
     // Moves the flushed file to `target`; false with `problem` set when it
     // exists (without `replace`) or cannot be placed. The folder's entry is
@@ -28,6 +32,7 @@ class TemporaryMovie {
   private:
     std::string path_;
     std::string folder_;
+    UniqueFd fd_;
 };
 
 // The reason for an errno, with "permission denied" for EACCES and EPERM.

@@ -27,6 +27,7 @@
 #include "movie_conversion.h"
 #include "progress_bar.h"
 #include "quicktime/lifecycle/lifecycle.h"
+#include "run_files.h"
 #include "run_status.h"
 #include "stop_signals.h"
 
@@ -176,6 +177,9 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     WatchForStopRequests();
+    // A TMPDIR that names no folder would fail every temporary file, the
+    // movie engine's included: the convention's /tmp stands in for it.
+    UseUsableTemporaryFolder();
     // Nothing escapes: whatever goes wrong is said, with a failing status.
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));

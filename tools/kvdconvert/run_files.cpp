@@ -48,6 +48,12 @@ std::string TemporaryFolder() {
     return "/tmp";
 }
 
+void UseUsableTemporaryFolder() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string usable = TemporaryFolder();
+    if (tmpdir != nullptr && usable != tmpdir) ::setenv("TMPDIR", usable.c_str(), 1);
+}
+
 std::string WorkFolderPrefix() {
     return std::string(kWorkPrefix) + std::to_string(::getpid()) + "-";
 }

@@ -11,6 +11,9 @@
 // The folder for temporary files: $TMPDIR when it names a folder, else
 // /tmp, as is the convention.
 std::string TemporaryFolder();
+// Sets TMPDIR to TemporaryFolder() when it is set to anything else, so that
+// every part of the process uses the same usable folder.
+void UseUsableTemporaryFolder();
 
 // The name prefix of this process's work folders.
 std::string WorkFolderPrefix();

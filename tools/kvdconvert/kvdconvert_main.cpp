@@ -8,181 +8,63 @@
 // (the reason on standard error; the other clips are still converted) or the
 // run was stopped before every clip was converted, 2 the command line was
 // not understood.
+//
+// This front program reads clips and writes frame bitmaps itself; movies it
+// leaves to kvdconvert-movies beside it, which it runs in its place. The
+// movie engine's shared libraries (FFmpeg's and Qt's, some 30 MB once
+// mapped and relocated) are then loaded only by the runs that need them.
 
-#include <cinttypes>
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <map>
 #include <new>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "clip/clip_frames.h"
-#include "clip/clip_reader.h"
-#include "clip/work_folder.h"
-#include "clip_messages.h"
-#include "command_line.h"
-#include "movie_conversion.h"
-#include "progress_bar.h"
-#include "quicktime/lifecycle/lifecycle.h"
-#include "run_files.h"
-#include "run_status.h"
+#include "clip_commands.h"
 #include "stop_signals.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kExitUsage = 2;
 
-int Usage(const OptionTable& options) {
+int Usage() {
     std::fprintf(stderr,
-                 "usage: kvdconvert [options] CLIP.kvd [CLIP.kvd ...]\n"
-                 "       kvdconvert --info CLIP.kvd\n"
+                 "usage: kvdconvert --info CLIP.kvd\n"
                  "       kvdconvert --bitmaps DIR CLIP.kvd\n"
-                 "%s",
-                 OptionHelp(options).c_str());
+                 "       kvdconvert [options] CLIP.kvd [CLIP.kvd ...]  (kvdconvert -h lists "
+                 "them)\n");
     return kExitUsage;
 }
 
-int Refuse(const std::string& problem) {
-    std::fprintf(stderr, "kvdconvert: %s\n", problem.c_str());
-    return kExitRefused;
-}
-
-int PrintInfo(const std::string& path) {
-    std::string problem;
-    OpenedClip clip;
-    if (!AcceptClipName(path, problem) || !OpenClip(path, clip, problem)) return Refuse(problem);
-    const ClipHeader& h = clip.header;
-    std::printf("%s\n", clip.stream.path().c_str());
-    std::printf("  width:             %u pixels\n", h.width);
-    std::printf("  height:            %u pixels\n", h.height);
-    std::printf("  frame record size: %" PRIu32 " bytes (records %" PRIu64 " bytes apart)\n",
-                h.frameByteCount, ClipRecordSize(h));
-    std::printf("  frame count:       %" PRIu32 "\n", h.frameCount);
-    std::printf("  frame rate:        %s frames per second\n", FrameRateText(h.frameRate).c_str());
-    std::printf("  whole frames:      %" PRIu32 "\n", clip.framesInFile);
-    ReportShortClip(clip, "reading");
-    return 0;
-}
-
-int WriteBitmaps(std::string folder, const std::string& path) {
-    std::string problem;
-    OpenedClip clip;
-    // The clip is checked before the folder is touched, so a refused clip
-    // leaves an earlier run's frame files as they were.
-    if (!AcceptClipName(path, problem) || !OpenClip(path, clip, problem)) return Refuse(problem);
-    if (folder.empty()) folder = ".";
-    if (folder.back() != '/') folder += '/';
+int RunMovieConversion(char** argv) {
     std::error_code error;
-    fs::create_directories(folder, error);
-    if (!fs::is_directory(folder, error))
-        return Refuse("cannot use the folder " + folder + " for frame files" +
-                      (error ? ": " + error.message() : std::string()) + ".");
-    ReportShortClip(clip, "reading");
-
-    ClearFrameFilesIn(folder);
-    ProgressBar bar(stderr, "Writing frames", clip.framesInFile);
-    auto onFrame = [&](std::uint32_t n) {
-        bar.Update(n);
-        return !StopRequested();
-    };
-    bool written = WriteClipFrames(clip, folder, onFrame, problem);
-    bar.Finish();
-    if (!written) return Refuse(problem);
-    if (clip.framesInFile == 0)
-        std::printf("%s holds no frames; no frame files written to %s\n",
-                    clip.stream.path().c_str(), folder.c_str());
-    else
-        std::printf("Wrote %" PRIu32 " frame bitmaps to %s (temp_1.bmp to temp_%" PRIu32 ".bmp)\n",
-                    clip.framesInFile, folder.c_str(), clip.framesInFile);
-    return 0;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string movies = (self.parent_path() / "kvdconvert-movies").string();
+    ::execv(movies.c_str(), argv);
+    return Refuse("cannot run " + movies + ": " + std::strerror(errno) + ".");
 }
 
-// The movie's path as a key: two clips of one name under -d meet there.
-std::string SamePlaceKey(const std::string& path) {
-    std::error_code error;
-    fs::path absolute = fs::absolute(path, error);
-    return (error ? fs::path(path) : absolute).lexically_normal().string();
-}
-
-int ConvertMovies(const ConvertSettings& settings) {
-    if (OSErr status = InitializeQTML(0); status != noErr)
-        return Refuse("the movie engine cannot start (status " + std::to_string(status) + ").");
-    if (OSErr status = EnterMovies(); status != noErr)
-        return Refuse("the movie engine cannot start (status " + std::to_string(status) + ").");
-    if (!settings.folder.empty()) {
-        std::error_code error;
-        fs::create_directories(settings.folder, error);
-    }
-    RunStatus run;
-    std::map<std::string, std::string> written;  // movie -> the clip it came from
-    for (std::size_t i = 0; i < settings.clips.size(); ++i) {
-        const std::string& clip = settings.clips[i];
-        if (StopRequested()) {
-            run.Stopped(settings.clips.size() - i);
-            break;
-        }
-        MovieConversion job{
-            clip, settings.movie.empty() ? MoviePathForClip(clip, settings.folder) : settings.movie,
-            settings.replace, settings.viaBitmaps};
-        const std::string key = SamePlaceKey(job.moviePath);
-        auto earlier = written.find(key);
-        std::string announce, problem;
-        if (earlier != written.end() && !settings.replace) {
-            run.Failed(Refuse(job.moviePath + " was written from " + earlier->second +
-                              " in this run; " + clip +
-                              " is not converted over it (give -f to replace it)."));
-            continue;
-        }
-        if (AcceptClipName(clip, problem) && ConvertClipToMovie(job, announce, problem)) {
-            if (earlier != written.end())
-                announce += "; it replaced the movie of " + earlier->second + " written before";
-            std::printf("%s\n", announce.c_str());
-            std::fflush(stdout);
-            written[key] = clip;
-            run.Converted();
-        } else {
-            run.Failed(Refuse(problem));
-        }
-    }
-    ExitMovies();
-    TerminateQTML();
-    if (std::string last = run.StoppedLine(); !last.empty())
-        std::fprintf(stderr, "kvdconvert: %s\n", last.c_str());
-    return run.ExitCode();
-}
-
-int Run(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "--info") {
-        if (args.size() == 2) return PrintInfo(args[1]);
-    } else if (!args.empty() && args[0] == "--bitmaps") {
-        if (args.size() == 3) return WriteBitmaps(args[1], args[2]);
-    } else {
-        ConvertSettings settings;
-        OptionTable options = ConversionOptions(settings);
-        if (ParseArguments(args, options, settings.clips) && !settings.clips.empty() &&
-            (settings.movie.empty() || (settings.folder.empty() && settings.clips.size() == 1)))
-            return ConvertMovies(settings);
-        return Usage(options);
-    }
-    ConvertSettings unused;
-    return Usage(ConversionOptions(unused));
+int Run(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--info")
+        return args.size() == 2 ? PrintInfo(args[1]) : Usage();
+    if (!args.empty() && args[0] == "--bitmaps")
+        return args.size() == 3 ? WriteBitmaps(args[1], args[2]) : Usage();
+    return RunMovieConversion(argv);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     WatchForStopRequests();
-    // A TMPDIR that names no folder would fail every temporary file, the
-    // movie engine's included: the convention's /tmp stands in for it.
-    UseUsableTemporaryFolder();
     // Nothing escapes: whatever goes wrong is said, with a failing status.
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        return Run(argc, argv);
     } catch (const std::bad_alloc&) {
         return Refuse("there is not enough memory.");
     } catch (const std::exception& e) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-inline constexpr int kExitRefused = 1;
+#include "clip_commands.h"  // kExitRefused
 
 // How a run of several conversions ends. A stop request (Ctrl+C) matters
 // only for the clips it kept from being converted: a stop that comes after

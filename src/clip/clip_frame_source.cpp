@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "clip/frame_bitmap.h"
@@ -34,7 +35,14 @@ ClipFrameSource::ClipFrameSource(ClipStream stream, const ClipHeader& header, st
       frameBytes_(RawVideoFrameBytesAtDepth(header.width, header.height, depth_)) {}
 
 bool ClipFrameSource::MakeFrame(std::uint32_t n, std::uint8_t* out) const {
-    pixels_.resize(static_cast<std::size_t>(ClipPixelBytes(header_)));
+    try {
+        pixels_.resize(static_cast<std::size_t>(ClipPixelBytes(header_)));
+    } catch (const std::bad_alloc&) {
+        problem_ = stream_.path() +
+                   " cannot be converted: there is not enough memory for a frame of " +
+                   std::to_string(ClipPixelBytes(header_)) + " bytes.";
+        return false;
+    }
     if (!stream_.ReadAt(ClipFrameOffset(header_, n + 1), pixels_.data(), pixels_.size(), problem_))
         return false;
     EncodeRawVideoFrame(header_, pixels_.data(), depth_, out);
@@ -52,7 +60,12 @@ OSErr ClipFrameSource::Read(std::uint64_t offset, void* out, std::size_t size) c
             if (!MakeFrame(n, bytes)) return ioErr;
         } else {
             if (framed_ != n) {
-                frame_.resize(frameBytes_);
+                try {
+                    frame_.resize(frameBytes_);
+                } catch (const std::bad_alloc&) {
+                    problem_ = "there is not enough memory for a frame.";
+                    return memFullErr;
+                }
                 framed_ = -1;
                 if (!MakeFrame(n, frame_.data())) return ioErr;
                 framed_ = n;

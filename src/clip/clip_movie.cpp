@@ -6,6 +6,7 @@
 #include "quicktime/base/file_spec.h"
 #include "quicktime/base/four_char_code.h"
 #include "quicktime/components/components.h"
+#include "quicktime/files/file_specs.h"
 #include "quicktime/import/movie_import.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/movie/raw_video.h"
@@ -28,7 +29,10 @@ Movie ImportClipFrames(const std::string& folder, double frameRate, OSErr& statu
     Movie movie = nullptr;
     status = MovieImportSetImageSequence(importer, true);
     if (status == noErr) status = MovieImportSetSampleDuration(importer, 1, fps);
-    if (status == noErr && !SetFileSpecPath(first, FrameFilePathIn(folder, 1))) status = paramErr;
+    if (status == noErr) {
+        const OSErr made = NativePathNameToFSSpec(FrameFilePathIn(folder, 1).c_str(), &first, 0);
+        if (made != noErr && made != fnfErr) status = made;
+    }
     if (status == noErr) {
         movie = NewMovie(newMovieActive);
         if (progress) SetMovieProgressProc(movie, progress, refcon);

@@ -322,13 +322,12 @@ TEST_F(KvdconvertFaults, LongPathsAreTakenAsTheSystemTakesThem) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("a file name holds at most 255"), std::string::npos) << r.err;
 
-    // Through bitmaps, a work folder too deep for the image importer is
-    // said before any frame is written.
-    fs::path longTmp = tmp_ / std::string(200, 't');
+    // Through bitmaps, with a work folder deeper than 255 characters.
+    fs::path longTmp = tmp_ / std::string(200, 't') / std::string(100, 'u');
     fs::create_directories(longTmp);
     r = KvdconvertWithTmpdir(longTmp.c_str(), {"-f", "--via-bitmaps", clip});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("set TMPDIR to a shorter folder"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Probe((deep / "a.mov").string(), "stream=nb_frames"), "nb_frames=2\n");
     EXPECT_TRUE(fs::is_empty(longTmp));
 }
 

@@ -133,13 +133,10 @@ MovieHolder BuildDirect(OpenedClip& clip, std::shared_ptr<ClipFrameSource>& fram
 // image importer.
 MovieHolder BuildViaBitmaps(OpenedClip& clip, PrivateWorkFolder& work, std::string& problem) {
     if (!work.Create(problem)) return nullptr;
-    // The importer takes a file specification, whose name holds at most 255
-    // characters: checked before any frame is written.
-    const std::string last = FrameFilePathIn(work.path(), clip.framesInFile);
-    if (last.size() > 255) {
-        problem = "cannot convert through bitmaps: the frame files' paths (" +
-                  std::to_string(last.size()) +
-                  " characters) pass the image importer's 255; set TMPDIR to a shorter folder.";
+    // The system's limits, checked before any frame is written.
+    if (std::string why = PathLimitProblem(FrameFilePathIn(work.path(), clip.framesInFile));
+        !why.empty()) {
+        problem = "cannot write frame files into " + work.path() + ": " + why;
         return nullptr;
     }
     {

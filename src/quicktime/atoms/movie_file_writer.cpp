@@ -228,7 +228,12 @@ OSErr UpdateMovieInFile(MovieObject& movie, const std::shared_ptr<FileDataSource
             if (!table.SourceOf(i)->SameFileAs(*file)) outside += table[i].size;
     }
     std::vector<std::vector<std::uint64_t>> offsets(tracks.size());
-    std::vector<std::vector<std::pair<std::size_t, std::uint64_t>>> moves(tracks.size());
+    // Samples copied here, as ranges laid one after another.
+    struct Moved {
+        std::size_t first, count;
+        std::uint64_t offset, bytes;
+    };
+    std::vector<std::vector<Moved>> moves(tracks.size());
     if (outside > 0) {
         std::vector<std::uint8_t> header = MediaDataHeader(outside);
         BufferedOutput out(*file, end);
@@ -242,8 +247,16 @@ OSErr UpdateMovieInFile(MovieObject& movie, const std::shared_ptr<FileDataSource
                 if (table.SourceOf(i)->SameFileAs(*file)) continue;
                 err = table.ReadSample(i, sample);
                 if (err == noErr) err = out.Put(sample);
-                moves[t].push_back({i, at});
-                at += table[i].size;
+                const std::uint32_t size = table[i].size;
+                std::vector<Moved>& m = moves[t];
+                if (!m.empty() && m.back().first + m.back().count == i &&
+                    m.back().offset + m.back().bytes == at) {
+                    ++m.back().count;
+                    m.back().bytes += size;
+                } else {
+                    m.push_back({i, 1, at, size});
+                }
+                at += size;
             }
         }
         if (err == noErr) err = out.Flush();
@@ -254,8 +267,8 @@ OSErr UpdateMovieInFile(MovieObject& movie, const std::shared_ptr<FileDataSource
             return err;
         }
         for (std::size_t t = 0; t < tracks.size(); ++t)
-            for (auto [index, offset] : moves[t])
-                tracks[t]->media->samples.MoveSample(index, file, offset);
+            for (const Moved& m : moves[t])
+                tracks[t]->media->samples.MoveSamples(m.first, m.count, file, m.offset);
         end = at;
     }
 

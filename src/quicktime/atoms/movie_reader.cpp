@@ -398,7 +398,8 @@ OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataRefe
         sources.push_back(self ? source_ : unresolved_);
     }
 
-    media.samples.Reserve(count);
+    // Samples are appended in runs that no table changes inside: a sound
+    // track of one sample per audio frame costs a step per chunk.
     std::size_t durationRun = 0, durationLeft = s.durations.empty() ? 0 : s.durations[0].count;
     std::size_t offsetRun = 0,
                 offsetLeft = s.compositionOffsets.empty() ? 0 : s.compositionOffsets[0].count;
@@ -414,34 +415,49 @@ OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataRefe
         if (e.descriptionIndex < 1 || e.descriptionIndex > s.descriptions.size())
             return Fail(at, "sample-to-chunk names a missing description");
         lastChunk = std::min<std::uint64_t>(lastChunk, s.chunkOffsets.size());
+        const auto desc = static_cast<std::uint16_t>(e.descriptionIndex);
         for (std::uint64_t chunk = e.firstChunk; chunk <= lastChunk && sample < count; ++chunk) {
             std::uint64_t offset = s.chunkOffsets[chunk - 1];
-            for (std::uint32_t k = 0; k < e.samplesPerChunk && sample < count; ++k, ++sample) {
+            std::uint64_t left = std::min<std::uint64_t>(e.samplesPerChunk, count - sample);
+            while (left > 0) {
                 while (durationLeft == 0 && durationRun + 1 < s.durations.size())
                     durationLeft = s.durations[++durationRun].count;
                 if (durationLeft == 0)
                     return Fail(at, "time-to-sample table shorter than the samples");
-                --durationLeft;
-                std::int64_t delta = s.durations[durationRun].value;
-                std::int32_t composition = 0;
                 while (offsetLeft == 0 && offsetRun + 1 < s.compositionOffsets.size())
                     offsetLeft = s.compositionOffsets[++offsetRun].count;
+                std::uint64_t n = std::min<std::uint64_t>(left, durationLeft);
+                std::int32_t composition = 0;
                 if (offsetLeft > 0) {
-                    --offsetLeft;
+                    n = std::min<std::uint64_t>(n, offsetLeft);
                     composition = static_cast<std::int32_t>(s.compositionOffsets[offsetRun].value);
                 }
                 bool sync = !s.hasSyncTable;
-                while (syncAt < s.syncNumbers.size() && s.syncNumbers[syncAt] < sample + 1)
-                    ++syncAt;
-                if (syncAt < s.syncNumbers.size() && s.syncNumbers[syncAt] == sample + 1)
-                    sync = true;
-                std::uint32_t size = s.sizes.SizeOf(sample);
-                auto desc = static_cast<std::uint16_t>(e.descriptionIndex);
-                if (media.samples.Append(sources[desc - 1], offset, size,
-                                         static_cast<std::uint32_t>(delta), desc, sync,
-                                         composition) != noErr)
+                if (s.hasSyncTable) {
+                    while (syncAt < s.syncNumbers.size() && s.syncNumbers[syncAt] < sample + 1)
+                        ++syncAt;
+                    if (syncAt < s.syncNumbers.size() && s.syncNumbers[syncAt] == sample + 1) {
+                        sync = true;
+                        n = 1;
+                    } else if (syncAt < s.syncNumbers.size()) {
+                        n = std::min<std::uint64_t>(n, s.syncNumbers[syncAt] - (sample + 1ull));
+                    }
+                }
+                const std::uint32_t size = s.sizes.SizeOf(sample);
+                if (!s.sizes.constantSize) {
+                    std::uint64_t same = 1;
+                    while (same < n && s.sizes.sizes[sample + same] == size) ++same;
+                    n = same;
+                }
+                const auto delta = static_cast<std::uint32_t>(s.durations[durationRun].value);
+                if (media.samples.AppendRun(sources[desc - 1], offset, size, delta, n, desc, sync,
+                                            composition) != noErr)
                     return Fail(at, "bad sample");
-                offset += size;
+                offset += n * size;
+                sample += static_cast<std::uint32_t>(n);
+                left -= n;
+                durationLeft -= n;
+                if (offsetLeft > 0) offsetLeft -= n;
             }
         }
     }

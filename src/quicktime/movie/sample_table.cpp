@@ -255,6 +255,14 @@ TimeValue64 SampleTable::PresentationTimeAtOrBefore(TimeValue64 time, bool syncO
     return e.time + TimeValue64(ShownUpTo(e, time) - 1) * e.duration;
 }
 
+TimeValue64 SampleTable::PresentationEnd() const {
+    IndexPresentation();
+    TimeValue64 end = endTime_;
+    for (const Shown& e : presentation_)
+        end = std::max(end, e.time + TimeValue64(e.count) * e.duration);
+    return end;
+}
+
 OSErr SampleTable::ReadSample(std::size_t index, std::vector<std::uint8_t>& out) const {
     if (index >= count()) return paramErr;
     const Sample s = (*this)[index];

@@ -124,6 +124,9 @@ class SampleTable {
     // when there is none.
     TimeValue64 PresentationTimeAtOrBefore(TimeValue64 time, bool syncOnly) const;
     static constexpr TimeValue64 kNoPresentationTime = INT64_MIN;
+    // Where the last sample shown ends: past duration() when composition
+    // offsets move samples later.
+    TimeValue64 PresentationEnd() const;
 
     // Reads a sample's bytes.
     [[nodiscard]] OSErr ReadSample(std::size_t index, std::vector<std::uint8_t>& out) const;

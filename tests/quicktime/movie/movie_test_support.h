@@ -35,6 +35,13 @@ std::vector<std::map<std::string, std::string>> ProbeStreams(const std::filesyst
 // The MD5 checksums of the decoded frames, from `ffmpeg -f framemd5`.
 std::vector<std::string> FrameChecksums(const std::filesystem::path& path);
 
+// The MD5 checksums of the first video stream's frames as ffmpeg outputs
+// them with `-fps_mode passthrough` (each stored frame once, none made up
+// for a constant rate); `ignoreEdits` gives every stored frame in
+// presentation order instead of what the edit list shows.
+std::vector<std::string> PassthroughFrameChecksums(const std::filesystem::path& path,
+                                                   bool ignoreEdits = false);
+
 // The MD5 of `bytes` in hex, as framemd5 prints it.
 std::string Md5Hex(const std::vector<std::uint8_t>& bytes);
 

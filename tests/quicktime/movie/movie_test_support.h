@@ -6,10 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
 
 // Helpers of the movie tests: movies of 'raw ' frames made in the test,
 // saving and reopening them, and what ffprobe/ffmpeg say about a file.
+
+// Holds the movie files' clock at a fixed time while it lives, so that the
+// same movie written twice gives the same bytes.
+class FixedMovieFileClock {
+  public:
+    static constexpr std::uint32_t kNow = 3'800'000'000u;  // seconds since 1904
+    FixedMovieFileClock() : previous_(SetMovieFileClock([] { return kNow; })) {}
+    ~FixedMovieFileClock() { SetMovieFileClock(previous_); }
+    FixedMovieFileClock(const FixedMovieFileClock&) = delete;
+    FixedMovieFileClock& operator=(const FixedMovieFileClock&) = delete;
+
+  private:
+    MovieFileClock previous_;
+};
 
 // The bytes of 'raw ' frame `index` of a width x height movie: a pattern
 // that differs in every frame, row and column.

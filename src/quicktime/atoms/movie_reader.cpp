@@ -4,6 +4,7 @@
 #include <map>
 
 #include "quicktime/atoms/atom.h"
+#include "quicktime/atoms/atom_dump.h"
 #include "quicktime/atoms/data_info_atom.h"
 #include "quicktime/atoms/edit_list_atom.h"
 #include "quicktime/atoms/file_type_atom.h"
@@ -55,6 +56,16 @@ class Reader {
         return invalidMovie;
     }
     OSErr Fail(const ByteReader& r) { return Fail(r.failureOffset(), r.failure()); }
+    // Notes a fixed-layout atom whose reader left bytes unread.
+    void NoteBytesPastFields(const AtomHeader& h, const ByteReader& afterFields) {
+        const std::string past = BytesPastFields(afterFields);
+        if (report_ && !past.empty()) {
+            const char type[] = {char(h.type >> 24), char(h.type >> 16), char(h.type >> 8),
+                                 char(h.type), 0};
+            report_->notes.push_back("'" + std::string(type) + "' at " + std::to_string(h.offset) +
+                                     past);
+        }
+    }
 
     OSErr FindAtoms(TopLevelAtom& moov, std::vector<TopLevelAtom>& fragments);
     OSErr ReadPayload(const TopLevelAtom& atom, std::vector<std::uint8_t>& payload);
@@ -176,6 +187,7 @@ OSErr Reader::ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>&
             if (h.type != FOUR_CC("trex")) continue;
             TrackExtendsAtom trex;
             if (!ReadTrackExtendsAtom(child, trex)) return Fail(child);
+            NoteBytesPastFields(h, child);
             defaults[trex.trackId] = trex;
         }
         if (!payload.ok()) return Fail(payload);
@@ -212,6 +224,7 @@ OSErr Reader::ReadFragment(ByteReader& moof, std::uint64_t moofOffset, MovieObje
         while (NextAtom(traf, ch, c)) {
             if (ch.type == FOUR_CC("tfhd")) {
                 if (!ReadTrackFragmentHeaderAtom(c, tfhd)) return Fail(c);
+                NoteBytesPastFields(ch, c);
                 for (auto& t : movie.tracks)
                     if (t->id == tfhd.trackId && t->media) track = t.get();
                 if (!track) return Fail(ch.offset, "fragment of an unknown track");
@@ -224,6 +237,7 @@ OSErr Reader::ReadFragment(ByteReader& moof, std::uint64_t moofOffset, MovieObje
                 if (!haveHeader) return Fail(ch.offset, "track run before its fragment header");
                 TrackRunAtom run;
                 if (!ReadTrackRunAtom(c, run)) return Fail(c);
+                NoteBytesPastFields(ch, c);
                 std::uint64_t start = dataEnd;
                 if (run.hasDataOffset)
                     start = base + static_cast<std::uint64_t>(run.dataOffset);
@@ -292,6 +306,7 @@ OSErr Reader::ReadMovieAtom(ByteReader& r, MovieObject& movie) {
             case FOUR_CC("mvhd"): {
                 MovieHeaderAtom mvhd;
                 if (!ReadMovieHeaderAtom(child, mvhd)) return Fail(child);
+                NoteBytesPastFields(h, child);
                 if (mvhd.timeScale == 0 || mvhd.timeScale > 0x7FFFFFFF)
                     return Fail(h.offset, "movie time scale out of range");
                 movie.timeScale = static_cast<TimeScale>(mvhd.timeScale);
@@ -356,6 +371,7 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
             case FOUR_CC("tkhd"): {
                 TrackHeaderAtom tkhd;
                 if (!ReadTrackHeaderAtom(child, tkhd)) return Fail(child);
+                NoteBytesPastFields(h, child);
                 track->id = tkhd.trackId;
                 track->flags = tkhd.flags;
                 track->creationTime = static_cast<std::uint32_t>(tkhd.creationTime);
@@ -375,6 +391,7 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
                 while (NextAtom(child, eh, elst)) {
                     if (eh.type != FOUR_CC("elst")) continue;
                     if (!ReadEditListAtom(elst, edits)) return Fail(elst);
+                    NoteBytesPastFields(eh, elst);
                     haveEdits = true;
                 }
                 if (!child.ok()) return Fail(child);
@@ -437,6 +454,7 @@ OSErr Reader::ReadMedia(ByteReader& r, TrackObject& track, std::vector<EditListE
             case FOUR_CC("mdhd"): {
                 MediaHeaderAtom mdhd;
                 if (!ReadMediaHeaderAtom(child, mdhd)) return Fail(child);
+                NoteBytesPastFields(h, child);
                 if (mdhd.timeScale == 0 || mdhd.timeScale > 0x7FFFFFFF)
                     return Fail(h.offset, "media time scale out of range");
                 media->timeScale = static_cast<TimeScale>(mdhd.timeScale);
@@ -508,9 +526,13 @@ OSErr Reader::ReadSampleTableAtoms(ByteReader& r, MediaObject& media, SampleTabl
     ByteReader c;
     while (NextAtom(r, h, c)) {
         bool ok = true;
+        // The tables' layouts follow from their counts; the descriptions'
+        // entries say their own sizes.
+        bool tableLayout = true;
         switch (h.type) {
             case FOUR_CC("stsd"):
                 ok = ReadSampleDescriptionAtom(c, s.descriptions);
+                tableLayout = false;
                 break;
             case FOUR_CC("stts"):
                 ok = ReadTimeToSampleAtom(c, s.durations);
@@ -536,8 +558,10 @@ OSErr Reader::ReadSampleTableAtoms(ByteReader& r, MediaObject& media, SampleTabl
                 break;
             default:
                 media.extraStblAtoms.push_back(RawAtom{h.type, AtomBytes(h, c)});
+                tableLayout = false;
         }
         if (!ok) return Fail(c);
+        if (tableLayout) NoteBytesPastFields(h, c);
     }
     return r.ok() ? noErr : Fail(r);
 }

@@ -11,6 +11,7 @@
 
 #include "quicktime/atoms/movie_file_writer.h"
 #include "quicktime/atoms/movie_reader.h"
+#include "quicktime/files/file_access.h"  // fsWrPerm
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"
@@ -95,11 +96,11 @@ OSErr OpenMovieFile(const FileSpec* spec, std::int16_t* resRefNum, std::int8_t p
     *resRefNum = 0;
     bool writable;
     switch (permission) {
-        case 1:
+        case fsRdPerm:
             writable = false;
             break;
-        case 2:
-        case 3:
+        case fsWrPerm:
+        case fsRdWrPerm:
             writable = true;
             break;
         default:

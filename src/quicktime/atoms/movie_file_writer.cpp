@@ -162,10 +162,14 @@ OSErr WriteFlattenedMovie(const MovieObject& movie, FileDataSource& out, bool fa
     for (const Chunk& c : chunks) {
         if (err != noErr) break;
         const SampleTable& table = tracks[c.track]->media->samples;
-        for (std::size_t i = c.first; i < c.first + c.count && err == noErr; ++i) {
-            err = table.ReadSample(i, sample);
+        // Samples back to back in their source (a sound track's frames)
+        // are read at once.
+        for (std::size_t i = c.first; i < c.first + c.count && err == noErr;) {
+            const std::size_t n = std::min(table.BackToBackFrom(i), c.first + c.count - i);
+            err = table.ReadSamples(i, n, sample);
             if (err == noErr) err = file.Put(sample);
-            written += table[i].size;
+            written += sample.size();
+            i += n;
         }
         if (err == noErr) err = progress.Update(written, total);
     }
@@ -235,8 +239,10 @@ OSErr CopyOutsideSamples(const std::vector<const TrackObject*>& tracks,
     for (const TrackObject* t : tracks) {
         if (!t->media) continue;
         const SampleTable& table = t->media->samples;
-        for (std::size_t i = 0; i < table.count(); ++i)
-            if (!table.SourceOf(i)->SameFileAs(*file)) outside += table[i].size;
+        for (std::size_t i = 0, n = 0; i < table.count(); i += n) {
+            n = table.BackToBackFrom(i);
+            if (!table.SourceOf(i)->SameFileAs(*file)) outside += std::uint64_t(n) * table[i].size;
+        }
     }
     if (outside == 0) return noErr;
     if (OSErr err = CloseLastAtom(*file, atoms); err != noErr) return err;
@@ -249,20 +255,22 @@ OSErr CopyOutsideSamples(const std::vector<const TrackObject*>& tracks,
     for (std::size_t t = 0; t < tracks.size() && err == noErr; ++t) {
         if (!tracks[t]->media) continue;
         const SampleTable& table = tracks[t]->media->samples;
-        for (std::size_t i = 0; i < table.count() && err == noErr; ++i) {
+        // A stretch of samples back to back in one source is copied at once.
+        for (std::size_t i = 0, n = 0; i < table.count() && err == noErr; i += n) {
+            n = table.BackToBackFrom(i);
             if (table.SourceOf(i)->SameFileAs(*file)) continue;
-            err = table.ReadSample(i, sample);
+            err = table.ReadSamples(i, n, sample);
             if (err == noErr) err = out.Put(sample);
-            const std::uint32_t size = table[i].size;
+            const std::uint64_t bytes = sample.size();
             std::vector<MovedSamples>& m = moves[t];
             if (!m.empty() && m.back().first + m.back().count == i &&
                 m.back().offset + m.back().bytes == at) {
-                ++m.back().count;
-                m.back().bytes += size;
+                m.back().count += n;
+                m.back().bytes += bytes;
             } else {
-                m.push_back({i, 1, at, size});
+                m.push_back({i, n, at, bytes});
             }
-            at += size;
+            at += bytes;
         }
     }
     if (err == noErr) err = out.Flush();

@@ -263,20 +263,29 @@ TimeValue64 SampleTable::PresentationEnd() const {
     return end;
 }
 
-OSErr SampleTable::ReadSample(std::size_t index, std::vector<std::uint8_t>& out) const {
-    if (index >= count()) return paramErr;
-    const Sample s = (*this)[index];
-    const DataSourceRef& source = sources_[s.sourceIndex];
+std::size_t SampleTable::BackToBackFrom(std::size_t index) const {
+    if (index >= count()) return 0;
+    const Run& r = runs_[RunOf(index)];
+    return static_cast<std::size_t>(r.first + r.count - index);
+}
+
+OSErr SampleTable::ReadSamples(std::size_t index, std::size_t n,
+                               std::vector<std::uint8_t>& out) const {
+    if (index >= count() || n == 0 || n > BackToBackFrom(index)) return paramErr;
+    const Run& r = runs_[RunOf(index)];
+    const DataSourceRef& source = sources_[r.sourceIndex];
     if (!source) return couldNotResolveDataRef;
+    const std::uint64_t offset = r.offset + (index - r.first) * std::uint64_t(r.size);
+    const std::uint64_t bytes = std::uint64_t(n) * r.size;
     // A size from a hostile file must not become an allocation beyond the
     // data that is there.
     std::uint64_t have = source->Size();
-    if (s.offset > have || s.size > have - s.offset) {
-        OSErr err = source->Read(s.offset, nullptr, 0);
+    if (offset > have || bytes > have - offset) {
+        OSErr err = source->Read(offset, nullptr, 0);
         return err != noErr ? err : eofErr;
     }
-    out.resize(s.size);
-    return source->Read(s.offset, out.data(), s.size);
+    out.resize(static_cast<std::size_t>(bytes));
+    return source->Read(offset, out.data(), out.size());
 }
 
 std::size_t SampleTable::SplitAt(std::uint64_t index) {

@@ -129,7 +129,16 @@ class SampleTable {
     TimeValue64 PresentationEnd() const;
 
     // Reads a sample's bytes.
-    [[nodiscard]] OSErr ReadSample(std::size_t index, std::vector<std::uint8_t>& out) const;
+    [[nodiscard]] OSErr ReadSample(std::size_t index, std::vector<std::uint8_t>& out) const {
+        return ReadSamples(index, 1, out);
+    }
+    // How many samples from `index` on lie back to back in its source, in
+    // one run (at least 1); 0 past the end.
+    std::size_t BackToBackFrom(std::size_t index) const;
+    // Reads the bytes of `count` samples from `index` in one read; they must
+    // lie back to back (count <= BackToBackFrom(index)), else -50.
+    [[nodiscard]] OSErr ReadSamples(std::size_t index, std::size_t count,
+                                    std::vector<std::uint8_t>& out) const;
 
     // Points one sample at new bytes (used when media data is moved).
     void MoveSample(std::size_t index, const DataSourceRef& to, std::uint64_t offset) {

@@ -103,6 +103,18 @@ TEST_P(RunsAgainstEntries, EveryLookupAgreesWithOneEntryPerSample) {
                 break;
             }
         EXPECT_EQ(table.SyncSampleAtOrBefore(i), sync) << i;
+        // Samples read at once lie back to back in one source.
+        const std::size_t together = table.BackToBackFrom(i);
+        ASSERT_GE(together, 1u) << i;
+        ASSERT_LE(i + together, n) << i;
+        for (std::size_t k = i + 1; k < i + together; ++k) {
+            EXPECT_EQ(e.samples[k].offset, e.samples[k - 1].offset + e.samples[k - 1].size) << k;
+            EXPECT_EQ(e.samples[k].sourceIndex, e.samples[i].sourceIndex) << k;
+        }
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(table.ReadSamples(i, together, bytes), noErr) << i;
+        EXPECT_EQ(bytes.size(), together * e.samples[i].size) << i;
+        EXPECT_EQ(table.ReadSamples(i, together + 1, bytes), paramErr) << i;
         shown[i] = e.samples[i].startTime + e.samples[i].compositionOffset;
     }
     for (TimeValue64 t = -3; t <= e.end + 3; ++t) {

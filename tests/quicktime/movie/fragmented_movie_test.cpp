@@ -17,7 +17,8 @@
 namespace {
 
 // Two seconds of H.264 with B-frames and AAC sound, written as fragments.
-std::filesystem::path WriteFragmented(const ScratchFolder& folder) {
+std::filesystem::path WriteFragmented(const ScratchFolder& folder,
+                                      const std::string& flags = "frag_keyframe+empty_moov") {
     const auto file = folder / "fragmented.mp4";
     EXPECT_EQ(RunProcess("ffmpeg", {"-v",         "error",
                                     "-f",         "lavfi",
@@ -30,7 +31,7 @@ std::filesystem::path WriteFragmented(const ScratchFolder& folder) {
                                     "-g",         "10",
                                     "-pix_fmt",   "yuv420p",
                                     "-c:a",       "aac",
-                                    "-movflags",  "frag_keyframe+empty_moov",
+                                    "-movflags",  flags,
                                     file.string()})
                   .exitCode,
               0);
@@ -48,9 +49,13 @@ std::vector<long> PacketCounts(const std::filesystem::path& file) {
     return counts;
 }
 
-TEST(FragmentedMovie, OpensWithEverySampleAndSavesAsAPlainMovie) {
+// How ffmpeg lays out the fragments: an empty movie atom or one holding the
+// first fragment's samples, offsets from the 'moof' or given.
+class FragmentedMovie : public testing::TestWithParam<const char*> {};
+
+TEST_P(FragmentedMovie, OpensWithEverySampleAndSavesAsAPlainMovie) {
     ScratchFolder folder;
-    const auto file = WriteFragmented(folder);
+    const auto file = WriteFragmented(folder, GetParam());
     std::int16_t ref = 0;
     OSErr err = noErr;
     Movie movie = OpenMovie(file, fsRdPerm, &ref, &err);
@@ -83,9 +88,19 @@ TEST(FragmentedMovie, OpensWithEverySampleAndSavesAsAPlainMovie) {
     EXPECT_EQ(PassthroughFrameChecksums(saved), PassthroughFrameChecksums(file));
 }
 
+INSTANTIATE_TEST_SUITE_P(Layouts, FragmentedMovie,
+                         testing::Values("frag_keyframe+empty_moov",
+                                         "frag_keyframe+empty_moov+default_base_moof",
+                                         "frag_keyframe"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase_if(name, [](char c) { return c == '_' || c == '+'; });
+                             return name;
+                         });
+
 // Damaged copies: cut after the movie atom (no fragment left), a fragment
 // naming a track that is not there.
-TEST(FragmentedMovie, ATrackWhoseSamplesCannotBeReadIsAnError) {
+TEST(FragmentedMovieDamaged, ATrackWhoseSamplesCannotBeReadIsAnError) {
     ScratchFolder folder;
     const auto file = WriteFragmented(folder);
     const std::vector<std::uint8_t> bytes = ReadWholeFile(file);

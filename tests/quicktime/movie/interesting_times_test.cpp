@@ -180,6 +180,12 @@ TEST(InterestingTimes, AnswerMinusOneBeyondTheEndsAndRejectMissingArguments) {
     const OSType sound = SoundMediaType;
     GetMovieNextInterestingTime(movie, nextTimeMediaSample, 1, &sound, 0, fixed1, &t, &d);
     EXPECT_EQ(t, -1);
+    // Or by what tracks are: heard, seen.
+    const OSType heard = AudioMediaCharacteristic, seen = VisualMediaCharacteristic;
+    GetMovieNextInterestingTime(movie, nextTimeMediaSample, 1, &heard, 0, fixed1, &t, &d);
+    EXPECT_EQ(t, -1);
+    GetMovieNextInterestingTime(movie, nextTimeMediaSample, 1, &seen, 0, fixed1, &t, &d);
+    EXPECT_EQ(t, 1);
     GetMovieNextInterestingTime(movie, nextTimeMediaSample, 1, nullptr, 0, fixed1, &t, &d);
     EXPECT_EQ(t, -1);
     EXPECT_EQ(GetMoviesError(), paramErr);

@@ -136,12 +136,6 @@ OSErr WriteFlattenedMovie(const MovieObject& movie, FileDataSource& out, bool fa
     }
 
     std::vector<std::uint8_t> ftyp = FileTypeBytes();
-    auto shifted = [&](std::uint64_t base) {
-        auto o = offsets;
-        for (auto& v : o)
-            for (auto& x : v) x += base;
-        return o;
-    };
     // The movie atom's size does not depend on the offsets' values, only on
     // their width: measure once, then write with the real offsets.
     std::uint64_t moovSize = BuildMovieAtom(movie, tracks, offsets, false, now).size();
@@ -151,7 +145,7 @@ OSErr WriteFlattenedMovie(const MovieObject& movie, FileDataSource& out, bool fa
         moovSize = BuildMovieAtom(movie, tracks, offsets, true, now).size();
         base = ftyp.size() + 16 + (fastStart ? moovSize : 0);
     }
-    std::vector<std::uint8_t> moov = BuildMovieAtom(movie, tracks, shifted(base), wide, now);
+    std::vector<std::uint8_t> moov = BuildMovieAtom(movie, tracks, offsets, wide, now, base);
 
     BufferedOutput file(out, 0);
     OSErr err = file.Put(ftyp);

@@ -91,7 +91,7 @@ TEST_P(FragmentedMovie, OpensWithEverySampleAndSavesAsAPlainMovie) {
 INSTANTIATE_TEST_SUITE_P(Layouts, FragmentedMovie,
                          testing::Values("frag_keyframe+empty_moov",
                                          "frag_keyframe+empty_moov+default_base_moof",
-                                         "frag_keyframe"),
+                                         "frag_keyframe+empty_moov+separate_moof", "frag_keyframe"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::erase_if(name, [](char c) { return c == '_' || c == '+'; });

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
@@ -51,7 +53,6 @@ class Segment {
           movieScale_(movieScale),
           mediaScale_(media.timeScale) {}
 
-    TimeValue64 start() const { return start_; }
     TimeValue64 end() const { return start_ + edit_.duration; }
 
     // The sample or sync-sample start in this segment nearest to the time

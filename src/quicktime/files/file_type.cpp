@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "quicktime/atoms/top_level_atoms.h"
+#include "quicktime/files/clip_content.h"
 #include "win/full_io.h"
 #include "win/regular_file.h"
 
@@ -19,10 +20,6 @@ constexpr std::size_t kHeadSize = 512;
 std::uint32_t Big32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
            p[3];
-}
-
-std::uint64_t Big64(const std::uint8_t* p) {
-    return (std::uint64_t(Big32(p)) << 32) | Big32(p + 4);
 }
 
 bool ReadAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t size) {
@@ -46,24 +43,6 @@ OSType ImageType(const std::uint8_t* head, std::size_t size) {
             return FOUR_CC("BMPf");
     }
     return 0;
-}
-
-bool HasClipName(const std::string& name) {
-    return name.size() > 4 && (name.ends_with(".kvd") || name.ends_with(".KVD"));
-}
-
-// A clip header whose sizes could describe real frames: the same test the
-// clip reader applies before it reads any frame.
-bool IsPlausibleClipHeader(const std::uint8_t* head, std::size_t size) {
-    if (size < kHeadSize) return false;
-    const std::uint32_t width = (head[0] << 8) | head[1];
-    const std::uint32_t height = (head[2] << 8) | head[3];
-    const std::uint32_t frameBytes = Big32(head + 6);
-    const std::uint64_t bits = Big64(head + 22);
-    double rate = 0;
-    std::memcpy(&rate, &bits, sizeof(rate));
-    return width > 0 && height > 0 && frameBytes % 2 == 0 && frameBytes >= 2ull * width * height &&
-           std::isfinite(rate) && rate >= 0;
 }
 
 // Walks the top-level atoms: an 'ftyp' names the brand ('qt  ' for a
@@ -117,7 +96,9 @@ OSType RecognizeFileType(const std::string& path) {
     if (!ReadAt(fd.get(), 0, head, headSize)) return unknown;
     if (OSType image = ImageType(head, headSize)) return image;
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    if (HasClipName(name) && IsPlausibleClipHeader(head, headSize)) return FOUR_CC("KVD ");
+    if (IsClipFileName(name) && headSize == kClipHeaderBytes &&
+        CheckClipHeaderBytes(head) == ClipHeaderFault::kNone)
+        return FOUR_CC("KVD ");
     if (OSType movie = MovieType(fd.get(), length)) return movie;
     return unknown;
 }

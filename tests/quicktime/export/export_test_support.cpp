@@ -43,6 +43,32 @@ Movie MakeSmoothRawMovie(int width, int height, int frames, TimeScale timeScale)
     return movie;
 }
 
+void AddToneTrack(Movie movie, int rate, int frames) {
+    Track track = NewMovieTrack(movie, 0, 0, 0x100);
+    Media media = NewTrackMedia(track, SoundMediaType, rate);
+    // The sound entry: header, then version 0 fields: version, revision,
+    // vendor, channels, bits, compression id, packet size, rate (16.16).
+    std::vector<std::uint8_t> entry(36, 0);
+    auto put16 = [&](std::size_t at, std::uint16_t v) {
+        entry[at] = std::uint8_t(v >> 8);
+        entry[at + 1] = std::uint8_t(v);
+    };
+    put16(2, 36);
+    entry[4] = 't', entry[5] = 'w', entry[6] = 'o', entry[7] = 's';
+    put16(14, 1);
+    put16(24, 1);
+    put16(26, 16);
+    put16(32, std::uint16_t(rate));
+    long description = 0;
+    (void)AddMediaSampleDescription(media, SampleDescriptionFromBytes(entry, false), &description);
+    for (int i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::int16_t>(8000 * std::sin(i * 0.05));
+        const std::uint8_t bytes[2] = {std::uint8_t(std::uint16_t(v) >> 8), std::uint8_t(v)};
+        (void)AddMediaSample(media, bytes, 2, 1, description, 0, nullptr);
+    }
+    (void)InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1);
+}
+
 std::vector<std::vector<std::uint8_t>> DecodeRgbFrames(const std::filesystem::path& path, int width,
                                                         int height) {
     const std::filesystem::path out = path.string() + ".rgb";

@@ -21,6 +21,10 @@ std::vector<std::uint8_t> SmoothRgbFrame(int width, int height, int index);
 // `timeScale` each (width a multiple of 4, so every reader agrees).
 Movie MakeSmoothRawMovie(int width, int height, int frames, TimeScale timeScale);
 
+// Adds a sound track of `frames` 16-bit mono big-endian PCM samples ('twos')
+// at `rate`, one sample per audio frame.
+void AddToneTrack(Movie movie, int rate, int frames);
+
 // The frames ffmpeg decodes from `path` (its first video stream, or the
 // numbered image files `pattern` names), as unpadded RGB rows.
 std::vector<std::vector<std::uint8_t>> DecodeRgbFrames(const std::filesystem::path& path, int width,

@@ -60,6 +60,8 @@ struct ExportCase {
     const char* extension;
     const char* codecName;
     double minimumPsnr;  // 200: exactly the source pixels
+    const char* readAs = nullptr;  // numbered images: the pattern ffmpeg reads
+    int files = 1;
 };
 
 class MovieExporterCase : public testing::TestWithParam<ExportCase> {
@@ -79,19 +81,20 @@ TEST_P(MovieExporterCase, FfmpegReadsEveryFrameAtTheQualityPromised) {
     DisposeMovie(movie);
     (void)CloseComponent(exporter);
 
-    auto streams = ProbeStreams(out);
+    const std::filesystem::path read = c.readAs ? folder / c.readAs : out;
+    auto streams = ProbeStreams(read);
     ASSERT_GE(streams.size(), 1u);
     EXPECT_EQ(streams[0]["codec_name"], c.codecName);
     EXPECT_EQ(streams[0]["width"], std::to_string(kWidth));
     EXPECT_EQ(streams[0]["height"], std::to_string(kHeight));
     EXPECT_EQ(streams[0]["nb_read_frames"], std::to_string(kFrames));
-    const auto decoded = DecodeRgbFrames(out, kWidth, kHeight);
+    const auto decoded = DecodeRgbFrames(read, kWidth, kHeight);
     ASSERT_EQ(decoded.size(), std::size_t(kFrames));
     const double psnr = Psnr(SourceFrames(), decoded);
     std::printf("%s: PSNR %.2f dB\n", c.name, psnr);
     EXPECT_GE(psnr, c.minimumPsnr);
     // Nothing but the export is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), c.files);
 }
 
 const ExportCase kCases[] = {
@@ -100,9 +103,71 @@ const ExportCase kCases[] = {
     {"MovieAsPng", FOUR_CC("MooV"), {{FOUR_CC("vide"), 3}}, ".mov", "png", 200},
     {"MovieAsPhotoJpeg", FOUR_CC("MooV"), {{FOUR_CC("vide"), 2}}, ".mov", "mjpeg", 30},
     {"MovieAsH264", FOUR_CC("MooV"), {{FOUR_CC("vide"), 4}}, ".mov", "h264", 35},
+    {"Mpeg4AtDefaultQuality", FOUR_CC("mpg4"), {}, ".mp4", "h264", 35},
+    {"Mpeg4AtTheFastestSpeed", FOUR_CC("mpg4"), {{FOUR_CC("sped"), 0}}, ".mp4", "h264", 35},
+    {"AviAsMotionJpeg", FOUR_CC("VfW "), {}, ".avi", "mjpeg", 30},
+    {"ImageSequenceAsPng", FOUR_CC("grex"), {}, ".png", "png", 200, "out%d.png", kFrames},
+    {"ImageSequenceAsBmp", FOUR_CC("grex"), {{FOUR_CC("fmt "), 2}}, ".bmp", "bmp", 200, "out%d.bmp",
+     kFrames},
+    {"ImageSequenceAsJpeg", FOUR_CC("grex"), {{FOUR_CC("fmt "), 1}}, ".jpg", "mjpeg", 30,
+     "out%d.jpg", kFrames},
 };
 
 INSTANTIATE_TEST_SUITE_P(Export, MovieExporterCase, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImageSequence, AChosenRateSamplesTheFramesOnScreenAtEachTime) {
+    ScratchFolder folder;
+    ComponentInstance exporter = OpenDefaultComponent(MovieExportType, FOUR_CC("grex"));
+    ASSERT_NE(exporter, nullptr);
+    ASSERT_EQ(SetSettings(exporter, WithValue(exporter, FOUR_CC("rate"), 30)), noErr);
+    Movie movie = MakeSmoothRawMovie(kWidth, kHeight, kFrames, 15);  // 0.4 s
+    ASSERT_EQ(ExportTo(exporter, movie, folder / "at.png"), noErr);
+    DisposeMovie(movie);
+    (void)CloseComponent(exporter);
+    const auto decoded = DecodeRgbFrames(folder / "at%d.png", kWidth, kHeight);
+    ASSERT_EQ(decoded.size(), 12u);
+    for (std::size_t i = 0; i < decoded.size(); ++i)
+        EXPECT_EQ(decoded[i], SmoothRgbFrame(kWidth, kHeight, int(i / 2))) << i;
+}
+
+struct SoundCase {
+    const char* name;
+    OSType subType;
+    const char* extension;
+    const char* soundCodec;
+};
+
+class ExportWithSound : public testing::TestWithParam<SoundCase> {};
+
+TEST_P(ExportWithSound, TheSoundTrackIsExportedToo) {
+    ScratchFolder folder;
+    Movie movie = MakeSmoothRawMovie(kWidth, kHeight, kFrames, 15);
+    AddToneTrack(movie, 8000, 3200);
+    ComponentInstance exporter = OpenDefaultComponent(MovieExportType, GetParam().subType);
+    const std::filesystem::path out = folder / (std::string("out") + GetParam().extension);
+    ASSERT_EQ(ExportTo(exporter, movie, out), noErr);
+    DisposeMovie(movie);
+    (void)CloseComponent(exporter);
+    auto streams = ProbeStreams(out);
+    ASSERT_EQ(streams.size(), 2u);
+    bool found = false;
+    for (auto& stream : streams)
+        if (stream["codec_type"] == "audio") {
+            found = true;
+            EXPECT_EQ(stream["codec_name"], GetParam().soundCodec);
+            EXPECT_EQ(stream["sample_rate"], "8000");
+        }
+    EXPECT_TRUE(found);
+}
+
+const SoundCase kSoundCases[] = {
+    {"MovieKeepsIt", FOUR_CC("MooV"), ".mov", "pcm_s16be"},
+    {"Mpeg4AsAac", FOUR_CC("mpg4"), ".mp4", "aac"},
+    {"AviAsPcm", FOUR_CC("VfW "), ".avi", "pcm_s16le"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Export, ExportWithSound, testing::ValuesIn(kSoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ExporterSettings : public testing::Test {

@@ -8,7 +8,8 @@
 #include "quicktime/export/av_video_encoder.h"
 #include "quicktime/export/export_files.h"
 #include "quicktime/export/picture_pump.h"
-#include "quicktime/files/unique_fd.h"
+#include "win/full_io.h"
+#include "win/unique_fd.h"
 
 namespace {
 
@@ -19,15 +20,11 @@ const char* const kExtensions[] = {".png", ".jpg", ".bmp"};
 
 OSErr WriteAll(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (!fd.valid()) return ExportWriteError(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return ExportWriteError(n < 0 ? errno : ENOSPC);
-        done += std::size_t(n);
-    }
-    return fd.Reset() ? noErr : ExportWriteError(errno);
+    if (!fd) return ExportWriteError(errno);
+    const IoResult written = WriteFully(fd.get(), bytes.data(), bytes.size());
+    if (!written.Complete(bytes.size())) return ExportWriteError(written.error);
+    const int closeError = fd.close();
+    return closeError == 0 ? noErr : ExportWriteError(closeError);
 }
 
 VideoCodec CodecOf(int format) {

@@ -82,6 +82,7 @@ OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
             av_opt_set(c->priv_data, "preset", settings.preset.c_str(), 0);
             av_opt_set_double(c->priv_data, "crf", settings.crf, 0);
             c->gop_size = std::max(1, settings.frameRate) * 10;
+            c->thread_count = 0;  // as many as libx264 finds useful, as ffmpeg does
             if (settings.noBFrames) c->max_b_frames = 0;
             break;
         case VideoCodec::kMotionJpeg:

@@ -52,10 +52,9 @@ int main(int argc, char** argv) {
         fs::remove(ours);
         Measurement us = RunMeasured({EXPORT_MOVIE_PATH, "mpg4", movie.string(), ours.string()});
         fs::remove(theirs);
-        Measurement them = RunMeasured({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i",
-                                        movie.string(), "-an", "-c:v", "libx264", "-preset",
-                                        "medium", "-crf", "23", "-pix_fmt", "yuv420p",
-                                        theirs.string()});
+        Measurement them = RunMeasured(
+            {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", movie.string(), "-an", "-c:v",
+             "libx264", "-preset", "medium", "-crf", "23", "-pix_fmt", "yuv420p", theirs.string()});
         if (us.exitCode != 0 || them.exitCode != 0) {
             std::fprintf(stderr, "a run failed\n");
             return 1;

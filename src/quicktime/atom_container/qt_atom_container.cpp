@@ -51,7 +51,8 @@ void WriteAtom(AtomWriter& writer, const QTAtomNode& node, QTAtomType type, QTAt
     if (node.children.empty()) {
         writer.Bytes(node.data);
     } else {
-        for (const QTAtomNode& child : node.children) WriteAtom(writer, child, child.type, child.id);
+        for (const QTAtomNode& child : node.children)
+            WriteAtom(writer, child, child.type, child.id);
     }
     writer.Patch32(start, static_cast<std::uint32_t>(writer.size() - start));
 }

@@ -12,7 +12,7 @@ extern "C" {
 #include "quicktime/export/pcm_sound_reader.h"
 #include "quicktime/export/picture_pump.h"
 
-const char* const kX264Presets[9] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+const char* const kX264Presets[9] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
                                      "medium",    "slow",      "slower",   "veryslow"};
 
 namespace {
@@ -67,7 +67,8 @@ class SoundStream {
     // Encodes the sound up to `untilSeconds` (all of it with a negative
     // value), writing packets to `format`.
     OSErr EncodeUntil(double untilSeconds, AVFormatContext* format) {
-        while (!ended_ && (untilSeconds < 0 || double(pts_) / context_->sample_rate < untilSeconds)) {
+        while (!ended_ &&
+               (untilSeconds < 0 || double(pts_) / context_->sample_rate < untilSeconds)) {
             std::vector<std::int16_t> samples;
             std::size_t got = 0;
             if (OSErr err = reader_.Read(std::size_t(frameSize_), samples, got); err != noErr)
@@ -130,7 +131,8 @@ class SoundStream {
 
 const TrackObject* FirstSoundTrack(Movie movie, Track onlyTrack) {
     for (const TrackObject* track : ExportedTracks(movie, onlyTrack))
-        if (track->media->mediaType == SoundMediaType && !track->media->samples.empty()) return track;
+        if (track->media->mediaType == SoundMediaType && !track->media->samples.empty())
+            return track;
     return nullptr;
 }
 
@@ -141,18 +143,22 @@ AvFileExporter::AvFileExporter(Kind kind)
       kind_(kind),
       quality_(kind == Kind::kMpeg4 ? 23 : 3) {}
 
-std::string AvFileExporter::FormatName() const {
-    return kind_ == Kind::kMpeg4 ? "MPEG-4" : "AVI";
-}
+std::string AvFileExporter::FormatName() const { return kind_ == Kind::kMpeg4 ? "MPEG-4" : "AVI"; }
 
 std::string AvFileExporter::Extension() const { return kind_ == Kind::kMpeg4 ? ".mp4" : ".avi"; }
 
 std::vector<ExporterSetting> AvFileExporter::SettingRows() const {
     if (kind_ == Kind::kAvi)
-        return {{"quality", "JPEG quality (2 best, 31 smallest)", ExporterSetting::Kind::kNumber, {},
-                 2, 31, quality_}};
-    ExporterSetting quality{"quality", "Quality (0 best, 51 smallest)",
-                            ExporterSetting::Kind::kNumber, {}, 0, 51, quality_};
+        return {{"quality",
+                 "JPEG quality (2 best, 31 smallest)",
+                 ExporterSetting::Kind::kNumber,
+                 {},
+                 2,
+                 31,
+                 quality_}};
+    ExporterSetting quality{
+        "quality", "Quality (0 best, 51 smallest)", ExporterSetting::Kind::kNumber, {}, 0, 51,
+        quality_};
     ExporterSetting speed{"speed", "Speed", ExporterSetting::Kind::kChoice, {}, 0, 0, speed_};
     for (const char* preset : kX264Presets) speed.choices.push_back(preset);
     return {quality, speed};
@@ -256,20 +262,21 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
         }
     };
     if (video) {
-        OSErr err = PumpPictures(*video, frames, *job.progress, 0.0, 0.99,
-                                 [&](std::size_t index, const QImage& picture) -> OSErr {
-                                     const ShownFrame& frame = frames[index];
-                                     // Sound up to the frame, so the file interleaves.
-                                     if (sound) {
-                                         if (OSErr e = soundStream.EncodeUntil(
-                                                 double(frame.movieStart) / scale, format.get());
-                                             e != noErr)
-                                             return e;
-                                     }
-                                     if (OSErr e = encoder->Send(picture, frame.movieStart); e != noErr)
-                                         return e;
-                                     return drain();
-                                 });
+        OSErr err =
+            PumpPictures(*video, frames, *job.progress, 0.0, 0.99,
+                         [&](std::size_t index, const QImage& picture) -> OSErr {
+                             const ShownFrame& frame = frames[index];
+                             // Sound up to the frame, so the file interleaves.
+                             if (sound) {
+                                 if (OSErr e = soundStream.EncodeUntil(
+                                         double(frame.movieStart) / scale, format.get());
+                                     e != noErr)
+                                     return e;
+                             }
+                             if (OSErr e = encoder->Send(picture, frame.movieStart); e != noErr)
+                                 return e;
+                             return drain();
+                         });
         if (err == noErr) err = encoder->SendEnd();
         if (err == noErr) err = drain();
         if (err != noErr) return err;
@@ -287,7 +294,8 @@ void RegisterAvFileExporters() {
     for (Kind kind : {Kind::kMpeg4, Kind::kAvi}) {
         ComponentDescription description;
         description.componentType = MovieExportType;
-        description.componentSubType = kind == AvFileExporter::Kind::kMpeg4 ? FOUR_CC("mpg4") : FOUR_CC("VfW ");
+        description.componentSubType =
+            kind == AvFileExporter::Kind::kMpeg4 ? FOUR_CC("mpg4") : FOUR_CC("VfW ");
         description.componentManufacturer = kEngineManufacturer;
         description.componentFlags = canMovieExportFiles | hasMovieExportUserInterface;
         (void)RegisterComponent(description,

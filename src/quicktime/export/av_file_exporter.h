@@ -23,7 +23,7 @@ class AvFileExporter final : public MovieExporter {
 
   private:
     Kind kind_;
-    int quality_;  // MPEG-4: H.264 CRF (0..51); AVI: JPEG qscale (2..31)
+    int quality_;    // MPEG-4: H.264 CRF (0..51); AVI: JPEG qscale (2..31)
     int speed_ = 5;  // MPEG-4: index into the x264 presets
 };
 

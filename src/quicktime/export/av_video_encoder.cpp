@@ -112,7 +112,8 @@ OSErr AvVideoEncoder::Send(const QImage& picture, std::int64_t pts) {
                            ? picture
                            : picture.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull()) return memFullErr;
-    if (!impl_->scaler || impl_->scalerWidth != rgb.width() || impl_->scalerHeight != rgb.height()) {
+    if (!impl_->scaler || impl_->scalerWidth != rgb.width() ||
+        impl_->scalerHeight != rgb.height()) {
         impl_->scaler.reset(sws_getContext(rgb.width(), rgb.height(), AV_PIX_FMT_RGB24, c->width,
                                            c->height, c->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
                                            nullptr));

@@ -18,9 +18,9 @@ struct VideoEncoderSettings {
     VideoCodec codec = VideoCodec::kH264;
     int width = 0;
     int height = 0;
-    int timeScale = 600;  // pts units per second
-    int frameRate = 15;   // nominal frames per second (rate control, GOP)
-    int crf = 23;         // H.264: constant rate factor (0 lossless ... 51)
+    int timeScale = 600;            // pts units per second
+    int frameRate = 15;             // nominal frames per second (rate control, GOP)
+    int crf = 23;                   // H.264: constant rate factor (0 lossless ... 51)
     std::string preset = "medium";  // H.264 speed
     int jpegQuality = 3;            // JPEG: qscale 2 (best) ... 31
     bool globalHeader = false;      // codec configuration apart from the frames

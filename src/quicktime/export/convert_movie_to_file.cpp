@@ -29,7 +29,8 @@ std::vector<std::unique_ptr<OpenExporter>> OpenEveryExporter() {
     looking.componentType = MovieExportType;
     looking.componentFlags = canMovieExportFiles;
     looking.componentFlagsMask = canMovieExportFiles;
-    for (Component c = FindNextComponent(nullptr, &looking); c; c = FindNextComponent(c, &looking)) {
+    for (Component c = FindNextComponent(nullptr, &looking); c;
+         c = FindNextComponent(c, &looking)) {
         auto open = std::make_unique<OpenExporter>();
         open->instance = OpenComponent(c);
         open->exporter = ComponentImplementationOf<MovieExporter>(open->instance);
@@ -48,11 +49,9 @@ bool HasSettingsDialog(ComponentInstance instance) {
 OSErr FlattenInto(Movie movie, const std::filesystem::path& path, bool replace) {
     FileSpec spec;
     if (!SetFileSpecPath(spec, path.string())) return paramErr;
-    (void)FlattenMovieData(movie,
-                           flattenAddMovieToDataFork | flattenForceMovieResourceBeforeMovieData,
-                           &spec, 0, -1,
-                           (replace ? createMovieFileDeleteCurFile : 0) |
-                               createMovieFileDontCreateMovie);
+    (void)FlattenMovieData(
+        movie, flattenAddMovieToDataFork | flattenForceMovieResourceBeforeMovieData, &spec, 0, -1,
+        (replace ? createMovieFileDeleteCurFile : 0) | createMovieFileDontCreateMovie);
     return GetMoviesError();
 }
 
@@ -86,7 +85,8 @@ OSErr ConvertMovieToFile(Movie movie, Track onlyTrack, FileSpec* outputFile, OST
     if (!(flags & showUserSettingsDialog)) {
         if (given.empty()) return paramErr;
         for (const auto& open : exporters) {
-            if (open->exporter->subType() == wanted && open->exporter->manufacturer() != FOUR_CC("hint"))
+            if (open->exporter->subType() == wanted &&
+                open->exporter->manufacturer() != FOUR_CC("hint"))
                 return RunExport(*open->exporter, movie, onlyTrack, given, replace);
         }
         if (wanted == FOUR_CC("MooV")) return FlattenInto(movie, given, replace);
@@ -111,7 +111,8 @@ OSErr ConvertMovieToFile(Movie movie, Track onlyTrack, FileSpec* outputFile, OST
             break;
         }
     }
-    const std::string proposed = (flags & movieFileSpecValid) && !given.empty() ? given : "untitled";
+    const std::string proposed =
+        (flags & movieFileSpecValid) && !given.empty() ? given : "untitled";
     question.proposedPath =
         WithExtension(proposed, question.formats[question.proposedFormat].extension);
     question.showOptions = [&](int index) {
@@ -126,5 +127,5 @@ OSErr ConvertMovieToFile(Movie movie, Track onlyTrack, FileSpec* outputFile, OST
     if (outputFile) (void)SetFileSpecPath(*outputFile, reply.path);
     if (reply.format < firstExporter) return FlattenInto(movie, reply.path, replace);
     return RunExport(*exporters[reply.format - firstExporter]->exporter, movie, onlyTrack,
-                      reply.path, replace);
+                     reply.path, replace);
 }

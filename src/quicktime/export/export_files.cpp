@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-
 namespace {
 
 // Fsyncs the file so that a rename never publishes a file whose bytes are
@@ -71,7 +70,8 @@ OSErr ExportFiles::Commit() {
         if (OSErr err = SyncFile(entry.temp); err != noErr) return err;
     }
     for (const Entry& entry : entries_) {
-        if (::rename(entry.temp.c_str(), entry.finalPath.c_str()) != 0) return ExportWriteError(errno);
+        if (::rename(entry.temp.c_str(), entry.finalPath.c_str()) != 0)
+            return ExportWriteError(errno);
     }
     committed_ = true;
     return noErr;

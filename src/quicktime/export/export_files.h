@@ -25,8 +25,7 @@ class ExportFiles {
     // Creates an empty temporary file for `finalPath` in its folder; `temp`
     // receives its name. -120 when the folder does not exist, -44/-61 when
     // it cannot be written.
-    [[nodiscard]] OSErr Create(const std::filesystem::path& finalPath,
-                               std::filesystem::path& temp);
+    [[nodiscard]] OSErr Create(const std::filesystem::path& finalPath, std::filesystem::path& temp);
     // Flushes every temporary file and renames each over its final name.
     // Refused before anything is renamed when one cannot be flushed or,
     // without `replace`, when a final name exists.

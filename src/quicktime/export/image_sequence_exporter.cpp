@@ -60,21 +60,29 @@ std::vector<ShownFrame> FramesAtRate(const std::vector<ShownFrame>& frames, int 
 
 }  // namespace
 
-std::filesystem::path NumberedImagePath(const std::filesystem::path& destination, std::size_t number) {
+std::filesystem::path NumberedImagePath(const std::filesystem::path& destination,
+                                        std::size_t number) {
     std::filesystem::path path = destination;
     path.replace_filename(destination.stem().string() + std::to_string(number) +
                           destination.extension().string());
     return path;
 }
 
-ImageSequenceExporter::ImageSequenceExporter() : MovieExporter(FOUR_CC("grex"), kEngineManufacturer) {}
+ImageSequenceExporter::ImageSequenceExporter()
+    : MovieExporter(FOUR_CC("grex"), kEngineManufacturer) {}
 
 std::string ImageSequenceExporter::Extension() const { return kExtensions[format_]; }
 
 std::vector<ExporterSetting> ImageSequenceExporter::SettingRows() const {
-    return {{"format", "Format", ExporterSetting::Kind::kChoice, {"PNG", "JPEG", "BMP"}, 0, 0, format_},
-            {"rate", "Images per second (0: every frame)", ExporterSetting::Kind::kNumber, {}, 0,
-             kMaxRate, rate_}};
+    return {
+        {"format", "Format", ExporterSetting::Kind::kChoice, {"PNG", "JPEG", "BMP"}, 0, 0, format_},
+        {"rate",
+         "Images per second (0: every frame)",
+         ExporterSetting::Kind::kNumber,
+         {},
+         0,
+         kMaxRate,
+         rate_}};
 }
 
 void ImageSequenceExporter::TakeSettingRows(const std::vector<int>& values) {
@@ -112,23 +120,22 @@ OSErr ImageSequenceExporter::Write(const ExportJob& job) {
     std::unique_ptr<AvVideoEncoder> encoder;
     if (OSErr err = AvVideoEncoder::Create(settings, encoder); err != noErr) return err;
     std::size_t number = 0;
-    return PumpPictures(*video, frames, *job.progress, 0.0, 0.99,
-                        [&](std::size_t index, const QImage& picture) -> OSErr {
-                            if (OSErr e = encoder->Send(picture, frames[index].movieStart); e != noErr)
-                                return e;
-                            for (;;) {
-                                bool got = false;
-                                EncodedFrame coded;
-                                if (OSErr e = encoder->Receive(got, coded); e != noErr) return e;
-                                if (!got) return noErr;
-                                std::filesystem::path temp;
-                                if (OSErr e = job.files->Create(
-                                        NumberedImagePath(job.destination, ++number), temp);
-                                    e != noErr)
-                                    return e;
-                                if (OSErr e = WriteAll(temp, coded.bytes); e != noErr) return e;
-                            }
-                        });
+    return PumpPictures(
+        *video, frames, *job.progress, 0.0, 0.99,
+        [&](std::size_t index, const QImage& picture) -> OSErr {
+            if (OSErr e = encoder->Send(picture, frames[index].movieStart); e != noErr) return e;
+            for (;;) {
+                bool got = false;
+                EncodedFrame coded;
+                if (OSErr e = encoder->Receive(got, coded); e != noErr) return e;
+                if (!got) return noErr;
+                std::filesystem::path temp;
+                if (OSErr e = job.files->Create(NumberedImagePath(job.destination, ++number), temp);
+                    e != noErr)
+                    return e;
+                if (OSErr e = WriteAll(temp, coded.bytes); e != noErr) return e;
+            }
+        });
 }
 
 void RegisterImageSequenceExporter() {

@@ -26,6 +26,7 @@ class ImageSequenceExporter final : public MovieExporter {
 };
 
 // The path of image `number` for the chosen destination.
-std::filesystem::path NumberedImagePath(const std::filesystem::path& destination, std::size_t number);
+std::filesystem::path NumberedImagePath(const std::filesystem::path& destination,
+                                        std::size_t number);
 
 void RegisterImageSequenceExporter();

@@ -113,8 +113,7 @@ OSErr MovieExportDoUserDialog(ComponentInstance instance, Movie, Track, TimeValu
     return noErr;
 }
 
-OSErr MovieExportGetSettingsAsAtomContainer(ComponentInstance instance,
-                                            QTAtomContainer* settings) {
+OSErr MovieExportGetSettingsAsAtomContainer(ComponentInstance instance, QTAtomContainer* settings) {
     MovieExporter* exporter = ExporterOf(instance);
     if (!exporter) return invalidComponentID;
     if (!settings) return paramErr;

@@ -30,7 +30,8 @@ struct ExportJob {
 // exporter is told apart and refused.
 class MovieExporter : public ComponentImplementation {
   public:
-    MovieExporter(OSType subType, OSType manufacturer) : subType_(subType), manufacturer_(manufacturer) {}
+    MovieExporter(OSType subType, OSType manufacturer)
+        : subType_(subType), manufacturer_(manufacturer) {}
 
     OSType subType() const { return subType_; }
     OSType manufacturer() const { return manufacturer_; }

@@ -30,7 +30,8 @@ OSErr PcmSoundReader::Open(const TrackObject& track) {
     return noErr;
 }
 
-OSErr PcmSoundReader::Read(std::size_t maxFrames, std::vector<std::int16_t>& out, std::size_t& got) {
+OSErr PcmSoundReader::Read(std::size_t maxFrames, std::vector<std::int16_t>& out,
+                           std::size_t& got) {
     got = 0;
     if (!table_) return paramErr;
     const std::size_t frameBytes = std::size_t(channels_) * 2;
@@ -44,7 +45,8 @@ OSErr PcmSoundReader::Read(std::size_t maxFrames, std::vector<std::int16_t>& out
         std::size_t last = next_;
         while (runBytes < wanted - got * frameBytes && last + 1 < table_->count()) {
             const Sample following = (*table_)[last + 1];
-            if (table_->SourceOf(last + 1) != source || following.offset != offset + runBytes) break;
+            if (table_->SourceOf(last + 1) != source || following.offset != offset + runBytes)
+                break;
             runBytes += following.size;
             ++last;
         }

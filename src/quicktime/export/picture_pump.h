@@ -20,5 +20,5 @@
     const std::function<OSErr(std::size_t index, const QImage& picture)>& take);
 
 // The fraction [from, from + span) reported as `done` of `total`.
-[[nodiscard]] OSErr ReportPart(MovieProgress& progress, double from, double span,
-                               std::size_t done, std::size_t total);
+[[nodiscard]] OSErr ReportPart(MovieProgress& progress, double from, double span, std::size_t done,
+                               std::size_t total);

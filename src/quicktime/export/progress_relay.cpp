@@ -12,6 +12,7 @@ OSErr ProgressRelay::Relay(Movie, std::int16_t message, std::int16_t, Fixed frac
     if (message != movieProgressUpdatePercent) return noErr;
     constexpr std::uint64_t kUnits = 1u << 20;
     const double done = relay->from_ + relay->span_ * (double(fraction) / double(fixed1));
-    const OSErr err = relay->to_.Update(static_cast<std::uint64_t>(std::lround(done * kUnits)), kUnits);
+    const OSErr err =
+        relay->to_.Update(static_cast<std::uint64_t>(std::lround(done * kUnits)), kUnits);
     return err;
 }

@@ -9,7 +9,8 @@
 // the export's report stops the step.
 class ProgressRelay {
   public:
-    ProgressRelay(MovieProgress& to, double from, double span) : to_(to), from_(from), span_(span) {}
+    ProgressRelay(MovieProgress& to, double from, double span)
+        : to_(to), from_(from), span_(span) {}
     void InstallOn(MovieObject& movie);
 
   private:

@@ -24,16 +24,23 @@ std::uint32_t Now() {
 
 }  // namespace
 
-QuickTimeMovieExporter::QuickTimeMovieExporter() : MovieExporter(FOUR_CC("MooV"), kEngineManufacturer) {}
+QuickTimeMovieExporter::QuickTimeMovieExporter()
+    : MovieExporter(FOUR_CC("MooV"), kEngineManufacturer) {}
 
 std::vector<ExporterSetting> QuickTimeMovieExporter::SettingRows() const {
-    ExporterSetting video{"video", "Video", ExporterSetting::Kind::kChoice,
+    ExporterSetting video{"video",
+                          "Video",
+                          ExporterSetting::Kind::kChoice,
                           {"As it is", "None (uncompressed)", "Photo - JPEG", "PNG", "H.264"},
-                          0, 0, video_};
-    ExporterSetting crf{"crf", "H.264 quality (0 best, 51 smallest)", ExporterSetting::Kind::kNumber,
-                        {}, 0, 51, crf_};
-    ExporterSetting jpeg{"jpeg", "JPEG quality (2 best, 31 smallest)", ExporterSetting::Kind::kNumber,
-                         {}, 2, 31, jpegQuality};
+                          0,
+                          0,
+                          video_};
+    ExporterSetting crf{
+        "crf", "H.264 quality (0 best, 51 smallest)", ExporterSetting::Kind::kNumber, {}, 0, 51,
+        crf_};
+    ExporterSetting jpeg{
+        "jpeg",     "JPEG quality (2 best, 31 smallest)", ExporterSetting::Kind::kNumber, {}, 2, 31,
+        jpegQuality};
     return {video, crf, jpeg};
 }
 

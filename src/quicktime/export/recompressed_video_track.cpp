@@ -67,8 +67,7 @@ OSErr AddRecompressedVideoTrack(const TrackObject& source, MovieObject& into,
                                 const RecompressSettings& settings, MovieProgress& progress,
                                 double from, double span) {
     const std::vector<ShownFrame> frames = ShownFrames(source);
-    const SampleDescription* first =
-        source.media ? source.media->samples.Description(1) : nullptr;
+    const SampleDescription* first = source.media ? source.media->samples.Description(1) : nullptr;
     int width = first ? first->width : 0, height = first ? first->height : 0;
     if (width <= 0 || height <= 0) {
         width = source.width >> 16;
@@ -87,7 +86,8 @@ OSErr AddRecompressedVideoTrack(const TrackObject& source, MovieObject& into,
     std::size_t appended = 0;
     auto append = [&](const std::vector<std::uint8_t>& bytes, bool sync) -> OSErr {
         std::uint64_t offset = 0;
-        if (OSErr err = spool->Append(bytes.data(), bytes.size(), &offset); err != noErr) return err;
+        if (OSErr err = spool->Append(bytes.data(), bytes.size(), &offset); err != noErr)
+            return err;
         const ShownFrame& frame = frames[appended++];
         return table.Append(spool, offset, static_cast<std::uint32_t>(bytes.size()),
                             static_cast<std::uint32_t>(frame.movieDuration), 1, sync);
@@ -121,10 +121,11 @@ OSErr AddRecompressedVideoTrack(const TrackObject& source, MovieObject& into,
         if (h264) {
             const std::vector<std::uint8_t> avcc = AvcConfigurationFromAnnexB(encoder->ExtraData());
             if (avcc.empty()) return codecErr;
-            table.AddDescription(
-                VideoDescription(FOUR_CC("avc1"), width, height, "H.264", 24, FOUR_CC("avcC"), avcc));
+            table.AddDescription(VideoDescription(FOUR_CC("avc1"), width, height, "H.264", 24,
+                                                  FOUR_CC("avcC"), avcc));
         } else if (settings.format == MovieVideoFormat::kPng) {
-            table.AddDescription(VideoDescription(FOUR_CC("png "), width, height, "PNG", 24, 0, {}));
+            table.AddDescription(
+                VideoDescription(FOUR_CC("png "), width, height, "PNG", 24, 0, {}));
         } else {
             table.AddDescription(
                 VideoDescription(FOUR_CC("jpeg"), width, height, "Photo - JPEG", 24, 0, {}));
@@ -142,13 +143,12 @@ OSErr AddRecompressedVideoTrack(const TrackObject& source, MovieObject& into,
                     return e;
             }
         };
-        err = PumpPictures(source, frames, progress, from, span,
-                           [&](std::size_t index, const QImage& picture) {
-                               if (OSErr e = encoder->Send(picture, frames[index].movieStart);
-                                   e != noErr)
-                                   return e;
-                               return drain();
-                           });
+        err = PumpPictures(
+            source, frames, progress, from, span, [&](std::size_t index, const QImage& picture) {
+                if (OSErr e = encoder->Send(picture, frames[index].movieStart); e != noErr)
+                    return e;
+                return drain();
+            });
         if (err == noErr) err = encoder->SendEnd();
         if (err == noErr) err = drain();
     }

@@ -18,7 +18,8 @@ std::vector<ShownFrame> ShownFrames(const TrackObject& track) {
                 const Sample sample = table[i];
                 const TimeValue64 start = std::max(sample.startTime, mediaStart);
                 if (start >= mediaEnd) break;
-                const TimeValue64 end = std::min<TimeValue64>(sample.startTime + table.Duration(i), mediaEnd);
+                const TimeValue64 end =
+                    std::min<TimeValue64>(sample.startTime + table.Duration(i), mediaEnd);
                 const TimeValue64 movieStart =
                     segmentStart + ConvertTimeScale(start - mediaStart, mediaScale, movieScale);
                 const TimeValue64 movieEnd =
@@ -36,7 +37,8 @@ const TrackObject* ExportedVideoTrack(Movie movie, Track onlyTrack) {
     if (!movie) return nullptr;
     for (const auto& track : movie->tracks) {
         if (onlyTrack ? track.get() != onlyTrack : !track->enabled()) continue;
-        if (track->media && track->media->mediaType == VideoMediaType && !track->media->samples.empty())
+        if (track->media && track->media->mediaType == VideoMediaType &&
+            !track->media->samples.empty())
             return track.get();
     }
     return nullptr;

@@ -70,11 +70,11 @@ void AddToneTrack(Movie movie, int rate, int frames) {
 }
 
 std::vector<std::vector<std::uint8_t>> DecodeRgbFrames(const std::filesystem::path& path, int width,
-                                                        int height) {
+                                                       int height) {
     const std::filesystem::path out = path.string() + ".rgb";
-    ProcessResult r = RunProcess("ffmpeg", {"-v", "error", "-y", "-i", path.string(), "-map",
-                                            "0:v:0", "-fps_mode", "passthrough", "-f", "rawvideo",
-                                            "-pix_fmt", "rgb24", out.string()});
+    ProcessResult r = RunProcess(
+        "ffmpeg", {"-v", "error", "-y", "-i", path.string(), "-map", "0:v:0", "-fps_mode",
+                   "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", out.string()});
     std::vector<std::vector<std::uint8_t>> frames;
     if (r.exitCode != 0) return frames;
     std::FILE* file = std::fopen(out.c_str(), "rb");

@@ -28,7 +28,7 @@ void AddToneTrack(Movie movie, int rate, int frames);
 // The frames ffmpeg decodes from `path` (its first video stream, or the
 // numbered image files `pattern` names), as unpadded RGB rows.
 std::vector<std::vector<std::uint8_t>> DecodeRgbFrames(const std::filesystem::path& path, int width,
-                                                        int height);
+                                                       int height);
 
 // The peak signal-to-noise ratio of `decoded` against `source`, in dB
 // over all frames (a large value when they are equal).

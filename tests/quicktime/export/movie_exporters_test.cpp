@@ -21,8 +21,9 @@ QTAtomNode WithValue(ComponentInstance exporter, QTAtomType type, std::uint32_t 
     EXPECT_EQ(ParseQTAtomContainerHandle(settings, root), noErr);
     (void)QTDisposeAtomContainer(settings);
     for (QTAtomNode& child : root.children)
-        if (child.type == type) child.data = {std::uint8_t(value >> 24), std::uint8_t(value >> 16),
-                                              std::uint8_t(value >> 8), std::uint8_t(value)};
+        if (child.type == type)
+            child.data = {std::uint8_t(value >> 24), std::uint8_t(value >> 16),
+                          std::uint8_t(value >> 8), std::uint8_t(value)};
     return root;
 }
 
@@ -59,7 +60,7 @@ struct ExportCase {
     std::vector<std::pair<QTAtomType, std::uint32_t>> settings;
     const char* extension;
     const char* codecName;
-    double minimumPsnr;  // 200: exactly the source pixels
+    double minimumPsnr;            // 200: exactly the source pixels
     const char* readAs = nullptr;  // numbered images: the pattern ffmpeg reads
     int files = 1;
 };
@@ -107,10 +108,22 @@ const ExportCase kCases[] = {
     {"Mpeg4AtTheFastestSpeed", FOUR_CC("mpg4"), {{FOUR_CC("sped"), 0}}, ".mp4", "h264", 35},
     {"AviAsMotionJpeg", FOUR_CC("VfW "), {}, ".avi", "mjpeg", 30},
     {"ImageSequenceAsPng", FOUR_CC("grex"), {}, ".png", "png", 200, "out%d.png", kFrames},
-    {"ImageSequenceAsBmp", FOUR_CC("grex"), {{FOUR_CC("fmt "), 2}}, ".bmp", "bmp", 200, "out%d.bmp",
+    {"ImageSequenceAsBmp",
+     FOUR_CC("grex"),
+     {{FOUR_CC("fmt "), 2}},
+     ".bmp",
+     "bmp",
+     200,
+     "out%d.bmp",
      kFrames},
-    {"ImageSequenceAsJpeg", FOUR_CC("grex"), {{FOUR_CC("fmt "), 1}}, ".jpg", "mjpeg", 30,
-     "out%d.jpg", kFrames},
+    {"ImageSequenceAsJpeg",
+     FOUR_CC("grex"),
+     {{FOUR_CC("fmt "), 1}},
+     ".jpg",
+     "mjpeg",
+     30,
+     "out%d.jpg",
+     kFrames},
 };
 
 INSTANTIATE_TEST_SUITE_P(Export, MovieExporterCase, testing::ValuesIn(kCases),

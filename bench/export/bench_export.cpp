@@ -4,8 +4,11 @@
 //
 //   bench_export [FRAMES] [RUNS]   (9000, 5)
 //
+// Then hinting an uncompressed 'raw ' movie of the same frames against
+// flattening it (the same copy without hint tracks).
+//
 // Targets: the exporter at most 1.1 x ffmpeg's time (medians), its peak
-// memory under 128 MB.
+// memory under 128 MB; hinting at most 2 x flattening (medians).
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +72,30 @@ int main(int argc, char** argv) {
     std::printf("  MPEG-4 exporter  %8.3f s   peak %7ld KiB (target < 131072)\n", usMedian, usPeak);
     std::printf("  ffmpeg libx264   %8.3f s   peak %7ld KiB\n", themMedian, themPeak);
     std::printf("  ratio ours/ffmpeg %7.3f     (target <= 1.1)\n", usMedian / themMedian);
+
+    const fs::path hinted = work / "hinted.mov", flat = work / "flat.mov";
+    std::vector<double> hintTimes, flattenTimes;
+    long hintPeak = 0;
+    for (int i = 0; i < runs; ++i) {
+        fs::remove(hinted);
+        Measurement hint =
+            RunMeasured({EXPORT_MOVIE_PATH, "hint", movie.string(), hinted.string()});
+        fs::remove(flat);
+        Measurement flatten =
+            RunMeasured({EXPORT_MOVIE_PATH, "flatten", movie.string(), flat.string()});
+        if (hint.exitCode != 0 || flatten.exitCode != 0) {
+            std::fprintf(stderr, "a hint or flatten run failed\n");
+            return 1;
+        }
+        hintTimes.push_back(hint.seconds);
+        flattenTimes.push_back(flatten.seconds);
+        hintPeak = std::max(hintPeak, hint.peakKiB);
+    }
+    const double hintMedian = Median(hintTimes), flattenMedian = Median(flattenTimes);
+    std::printf("hinting the 'raw ' movie, median of %d runs\n", runs);
+    std::printf("  hint exporter    %8.3f s   peak %7ld KiB\n", hintMedian, hintPeak);
+    std::printf("  flatten          %8.3f s\n", flattenMedian);
+    std::printf("  ratio hint/flatten %6.3f     (target <= 2)\n", hintMedian / flattenMedian);
     fs::remove_all(work);
     return 0;
 }

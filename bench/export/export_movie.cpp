@@ -1,7 +1,10 @@
 // Exports a movie file with one of the engine's export components, at its
-// default settings:
+// default settings, or flattens it as Save As does:
 //
-//   bench_export_movie SUBTYPE IN.mov OUT     (SUBTYPE: MooV, mpg4, VfW, grex)
+//   bench_export_movie KIND IN.mov OUT
+//
+// KIND: MooV, mpg4, VfW, grex (the exporter of that subtype), hint (the
+// hint exporter) or flatten.
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +17,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s SUBTYPE IN.mov OUT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s KIND IN.mov OUT\n", argv[0]);
         return 2;
     }
     std::string code = argv[1];
@@ -30,7 +33,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open %s\n", argv[2]);
         return 1;
     }
-    ComponentInstance exporter = OpenDefaultComponent(MovieExportType, subType);
+    if (code == "flat") {
+        (void)FlattenMovieData(
+            movie, flattenAddMovieToDataFork | flattenForceMovieResourceBeforeMovieData, &out,
+            FOUR_CC("TVOD"), -1, createMovieFileDeleteCurFile | createMovieFileDontCreateMovie);
+        const OSErr err = GetMoviesError();
+        DisposeMovie(movie);
+        (void)CloseMovieFile(ref);
+        return err == noErr ? 0 : 1;
+    }
+    ComponentDescription looking;
+    looking.componentType = MovieExportType;
+    looking.componentSubType = code == "hint" ? FOUR_CC("MooV") : subType;
+    if (code == "hint") looking.componentManufacturer = FOUR_CC("hint");
+    ComponentInstance exporter = OpenComponent(FindNextComponent(nullptr, &looking));
     if (!exporter) {
         std::fprintf(stderr, "no exporter %s\n", code.c_str());
         return 1;

@@ -7,7 +7,8 @@
 
 // The hint exporter ('spit'/'MooV', manufacturer 'hint'): a self-contained
 // copy of the movie with one RTP hint track for each video and sound track
-// it can packetize. A hint track is not enabled and not in the movie
+// it can packetize ('raw ' RGB, Photo-JPEG, H.264, MPEG-4 video, 16-bit
+// big-endian PCM, AAC). A hint track is not enabled and not in the movie
 // (flags 0), refers to its track with a 'hint' reference, has an 'rtp '
 // description with 'tims', a non-zero 'tsro' and 'snro', and samples whose
 // packets are built from references to the hinted track's samples; its

@@ -18,18 +18,16 @@ class L16Packetizer final : public RtpPacketizer {
         const std::size_t frameBytes = std::size_t(channels_) * 2;
         const std::size_t room = maxPayload / frameBytes * frameBytes;
         if (room == 0) return paramErr;
-        // One packet per hint sample: samples that follow each other in
-        // one source, up to the room of a packet.
+        // One packet per hint sample, up to the room of a packet. The
+        // reference runs on through the following samples (one audio frame
+        // each, or whole frames), wherever the movie writer puts them.
         const Sample first = table[index];
         if (first.size == 0 || first.size % frameBytes || first.size > room) return paramErr;
         std::size_t bytes = first.size;
         std::size_t last = index;
         while (last + 1 < table.count()) {
             const Sample next = table[last + 1];
-            if (table.SourceOf(last + 1) != table.SourceOf(index) ||
-                next.offset != first.offset + bytes || bytes + next.size > room ||
-                next.size % frameBytes)
-                break;
+            if (bytes + next.size > room || next.size != first.size) break;
             bytes += next.size;
             ++last;
         }
@@ -38,7 +36,8 @@ class L16Packetizer final : public RtpPacketizer {
         for (std::size_t i = index; i <= last; ++i) unit.mediaDuration += table.Duration(i);
         HintPacket packet;
         packet.marker = index == 0;
-        packet.AddSampleBytes(std::uint32_t(index + 1), 0, std::uint16_t(bytes));
+        packet.AddSampleBytes(std::uint32_t(index + 1), 0, std::uint16_t(bytes),
+                              std::uint16_t(first.size));
         unit.packets.push_back(std::move(packet));
         index = last + 1;
         return noErr;

@@ -20,12 +20,13 @@ void HintPacket::AddImmediate(const std::vector<std::uint8_t>& bytes) {
 }
 
 void HintPacket::AddSampleBytes(std::uint32_t sampleNumber, std::uint32_t offset,
-                                std::uint16_t length) {
+                                std::uint16_t length, std::uint16_t bytesPerBlock) {
     HintConstructor c;
     c.kind = HintConstructor::Kind::kSample;
     c.sampleNumber = sampleNumber;
     c.offset = offset;
     c.length = length;
+    c.bytesPerBlock = bytesPerBlock;
     constructors.push_back(c);
 }
 
@@ -59,7 +60,7 @@ std::vector<std::uint8_t> SerializeHintSample(const std::vector<HintPacket>& pac
                 w.U16(c.length);
                 w.U32(c.sampleNumber);
                 w.U32(c.offset);
-                w.U16(1);  // bytes per block
+                w.U16(c.bytesPerBlock);
                 w.U16(1);  // samples per block
                 stats.mediaBytes += c.length;
             }

@@ -16,6 +16,9 @@ struct HintConstructor {
     std::uint32_t sampleNumber = 0;       // 1-based, in the hinted track
     std::uint32_t offset = 0;
     std::uint16_t length = 0;
+    // Audio: a reference longer than its sample goes on in the samples
+    // that follow, each `bytesPerBlock` bytes, wherever they are stored.
+    std::uint16_t bytesPerBlock = 1;
 };
 
 struct HintPacket {
@@ -25,7 +28,8 @@ struct HintPacket {
 
     // Adds immediate bytes, split over as many constructors as they need.
     void AddImmediate(const std::vector<std::uint8_t>& bytes);
-    void AddSampleBytes(std::uint32_t sampleNumber, std::uint32_t offset, std::uint16_t length);
+    void AddSampleBytes(std::uint32_t sampleNumber, std::uint32_t offset, std::uint16_t length,
+                        std::uint16_t bytesPerBlock = 1);
     std::size_t PayloadSize() const;
 };
 

@@ -4,6 +4,7 @@
 #include "quicktime/hint/h264_packetizer.h"
 #include "quicktime/hint/jpeg_packetizer.h"
 #include "quicktime/hint/l16_packetizer.h"
+#include "quicktime/hint/mpeg4_packetizers.h"
 #include "quicktime/hint/raw_video_packetizer.h"
 
 std::unique_ptr<RtpPacketizer> PacketizerFor(const TrackObject& track, std::string& why) {
@@ -27,9 +28,14 @@ std::unique_ptr<RtpPacketizer> PacketizerFor(const TrackObject& track, std::stri
                 packetizer = MakeJpegPacketizer(d, why);
             else if (d.format == FOUR_CC("avc1"))
                 packetizer = MakeH264Packetizer(d, why);
+            else if (d.format == FOUR_CC("mp4v"))
+                packetizer = MakeMpeg4VideoPacketizer(d, why);
             break;
         case SoundMediaType:
-            if (d.format == FOUR_CC("twos")) packetizer = MakeL16Packetizer(d, why);
+            if (d.format == FOUR_CC("twos"))
+                packetizer = MakeL16Packetizer(d, why);
+            else if (d.format == FOUR_CC("mp4a"))
+                packetizer = MakeAacPacketizer(d, why);
             break;
         default:
             break;

@@ -36,6 +36,7 @@ class RtpPacketizer {
 };
 
 // The packetizer for the track's format: 'raw ' 24-bit video (RFC 4175),
-// Photo-JPEG (RFC 2435), H.264 (RFC 6184), 16-bit big-endian PCM (L16).
+// Photo-JPEG (RFC 2435), H.264 (RFC 6184), MPEG-4 video (RFC 6416),
+// 16-bit big-endian PCM (L16), AAC (mpeg4-generic).
 // Null, with the reason in `why`, for anything else.
 std::unique_ptr<RtpPacketizer> PacketizerFor(const TrackObject& track, std::string& why);

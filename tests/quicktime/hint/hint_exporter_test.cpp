@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -170,7 +171,32 @@ struct StreamCase {
     const char* name;
     std::uint32_t video;  // how the source movie stores its frames
     std::uint32_t packetSize;
+    // Or a source movie that ffmpeg writes with these codec options.
+    std::vector<std::string> ffmpegCodec = {};
+    bool audio = false;
 };
+
+// A small movie written by ffmpeg (its MPEG-4 video and AAC encoders).
+Movie FfmpegMovie(const std::vector<std::string>& codec, const std::filesystem::path& path,
+                  std::int16_t* ref) {
+    std::vector<std::string> args = {"-v",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "testsrc=size=64x48:rate=15",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=frequency=440:sample_rate=8000",
+                                     "-t",
+                                     "0.4"};
+    args.insert(args.end(), codec.begin(), codec.end());
+    args.insert(args.end(), {"-f", "mov", path.string()});
+    if (RunProcess("ffmpeg", args).exitCode != 0) return nullptr;
+    return OpenMovie(path, fsRdPerm, ref);
+}
 
 class StreamedOverRtp : public testing::TestWithParam<StreamCase> {};
 
@@ -181,10 +207,14 @@ class StreamedOverRtp : public testing::TestWithParam<StreamCase> {};
 TEST_P(StreamedOverRtp, FfmpegDecodesTheFramesOfTheMovie) {
     ScratchFolder folder;
     std::int16_t ref = 0;
-    Movie source = MovieStoredAs(GetParam().video, folder / "source.mov", &ref);
+    const StreamCase& c = GetParam();
+    Movie source = c.ffmpegCodec.empty() ? MovieStoredAs(c.video, folder / "source.mov", &ref)
+                                         : FfmpegMovie(c.ffmpegCodec, folder / "source.mov", &ref);
     ASSERT_NE(source, nullptr);
     HintedMovie hinted;
-    Hint(source, folder / "hinted.mov", hinted, nullptr, GetParam().packetSize);
+    std::vector<std::string> unhinted;
+    Hint(source, folder / "hinted.mov", hinted, &unhinted, c.packetSize);
+    for (const std::string& why : unhinted) ADD_FAILURE() << why;
     (void)CloseMovieFile(ref);
     DisposeMovie(source);
     const auto tracks = HintTracksOf(*hinted.movie);
@@ -202,15 +232,21 @@ TEST_P(StreamedOverRtp, FfmpegDecodesTheFramesOfTheMovie) {
     const int port = FreeRtpPort();
     ASSERT_NE(port, 0);
     std::string media = tracks[0].sdp;
-    const std::string from = "m=video 0 ";
-    ASSERT_EQ(media.rfind(from, 0), 0u);
-    media.replace(0, from.size(), "m=video " + std::to_string(port) + " ");
-    const std::filesystem::path sdp = folder / "stream.sdp", out = folder / "received.rgb";
+    const std::string from = c.audio ? "m=audio 0 " : "m=video 0 ";
+    ASSERT_EQ(media.rfind(from, 0), 0u) << media;
+    media.replace(0, from.size(), from.substr(0, 8) + std::to_string(port) + " ");
+    const std::filesystem::path sdp = folder / "stream.sdp", out = folder / "received.raw";
     std::ofstream(sdp) << SessionSdpOf(*hinted.movie) << media;
 
-    ProcessResult result;
-    std::thread receiver([&] {
-        result = RunProcess("timeout", {"20",
+    // The movie's own frames or sound, as ffmpeg decodes the file.
+    const std::vector<std::string> decodeAs =
+        c.audio ? std::vector<std::string>{"-f", "s16le", "-ac", "1"}
+                : std::vector<std::string>{"-fps_mode", "passthrough", "-f",
+                                           "rawvideo",  "-pix_fmt",    "rgb24"};
+    const std::vector<std::string> howMuch =
+        c.audio ? std::vector<std::string>{"-t", "0.3"}
+                : std::vector<std::string>{"-frames:v", std::to_string(kFrames)};
+    std::vector<std::string> receive = {"20",
                                         "ffmpeg",
                                         "-v",
                                         "error",
@@ -223,18 +259,12 @@ TEST_P(StreamedOverRtp, FfmpegDecodesTheFramesOfTheMovie) {
                                         "-probesize",
                                         "32",
                                         "-i",
-                                        sdp.string(),
-                                        "-frames:v",
-                                        std::to_string(kFrames),
-                                        "-fps_mode",
-                                        "passthrough",
-                                        "-f",
-                                        "rawvideo",
-                                        "-pix_fmt",
-                                        "rgb24",
-                                        "-y",
-                                        out.string()});
-    });
+                                        sdp.string()};
+    receive.insert(receive.end(), howMuch.begin(), howMuch.end());
+    receive.insert(receive.end(), decodeAs.begin(), decodeAs.end());
+    receive.insert(receive.end(), {"-y", out.string()});
+    ProcessResult result;
+    std::thread receiver([&] { result = RunProcess("timeout", receive); });
     const bool listening = WaitForUdpListener(port, 10);
     const bool sent = listening && SendRtp(packets, port);
     receiver.join();
@@ -242,20 +272,46 @@ TEST_P(StreamedOverRtp, FfmpegDecodesTheFramesOfTheMovie) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::uint8_t> received = ReadWholeFile(out);
-    const auto own = DecodeRgbFrames(hinted.path, kWidth, kHeight);
-    ASSERT_EQ(own.size(), std::size_t(kFrames));
-    const std::size_t frameBytes = std::size_t(kWidth) * kHeight * 3;
-    ASSERT_EQ(received.size(), frameBytes * kFrames);
-    for (int i = 0; i < kFrames; ++i)
-        EXPECT_TRUE(std::equal(own[i].begin(), own[i].end(), received.begin() + i * frameBytes))
-            << "frame " << i;
+
+    const std::filesystem::path ownPath = folder / "own.raw";
+    std::vector<std::string> decodeOwn = {
+        "-v", "error", "-i", hinted.path.string(), "-map", c.audio ? "0:a:0" : "0:v:0"};
+    decodeOwn.insert(decodeOwn.end(), howMuch.begin(), howMuch.end());
+    decodeOwn.insert(decodeOwn.end(), decodeAs.begin(), decodeAs.end());
+    decodeOwn.insert(decodeOwn.end(), {"-y", ownPath.string()});
+    ASSERT_EQ(RunProcess("ffmpeg", decodeOwn).exitCode, 0);
+    const std::vector<std::uint8_t> own = ReadWholeFile(ownPath);
+    if (!c.audio) {
+        ASSERT_EQ(own.size(), std::size_t(kWidth) * kHeight * 3 * kFrames);
+        EXPECT_TRUE(received == own);
+        return;
+    }
+    // The file's decode skips the encoder's priming samples (its edit
+    // list) and the stream's does not: find the one in the other.
+    ASSERT_GT(own.size(), 2048u);
+    const auto at = std::search(received.begin(), received.end(), own.begin(), own.begin() + 2048);
+    ASSERT_NE(at, received.end());
+    const std::size_t overlap = std::min<std::size_t>(own.size(), received.end() - at);
+    EXPECT_GT(overlap, own.size() / 2);
+    const auto differ = std::mismatch(own.begin(), own.begin() + overlap, at);
+    EXPECT_TRUE(differ.first == own.begin() + overlap)
+        << "the sound differs at byte " << (differ.first - own.begin()) << " of " << overlap
+        << " (received " << received.size() << ", own " << own.size() << ")";
 }
 
 // The small sizes split rows (RFC 4175), scans (RFC 2435) and NAL units
 // (FU-A) over several packets.
-const StreamCase kStreams[] = {{"Raw", 0, 1450},       {"RawInRowSegments", 0, 128},
-                               {"PhotoJpeg", 2, 1450}, {"PhotoJpegInFragments", 2, 200},
-                               {"H264", 4, 1450},      {"H264InFragments", 4, 128}};
+const StreamCase kStreams[] = {
+    {"Raw", 0, 1450},
+    {"RawInRowSegments", 0, 128},
+    {"PhotoJpeg", 2, 1450},
+    {"PhotoJpegInFragments", 2, 200},
+    {"H264", 4, 1450},
+    {"H264InFragments", 4, 128},
+    {"Mpeg4Video", 0, 200, {"-an", "-c:v", "mpeg4"}},
+    {"Aac", 0, 1450, {"-vn", "-c:a", "aac"}, true},
+    {"L16", 0, 300, {"-vn", "-c:a", "pcm_s16be"}, true},
+};
 
 INSTANTIATE_TEST_SUITE_P(Hint, StreamedOverRtp, testing::ValuesIn(kStreams),
                          [](const auto& info) { return std::string(info.param.name); });

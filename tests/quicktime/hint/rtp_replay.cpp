@@ -116,15 +116,23 @@ bool RebuildRtpPackets(const RtpTrackInfo& track, std::vector<std::vector<std::u
                     packet.insert(packet.end(), c + 2, c + 2 + c[1]);
                 } else if (c[0] == 2) {
                     const std::uint16_t length = Get16(c + 2);
-                    const std::uint32_t number = Get32(c + 4), offset = Get32(c + 8);
-                    if (number < 1 || number > media.count()) return false;
-                    const Sample sample = media[number - 1];
-                    // A reference may run on into the samples that follow it.
-                    std::vector<std::uint8_t> bytes(length);
-                    if (media.SourceOf(number - 1)
-                            ->Read(sample.offset + offset, bytes.data(), length) != noErr)
-                        return false;
-                    packet.insert(packet.end(), bytes.begin(), bytes.end());
+                    std::uint32_t number = Get32(c + 4), offset = Get32(c + 8);
+                    // A reference longer than its sample goes on in the
+                    // samples that follow.
+                    for (std::size_t left = length; left > 0;) {
+                        if (number < 1 || number > media.count()) return false;
+                        const Sample sample = media[number - 1];
+                        if (offset >= sample.size) return false;
+                        const std::size_t take = std::min<std::size_t>(left, sample.size - offset);
+                        std::vector<std::uint8_t> bytes(take);
+                        if (media.SourceOf(number - 1)
+                                ->Read(sample.offset + offset, bytes.data(), take) != noErr)
+                            return false;
+                        packet.insert(packet.end(), bytes.begin(), bytes.end());
+                        left -= take;
+                        ++number;
+                        offset = 0;
+                    }
                 } else if (c[0] != 0) {
                     return false;
                 }

@@ -1,6 +1,7 @@
 // kvdconvert: the program's clip conversion from the command line.
 //
-//   kvdconvert [-f] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]
+//   kvdconvert [-f] [-o MOVIE | -d DIR] [EXPORT OPTIONS] CLIP.kvd [CLIP.kvd ...]
+//   kvdconvert --sdp MOVIE
 //   kvdconvert --info CLIP.kvd
 //   kvdconvert --bitmaps DIR CLIP.kvd
 //
@@ -19,6 +20,7 @@
 #include "clip/clip_reader.h"
 #include "clip/work_folder.h"
 #include "clip_messages.h"
+#include "export_options.h"
 #include "movie_conversion.h"
 #include "progress_bar.h"
 #include "quicktime/lifecycle/lifecycle.h"
@@ -30,12 +32,18 @@ constexpr int kExitUsage = 2;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kvdconvert [-f] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]\n"
+                 "usage: kvdconvert [-f] [-o MOVIE | -d DIR] [EXPORT OPTIONS] CLIP.kvd ...\n"
+                 "       kvdconvert --sdp MOVIE\n"
                  "       kvdconvert --info CLIP.kvd\n"
                  "       kvdconvert --bitmaps DIR CLIP.kvd\n"
                  "  -o MOVIE  write the movie of the one clip to MOVIE\n"
                  "  -d DIR    write each movie into DIR (default: beside its clip)\n"
-                 "  -f        replace movie files that exist already\n");
+                 "  -f        replace movie files that exist already\n"
+                 "  --format mov|mp4|avi|png|jpeg|bmp   export the movie (default mov)\n"
+                 "  --hint            a movie hinted for RTP streaming\n"
+                 "  --quality N       mp4: 0 best..51 (23); avi: 2 best..31 (3)\n"
+                 "  --packet-size N   --hint: the largest RTP packet (1450)\n"
+                 "  --sdp MOVIE       print the session description of a hinted movie\n");
     return kExitUsage;
 }
 
@@ -94,7 +102,7 @@ int WriteBitmaps(std::string folder, const std::string& path) {
 }
 
 int ConvertMovies(const std::vector<std::string>& clips, const std::string& movie,
-                  const std::string& folder, bool replace) {
+                  const std::string& folder, bool replace, const ExportOptions& exportOptions) {
     if (OSErr status = InitializeQTML(0); status != noErr)
         return Refuse("the movie engine cannot start (status " + std::to_string(status) + ").");
     if (OSErr status = EnterMovies(); status != noErr)
@@ -108,7 +116,10 @@ int ConvertMovies(const std::vector<std::string>& clips, const std::string& movi
         if (StopRequested()) break;
         MovieConversion job{clip, movie.empty() ? MoviePathForClip(clip, folder) : movie, replace};
         std::string announce, problem;
-        if (AcceptClipName(clip, problem) && ConvertClipToMovie(job, announce, problem)) {
+        const bool exporting = ExportsBeyondMovie(exportOptions);
+        if (AcceptClipName(clip, problem) &&
+            (exporting ? ConvertAndExport(job, !movie.empty(), exportOptions, announce, problem)
+                       : ConvertClipToMovie(job, announce, problem))) {
             std::printf("%s\n", announce.c_str());
         } else {
             exitCode = Refuse(problem);
@@ -126,11 +137,14 @@ int main(int argc, char** argv) {
     WatchForStopRequests();
     if (!args.empty() && args[0] == "--info")
         return args.size() == 2 ? PrintInfo(args[1]) : Usage();
+    if (!args.empty() && args[0] == "--sdp")
+        return args.size() == 2 ? PrintSessionDescription(args[1]) : Usage();
     if (!args.empty() && args[0] == "--bitmaps")
         return args.size() == 3 ? WriteBitmaps(args[1], args[2]) : Usage();
 
     std::string movie, folder;
     bool replace = false;
+    ExportOptions exportOptions;
     std::vector<std::string> clips;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -138,6 +152,8 @@ int main(int argc, char** argv) {
             replace = true;
         } else if ((a == "-o" || a == "-d") && i + 1 < args.size() && !args[i + 1].empty()) {
             (a == "-o" ? movie : folder) = args[++i];
+        } else if (const int taken = TakeExportOption(args, i, exportOptions); taken != 0) {
+            if (taken < 0) return Usage();
         } else if (a == "--") {
             clips.insert(clips.end(), args.begin() + static_cast<long>(i) + 1, args.end());
             break;
@@ -147,6 +163,8 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (clips.empty() || (!movie.empty() && (!folder.empty() || clips.size() != 1))) return Usage();
-    return ConvertMovies(clips, movie, folder, replace);
+    if (clips.empty() || (!movie.empty() && (!folder.empty() || clips.size() != 1)) ||
+        !ExportOptionsValid(exportOptions))
+        return Usage();
+    return ConvertMovies(clips, movie, folder, replace, exportOptions);
 }

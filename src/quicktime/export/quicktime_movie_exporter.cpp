@@ -1,6 +1,7 @@
 #include "quicktime/export/quicktime_movie_exporter.h"
 
 #include "quicktime/atoms/movie_file_writer.h"
+#include "quicktime/export/export_clock.h"
 #include "quicktime/export/export_files.h"
 #include "quicktime/export/movie_copy.h"
 #include "quicktime/export/progress_relay.h"
@@ -12,15 +13,6 @@ namespace {
 constexpr QTAtomType kVideoAtom = FOUR_CC("vide");
 constexpr QTAtomType kCrfAtom = FOUR_CC("crf ");
 constexpr QTAtomType kJpegAtom = FOUR_CC("jpqs");
-
-std::uint32_t Now() {
-    // The movie files' clock, so that tests get the same bytes twice.
-    MovieFileClock clock = SetMovieFileClock({});
-    SetMovieFileClock(clock);
-    if (clock) return clock();
-    constexpr std::uint64_t k1904To1970 = 2082844800u;
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)) + k1904To1970);
-}
 
 }  // namespace
 
@@ -102,7 +94,7 @@ OSErr QuickTimeMovieExporter::Write(const ExportJob& job) {
     ProgressRelay relay(*job.progress, encodeShare, 1.0 - encodeShare);
     relay.InstallOn(*out);
     MovieProgress writing(out.get(), progressOpExportMovie);
-    return WriteFlattenedMovie(*out, *file, true, false, Now(), writing);
+    return WriteFlattenedMovie(*out, *file, true, false, ExportTimeNow(), writing);
 }
 
 void RegisterQuickTimeMovieExporter() {

@@ -2,6 +2,7 @@
 
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/movie_file_writer.h"
+#include "quicktime/export/export_clock.h"
 #include "quicktime/export/export_files.h"
 #include "quicktime/export/movie_copy.h"
 #include "quicktime/export/picture_pump.h"
@@ -19,14 +20,6 @@ constexpr FourCharCode kHintManufacturer = FOUR_CC("hint");
 // may drop a first frame stamped 0.
 constexpr std::int32_t kTimestampOffset = 0x1000;
 constexpr std::int32_t kSequenceOffset = 0x100;
-
-std::uint32_t Now() {
-    MovieFileClock clock = SetMovieFileClock({});
-    SetMovieFileClock(clock);
-    if (clock) return clock();
-    constexpr std::uint64_t k1904To1970 = 2082844800u;
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)) + k1904To1970);
-}
 
 std::vector<std::uint8_t> TextAtom(FourCharCode type, const std::string& text, bool withFormat) {
     AtomWriter w;
@@ -216,7 +209,7 @@ OSErr HintExporter::Write(const ExportJob& job) {
     ProgressRelay relay(*job.progress, hintShare, 1.0 - hintShare);
     relay.InstallOn(*out);
     MovieProgress writing(out.get(), progressOpExportMovie);
-    return WriteFlattenedMovie(*out, *file, true, false, Now(), writing);
+    return WriteFlattenedMovie(*out, *file, true, false, ExportTimeNow(), writing);
 }
 
 void RegisterHintExporter() {

@@ -20,6 +20,14 @@ namespace {
 constexpr QTAtomType kQualityAtom = FOUR_CC("qual");
 constexpr QTAtomType kSpeedAtom = FOUR_CC("sped");
 
+// The status of a failed write through libavformat: a full disk (or a
+// file-size limit) as -34, like every other export.
+OSErr MuxError(int averror) {
+    if (averror == AVERROR(ENOSPC) || averror == AVERROR(EDQUOT) || averror == AVERROR(EFBIG))
+        return dskFulErr;
+    return ioErr;
+}
+
 struct FormatFree {
     void operator()(AVFormatContext* f) const {
         if (f->pb) avio_closep(&f->pb);
@@ -115,7 +123,8 @@ class SoundStream {
             if (r < 0) return codecErr;
             av_packet_rescale_ts(packet_.get(), context_->time_base, stream_->time_base);
             packet_->stream_index = stream_->index;
-            if (av_interleaved_write_frame(format, packet_.get()) < 0) return ioErr;
+            if (const int e = av_interleaved_write_frame(format, packet_.get()); e < 0)
+                return MuxError(e);
         }
     }
 
@@ -236,8 +245,9 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
     if (sound) {
         if (OSErr err = soundStream.Open(*sound, format.get(), mp4); err != noErr) return err;
     }
-    if (avio_open(&format->pb, temp.c_str(), AVIO_FLAG_WRITE) < 0) return ioErr;
-    if (avformat_write_header(format.get(), nullptr) < 0) return ioErr;
+    if (const int e = avio_open(&format->pb, temp.c_str(), AVIO_FLAG_WRITE); e < 0)
+        return MuxError(e);
+    if (const int e = avformat_write_header(format.get(), nullptr); e < 0) return MuxError(e);
 
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     if (!packet) return memFullErr;
@@ -258,7 +268,8 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
             if (coded.key) packet->flags |= AV_PKT_FLAG_KEY;
             av_packet_rescale_ts(packet.get(), AVRational{1, scale}, videoStream->time_base);
             packet->stream_index = videoStream->index;
-            if (av_interleaved_write_frame(format.get(), packet.get()) < 0) return ioErr;
+            if (const int e = av_interleaved_write_frame(format.get(), packet.get()); e < 0)
+                return MuxError(e);
         }
     };
     if (video) {
@@ -284,8 +295,9 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
     if (sound) {
         if (OSErr err = soundStream.EncodeUntil(-1, format.get()); err != noErr) return err;
     }
-    if (av_write_trailer(format.get()) < 0) return ioErr;
-    if (avio_closep(&format->pb) < 0) return ioErr;
+    if (const int e = av_write_trailer(format.get()); e < 0) return MuxError(e);
+    // Closing flushes the last bytes: a full disk may show only here.
+    if (const int e = avio_closep(&format->pb); e < 0) return MuxError(e);
     return noErr;
 }
 

@@ -117,6 +117,32 @@ TEST(HintExporter, IsFoundAsTheHintMovieExporterWithASettingsDialog) {
     (void)CloseComponent(exporter);
 }
 
+TEST(HintExporter, ItsSettingsDialogAsksThroughThePrompterWithTheCancelledFlag) {
+    PromptingDesktop desktop;
+    ComponentInstance exporter = OpenHintExporter();
+    ASSERT_NE(exporter, nullptr);
+    bool canceled = false;
+    desktop.prompter.ExpectExporterSettings({false, {}});
+    ASSERT_EQ(MovieExportDoUserDialog(exporter, nullptr, nullptr, 0, 0, &canceled), noErr);
+    EXPECT_TRUE(canceled);
+    // Values beyond a row's bounds are brought within them.
+    desktop.prompter.ExpectExporterSettings({true, {100000, 1, 0}});
+    ASSERT_EQ(MovieExportDoUserDialog(exporter, nullptr, nullptr, 0, 0, &canceled), noErr);
+    EXPECT_FALSE(canceled);
+    EXPECT_EQ(desktop.prompter.asked().back().text, "Hinted Movie");
+    QTAtomContainer settings = nullptr;
+    ASSERT_EQ(MovieExportGetSettingsAsAtomContainer(exporter, &settings), noErr);
+    QTAtomNode root;
+    ASSERT_EQ(ParseQTAtomContainerHandle(settings, root), noErr);
+    (void)QTDisposeAtomContainer(settings);
+    std::uint32_t size = 0, sound = 1;
+    EXPECT_TRUE(root.U32Of(FOUR_CC("pkts"), size));
+    EXPECT_TRUE(root.U32Of(FOUR_CC("hsnd"), sound));
+    EXPECT_EQ(size, std::uint32_t(kMaximumPacketSize));
+    EXPECT_EQ(sound, 0u);
+    (void)CloseComponent(exporter);
+}
+
 TEST(HintExporter, TheHintTrackFollowsTheFileConventions) {
     ScratchFolder folder;
     Movie source = MakeSmoothRawMovie(kWidth, kHeight, kFrames, 15);

@@ -74,5 +74,7 @@ OSErr ExportFiles::Commit() {
             return ExportWriteError(errno);
     }
     committed_ = true;
+    if (replace_)
+        for (const std::filesystem::path& path : stale_) ::unlink(path.c_str());
     return noErr;
 }

@@ -26,6 +26,10 @@ class ExportFiles {
     // receives its name. -120 when the folder does not exist, -44/-61 when
     // it cannot be written.
     [[nodiscard]] OSErr Create(const std::filesystem::path& finalPath, std::filesystem::path& temp);
+    // A file to remove once the export is committed (the rest of an
+    // earlier, longer image sequence that would otherwise read as part of
+    // the new one). Removed only when replacing is allowed.
+    void RemoveOnCommit(const std::filesystem::path& path) { stale_.push_back(path); }
     // Flushes every temporary file and renames each over its final name.
     // Refused before anything is renamed when one cannot be flushed or,
     // without `replace`, when a final name exists.
@@ -39,6 +43,7 @@ class ExportFiles {
     bool replace_;
     bool committed_ = false;
     std::vector<Entry> entries_;
+    std::vector<std::filesystem::path> stale_;
 };
 
 // The status for an errno value of a failed write, with a full disk as -34.

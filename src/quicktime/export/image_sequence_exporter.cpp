@@ -120,7 +120,7 @@ OSErr ImageSequenceExporter::Write(const ExportJob& job) {
     std::unique_ptr<AvVideoEncoder> encoder;
     if (OSErr err = AvVideoEncoder::Create(settings, encoder); err != noErr) return err;
     std::size_t number = 0;
-    return PumpPictures(
+    OSErr err = PumpPictures(
         *video, frames, *job.progress, 0.0, 0.99,
         [&](std::size_t index, const QImage& picture) -> OSErr {
             if (OSErr e = encoder->Send(picture, frames[index].movieStart); e != noErr) return e;
@@ -136,6 +136,16 @@ OSErr ImageSequenceExporter::Write(const ExportJob& job) {
                 if (OSErr e = WriteAll(temp, coded.bytes); e != noErr) return e;
             }
         });
+    if (err != noErr) return err;
+    // The numbers after the last image, while they exist, are an earlier
+    // sequence's: the importer would read them as part of this one.
+    std::error_code ec;
+    for (std::size_t n = number + 1;; ++n) {
+        const std::filesystem::path stale = NumberedImagePath(job.destination, n);
+        if (!std::filesystem::exists(stale, ec)) break;
+        job.files->RemoveOnCommit(stale);
+    }
+    return noErr;
 }
 
 void RegisterImageSequenceExporter() {

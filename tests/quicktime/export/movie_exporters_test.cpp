@@ -144,6 +144,21 @@ TEST(ImageSequence, AChosenRateSamplesTheFramesOnScreenAtEachTime) {
         EXPECT_EQ(decoded[i], SmoothRgbFrame(kWidth, kHeight, int(i / 2))) << i;
 }
 
+TEST(ImageSequence, ReplacingALongerSequenceLeavesNoneOfItsImagesBehind) {
+    ScratchFolder folder;
+    for (int n = 1; n <= kFrames + 3; ++n)
+        WriteWholeFile(folder / ("seq" + std::to_string(n) + ".png"), {1});
+    WriteWholeFile(folder / "seq20.png", {2});  // not part of the earlier sequence
+    ComponentInstance exporter = OpenDefaultComponent(MovieExportType, FOUR_CC("grex"));
+    Movie movie = MakeSmoothRawMovie(kWidth, kHeight, kFrames, 15);
+    ASSERT_EQ(ExportTo(exporter, movie, folder / "seq.png"), noErr);
+    DisposeMovie(movie);
+    (void)CloseComponent(exporter);
+    EXPECT_EQ(DecodeRgbFrames(folder / "seq%d.png", kWidth, kHeight).size(), std::size_t(kFrames));
+    EXPECT_FALSE(std::filesystem::exists(folder / ("seq" + std::to_string(kFrames + 1) + ".png")));
+    EXPECT_EQ(ReadWholeFile(folder / "seq20.png"), std::vector<std::uint8_t>{2});
+}
+
 struct SoundCase {
     const char* name;
     OSType subType;

@@ -80,24 +80,25 @@ ComponentInstance OpenExporter(const ExportOptions& options) {
 
 }  // namespace
 
-int TakeExportOption(const std::vector<std::string>& args, std::size_t& i, ExportOptions& options) {
-    const std::string& a = args[i];
-    if (a == "--hint") {
-        options.hint = true;
-        return 1;
-    }
-    if (a != "--format" && a != "--quality" && a != "--packet-size") return 0;
-    if (i + 1 >= args.size()) return -1;
-    const std::string& value = args[++i];
-    if (a == "--format") {
-        if (!Formats().count(value)) return -1;
-        options.format = value;
-        return 1;
-    }
-    int n = 0;
-    if (!ParseNumber(value, n)) return -1;
-    (a == "--quality" ? options.quality : options.packetSize) = n;
-    return 1;
+void AddExportOptions(OptionTable& table, ExportOptions& options) {
+    table.push_back({"--format", true,
+                     "--format mov|mp4|avi|png|jpeg|bmp  export the movie (mov: the movie itself)",
+                     [&options](const std::string& value) {
+                         if (!Formats().count(value)) return false;
+                         options.format = value;
+                         return true;
+                     }});
+    table.push_back({"--hint", false, "--hint  a movie hinted for RTP streaming",
+                     [&options](const std::string&) {
+                         options.hint = true;
+                         return true;
+                     }});
+    table.push_back(
+        {"--quality", true, "--quality N  mp4: 0 best ... 51 (23); avi: 2 best ... 31 (3)",
+         [&options](const std::string& value) { return ParseNumber(value, options.quality); }});
+    table.push_back(
+        {"--packet-size", true, "--packet-size N  with --hint: the largest RTP packet (1450)",
+         [&options](const std::string& value) { return ParseNumber(value, options.packetSize); }});
 }
 
 bool ExportOptionsValid(const ExportOptions& o) {
@@ -171,16 +172,17 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
     return true;
 }
 
-bool ConvertAndExport(const MovieConversion& job, bool pathGiven, const ExportOptions& options,
+bool ConvertAndExport(const MovieConversion& job, const ExportOptions& options,
                       std::string& announce, std::string& problem) {
-    const std::string exportPath =
-        pathGiven ? job.moviePath : ExportPathFor(job.moviePath, options);
+    const std::string& exportPath = job.moviePath;
     // The converted movie goes to a temporary file beside the export and
     // is removed once the export has read it.
     std::filesystem::path temp(exportPath);
     temp.replace_filename("." + temp.filename().string() + ".kvdconvert-" +
                           std::to_string(::getpid()) + ".mov");
-    MovieConversion convert{job.clipPath, temp.string(), true};
+    MovieConversion convert = job;
+    convert.moviePath = temp.string();
+    convert.replace = true;
     bool done = ConvertClipToMovie(convert, announce, problem);
     std::string exported;
     if (done)

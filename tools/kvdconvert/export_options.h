@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
+
 // kvdconvert's export options: the converted movie handed on to one of the
 // movie engine's export components, or to its hint exporter.
 //
@@ -21,10 +23,9 @@ struct ExportOptions {
     int packetSize = -1;  // -1: the hint exporter's default
 };
 
-// Takes the option at args[i] (and its value, moving `i` onto it): 1 when
-// taken, 0 when it is not an export option, -1 when it is one with a value
-// that is not understood.
-int TakeExportOption(const std::vector<std::string>& args, std::size_t& i, ExportOptions& options);
+// Adds the export options' rows to kvdconvert's option table, writing
+// into `options`; a value that is not understood refuses the command line.
+void AddExportOptions(OptionTable& table, ExportOptions& options);
 
 // Whether the options make sense together (quality for mp4 and avi only,
 // packet size only with --hint, --hint only for mov).
@@ -48,12 +49,10 @@ std::string ExportPathFor(const std::string& moviePath, const ExportOptions& opt
 
 struct MovieConversion;
 
-// Converts the clip of `job` and exports the movie: to `job.moviePath`
-// when the name was given (-o), else to that path with the format's
-// extension. The converted movie is a temporary file, removed afterwards.
-[[nodiscard]] bool ConvertAndExport(const MovieConversion& job, bool pathGiven,
-                                    const ExportOptions& options, std::string& announce,
-                                    std::string& problem);
+// Converts the clip of `job` and exports the movie to `job.moviePath`. The
+// converted movie is a temporary file beside it, removed afterwards.
+[[nodiscard]] bool ConvertAndExport(const MovieConversion& job, const ExportOptions& options,
+                                    std::string& announce, std::string& problem);
 
 // kvdconvert --sdp MOVIE: prints the session description of a hinted
 // movie (the movie's session lines, then each hint track's); 1 when the

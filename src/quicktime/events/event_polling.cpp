@@ -75,7 +75,29 @@ bool IsCmdChar(const EventRecord* event, std::int16_t test) {
            static_cast<std::int16_t>(event->message & charCodeMask) == test;
 }
 
-Point TrackMouseUntilReleased(Point start, const std::function<void(Point)>& moved) {
+namespace {
+
+// The mouse's capture for as long as a press is followed.
+class MouseCapture {
+  public:
+    explicit MouseCapture(HWND window) : previous_(GetCapture()) {
+        if (IsWindow(window)) SetCapture(window);
+    }
+    ~MouseCapture() {
+        ReleaseCapture();
+        if (IsWindow(previous_)) SetCapture(previous_);
+    }
+    MouseCapture(const MouseCapture&) = delete;
+    MouseCapture& operator=(const MouseCapture&) = delete;
+
+  private:
+    HWND previous_;
+};
+
+}  // namespace
+
+Point TrackMouseUntilReleased(void* window, Point start, const std::function<void(Point)>& moved) {
+    MouseCapture capture(static_cast<HWND>(window));
     Point last = start;
     for (;;) {
         bool anyMove = false;

@@ -24,10 +24,12 @@ void LocalToGlobal(Point* point);
 // ('.' for command-period).
 bool IsCmdChar(const EventRecord* event, std::int16_t test);
 
-// Follows the mouse while its left button is held: each time it moved,
+// Follows the mouse while its left button is held, with the mouse captured
+// by `window` (the window layer's window the press began in), so moves
+// and the release outside it still come: each time it moved,
 // `moved` is called with the latest position (screen coordinates; moves
 // that queued up meanwhile are taken together, so slow work per move does
 // not fall behind). Other messages meanwhile are dispatched as usual.
 // Answers where the button was released (or the last position known when
 // no more input can come).
-Point TrackMouseUntilReleased(Point start, const std::function<void(Point)>& moved);
+Point TrackMouseUntilReleased(void* window, Point start, const std::function<void(Point)>& moved);

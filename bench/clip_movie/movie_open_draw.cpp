@@ -22,7 +22,8 @@ Movie OpenMovie(const std::string& path) {
     FileSpec spec;
     std::int16_t ref = 0;
     Movie movie = nullptr;
-    if (!SetFileSpecPath(spec, path) || OpenMovieFile(&spec, &ref, 1) != noErr) return nullptr;
+    if (!SetFileSpecPath(spec, path) || OpenMovieFile(&spec, &ref, fsRdPerm) != noErr)
+        return nullptr;
     std::int16_t resId = 0;
     if (NewMovieFromFile(&movie, ref, &resId, nullptr, newMovieActive, nullptr) != noErr)
         movie = nullptr;

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <memory>
 
+#include "win/full_io.h"
+#include "win/unique_fd.h"
+
 static_assert(std::endian::native == std::endian::little,
               "frame rows are assembled from little-endian words");
 
@@ -30,18 +33,11 @@ std::uint64_t RowBytes(std::uint32_t width) {
 // size needs a bounded buffer while a small frame still goes out in one write.
 constexpr std::uint64_t kChunkBytes = 1 << 20;
 
+// Writes all of `count` bytes; on failure errno says why.
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(fd, data, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        data += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
+    const IoResult put = WriteFully(fd, data, count);
+    errno = put.error;
+    return put.error == 0;
 }
 
 }  // namespace
@@ -115,8 +111,8 @@ bool WriteFrameBitmapFile(const std::string& path, const ClipHeader& header,
     std::unique_ptr<std::uint8_t[]> buffer(
         new std::uint8_t[kFrameBitmapHeaderSize + rowsPerChunk * rowBytes + 1]);
 
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd) {
         problem = "Cannot create the frame file " + path + ": " + std::strerror(errno) + ".";
         return false;
     }
@@ -127,14 +123,14 @@ bool WriteFrameBitmapFile(const std::string& path, const ClipHeader& header,
         std::uint32_t rows = std::min<std::uint32_t>(rowsPerChunk, header.height - row);
         EncodeFrameBitmapRows(header, frameData, row, rows, buffer.get() + used);
         used += rows * rowBytes;
-        written = WriteAll(fd, buffer.get(), used);
+        written = WriteAll(fd.get(), buffer.get(), used);
         used = 0;
     }
-    if (written && header.height == 0) written = WriteAll(fd, buffer.get(), used);
+    if (written && header.height == 0) written = WriteAll(fd.get(), buffer.get(), used);
     int writeError = errno;
-    if (::close(fd) != 0 && written) {
+    if (const int closeError = fd.close(); closeError != 0 && written) {
         written = false;
-        writeError = errno;
+        writeError = closeError;
     }
     if (!written) {
         ::unlink(path.c_str());

@@ -12,15 +12,14 @@
 
 #include "clip/clip_reader.h"
 #include "clip/frame_bitmap.h"
+#include "win/full_io.h"
+#include "win/unique_fd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    int fd = memfd_create("clip.kvd", MFD_CLOEXEC);
-    if (fd < 0) return 0;
-    if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-        close(fd);
-        return 0;
-    }
-    std::string path = "/proc/self/fd/" + std::to_string(fd);
+    UniqueFd fd(memfd_create("clip.kvd", MFD_CLOEXEC));
+    if (!fd) return 0;
+    if (!WriteFully(fd.get(), data, size).Complete(size)) return 0;
+    std::string path = "/proc/self/fd/" + std::to_string(fd.get());
     std::string problem;
     OpenedClip clip;
     if (OpenClip(path, clip, problem) && clip.framesInFile > 0 &&
@@ -34,6 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   rows.data() + kFrameBitmapHeaderSize);
         }
     }
-    close(fd);
     return 0;
 }

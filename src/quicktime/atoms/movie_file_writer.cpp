@@ -250,7 +250,7 @@ OSErr UpdateMovieInFile(MovieObject& movie, const std::shared_ptr<FileDataSource
         if (err == noErr) err = file->Sync();
         if (err != noErr) {
             // Leave the file as it was: the movie atom still describes it.
-            if (::ftruncate(file->descriptor(), static_cast<off_t>(end)) != 0) err = ioErr;
+            if (file->Truncate(end) != noErr) err = ioErr;
             return err;
         }
         for (std::size_t t = 0; t < tracks.size(); ++t)
@@ -292,18 +292,16 @@ OSErr UpdateMovieInFile(MovieObject& movie, const std::shared_ptr<FileDataSource
         // The last atom grows over its old bytes: take the room it grows into
         // first, so a full disk fails before the old movie atom is touched.
         std::uint64_t grown = at + moov.size();
-        int failed = ::posix_fallocate(file->descriptor(), static_cast<off_t>(originalEnd),
-                                       static_cast<off_t>(grown - originalEnd));
-        if (failed != 0) {
-            (void)::ftruncate(file->descriptor(), static_cast<off_t>(originalEnd));
-            return failed == ENOSPC || failed == EDQUOT ? dskFulErr : ioErr;
+        if (OSErr failed = file->Reserve(originalEnd, grown - originalEnd); failed != noErr) {
+            (void)file->Truncate(originalEnd);
+            return failed;
         }
     }
     err = file->Write(at, moov.data(), moov.size());
     if (err != noErr && !inPlace) {
         // A movie atom cut short at the end would make the file unreadable to
         // the next Save: drop it; the old one still describes the file.
-        if (::ftruncate(file->descriptor(), static_cast<off_t>(end)) != 0) err = ioErr;
+        if (file->Truncate(end) != noErr) err = ioErr;
         return err;
     }
     if (err == noErr && inPlace && moov.size() < old->size) {
@@ -312,7 +310,7 @@ OSErr UpdateMovieInFile(MovieObject& movie, const std::shared_ptr<FileDataSource
             pad.U32(static_cast<std::uint32_t>(old->size - moov.size()));
             pad.Code(FOUR_CC("free"));
             err = file->Write(at + moov.size(), pad.bytes().data(), pad.size());
-        } else if (::ftruncate(file->descriptor(), static_cast<off_t>(at + moov.size())) != 0) {
+        } else if (file->Truncate(at + moov.size()) != noErr) {
             err = ioErr;
         }
     }

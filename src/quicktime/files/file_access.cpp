@@ -10,7 +10,8 @@
 
 #include "quicktime/files/file_errors.h"
 #include "quicktime/files/ref_nums.h"
-#include "quicktime/files/unique_fd.h"
+#include "win/full_io.h"
+#include "win/regular_file.h"
 
 namespace {
 
@@ -44,15 +45,10 @@ OSErr WithFile(std::int16_t refNum, F f) {
 // Opens without blocking (a named pipe would otherwise wait for a writer)
 // and accepts only a plain file.
 OSErr OpenPlainFile(const char* path, int access, UniqueFd& out) {
-    UniqueFd fd(::open(path, access | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid()) return FileErrorFromErrno(errno);
-    struct stat info;
-    if (::fstat(fd.get(), &info) != 0) return FileErrorFromErrno(errno);
-    if (!S_ISREG(info.st_mode)) return notAFileErr;
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return FileErrorFromErrno(errno);
-    out = std::move(fd);
+    RegularFile file = OpenRegularFileWithAccess(path, access);
+    if (file.error != 0) return FileErrorFromErrno(file.error);
+    if (!file) return notAFileErr;
+    out = std::move(file.fd);
     return noErr;
 }
 
@@ -112,15 +108,10 @@ OSErr FSRead(std::int16_t refNum, long* count, void* buffer) {
         const long wanted = *count;
         *count = 0;
         if (!file.canRead) return permErr;
-        auto* out = static_cast<char*>(buffer);
-        while (*count < wanted) {
-            const ssize_t got = ::read(file.fd.get(), out + *count, wanted - *count);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return FileErrorFromErrno(errno);
-            if (got == 0) return eofErr;
-            *count += got;
-        }
-        return noErr;
+        const IoResult got = ReadFully(file.fd.get(), buffer, static_cast<std::size_t>(wanted));
+        *count = static_cast<long>(got.count);
+        if (got.error != 0) return FileErrorFromErrno(got.error);
+        return *count < wanted ? eofErr : noErr;
     });
 }
 
@@ -130,14 +121,9 @@ OSErr FSWrite(std::int16_t refNum, long* count, const void* buffer) {
         const long wanted = *count;
         *count = 0;
         if (!file.canWrite) return wrPermErr;
-        const auto* in = static_cast<const char*>(buffer);
-        while (*count < wanted) {
-            const ssize_t put = ::write(file.fd.get(), in + *count, wanted - *count);
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0) return FileErrorFromErrno(errno);
-            if (put == 0) return dskFulErr;
-            *count += put;
-        }
+        const IoResult put = WriteFully(file.fd.get(), buffer, static_cast<std::size_t>(wanted));
+        *count = static_cast<long>(put.count);
+        if (put.error != 0) return FileErrorFromErrno(put.error);
         return noErr;
     });
 }
@@ -210,5 +196,5 @@ OSErr FSClose(std::int16_t refNum) {
         files.byRefNum.erase(it);
     }
     ReturnRefNum(refNum);
-    return file.fd.Reset() ? noErr : ioErr;
+    return file.fd.close() == 0 ? noErr : ioErr;
 }

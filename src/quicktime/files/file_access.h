@@ -4,14 +4,13 @@
 
 #include "quicktime/base/file_spec.h"
 #include "quicktime/base/service_status.h"
-#include "quicktime/movie/movie_types.h"  // fsRdPerm, fsRdWrPerm
+#include "quicktime/movie/movie_types.h"  // fsRdPerm, fsWrPerm, fsRdWrPerm
 
 // A file's data opened by reference number: read, write, position, end of
 // file, close. Each open file has its own position (the mark).
 
-// Permissions of FSpOpenDF, beside fsRdPerm (1) and fsRdWrPerm (3).
-inline constexpr std::int8_t fsCurPerm = 0;  // read and write when allowed, else read
-inline constexpr std::int8_t fsWrPerm = 2;
+// Permissions of FSpOpenDF, beside fsRdPerm, fsWrPerm and fsRdWrPerm.
+inline constexpr std::int8_t fsCurPerm = 0;     // read and write when allowed, else read
 inline constexpr std::int8_t fsRdWrShPerm = 4;  // read and write, shared
 
 // Position modes of SetFPos.

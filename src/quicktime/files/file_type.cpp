@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "quicktime/files/unique_fd.h"
+#include "win/full_io.h"
+#include "win/regular_file.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ std::uint64_t Big64(const std::uint8_t* p) {
 }
 
 bool ReadAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return ReadFullyAt(fd, offset, out, size).Complete(size);
 }
 
 OSType ImageType(const std::uint8_t* head, std::size_t size) {
@@ -119,11 +114,10 @@ OSType MovieType(int fd, std::uint64_t length) {
 
 OSType RecognizeFileType(const std::string& path) {
     const OSType unknown = FOUR_CC("????");
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid()) return unknown;
-    struct stat info;
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return unknown;
-    const auto length = static_cast<std::uint64_t>(info.st_size);
+    const RegularFile file = OpenRegularFile(path.c_str());
+    if (!file) return unknown;
+    const UniqueFd& fd = file.fd;
+    const auto length = static_cast<std::uint64_t>(file.info.st_size);
     std::uint8_t head[kHeadSize];
     const std::size_t headSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(length, kHeadSize));

@@ -13,7 +13,7 @@
 
 #include "quicktime/files/file_errors.h"
 #include "quicktime/files/file_type.h"
-#include "quicktime/files/unique_fd.h"
+#include "win/unique_fd.h"
 
 namespace {
 
@@ -81,13 +81,13 @@ OSErr FSpCreate(const FileSpec* spec, OSType creator, OSType fileType, ScriptCod
     const std::string path = FileSpecPath(*spec);
     if (path.empty()) return bdNamErr;
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd.valid()) {
+    if (!fd) {
         const OSErr err = FileErrorFromErrno(errno);
         return err == fnfErr ? dirNFErr : err;
     }
     struct stat info;
     if (::fstat(fd.get(), &info) == 0) Forget(info);  // an inode reused from a deleted file
-    if (!fd.Reset()) return ioErr;
+    if (fd.close() != 0) return ioErr;
     return Record(path, fileType, creator);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "quicktime/files/file_type.h"
+#include "win/regular_file.h"
 
 namespace {
 
@@ -31,9 +33,30 @@ GraphicsImporter* ImporterOf(ComponentInstance instance) {
     return ComponentImplementationOf<GraphicsImporter>(instance);
 }
 
+// The importer's image file, opened as a regular file so that a named pipe
+// or a device put in its place never blocks the reader.
+class ImageFile {
+  public:
+    OSErr Open(const FileSpec& spec) {
+        opened_ = OpenRegularFile(FileSpecPath(spec).c_str());
+        if (opened_.error != 0) return codecBadDataErr;  // as an unreadable image
+        if (!opened_) return notAFileErr;
+        if (!file_.open(opened_.fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            return codecBadDataErr;
+        return noErr;
+    }
+    QIODevice* device() { return &file_; }
+
+  private:
+    RegularFile opened_;
+    QFile file_;  // goes before the descriptor it reads
+};
+
 OSErr ReadNaturalSize(const GraphicsImporter& importer, QSize& size) {
     if (!importer.haveFile) return paramErr;
-    QImageReader reader(QString::fromStdString(FileSpecPath(importer.file)));
+    ImageFile file;
+    if (OSErr err = file.Open(importer.file); err != noErr) return err;
+    QImageReader reader(file.device());
     size = reader.size();
     if (!size.isValid()) {
         // Some readers know the size only once they have read the image.
@@ -193,7 +216,9 @@ OSErr GraphicsImportDraw(ComponentInstance importer) {
     if (!progress.Send(codecProgressOpen, 0) || !progress.Send(codecProgressUpdatePercent, 0))
         return imageDecodeStopped;
     if (gi->decoded.isNull()) {
-        QImageReader reader(QString::fromStdString(FileSpecPath(gi->file)));
+        ImageFile file;
+        if (OSErr err = file.Open(gi->file); err != noErr) return err;
+        QImageReader reader(file.device());
         QImage image;
         if (!reader.read(&image) || image.isNull()) return codecBadDataErr;
         gi->decoded = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

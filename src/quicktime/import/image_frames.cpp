@@ -15,23 +15,18 @@
 #include "quicktime/codec/bmp_frames.h"
 #include "quicktime/codec/raw_frames.h"
 #include "quicktime/files/file_errors.h"
-#include "quicktime/files/unique_fd.h"
 #include "quicktime/movie/raw_video.h"
+#include "win/full_io.h"
+#include "win/regular_file.h"
 
 namespace {
 
 // The `size` bytes of an open file.
 OSErr ReadWhole(int fd, std::size_t size, std::vector<std::uint8_t>& bytes) {
     bytes.resize(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return FileErrorFromErrno(errno);
-        if (got == 0) break;  // shorter than it said: take what is there
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
+    const IoResult got = ReadFullyAt(fd, 0, bytes.data(), size);
+    if (got.error != 0) return FileErrorFromErrno(got.error);
+    bytes.resize(got.count);  // shorter than it said: take what is there
     return noErr;
 }
 
@@ -74,18 +69,18 @@ OSErr DecodeBitmap(ImageFrameBuffers& buffers) {
 }  // namespace
 
 OSErr ReadImageFrame(const std::string& path, ImageFrameBuffers& buffers) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid()) return FileErrorFromErrno(errno);
-    struct stat info;
-    if (::fstat(fd.get(), &info) != 0) return FileErrorFromErrno(errno);
-    if (!S_ISREG(info.st_mode)) return notAFileErr;
+    const RegularFile opened = OpenRegularFile(path.c_str());
+    if (opened.error != 0) return FileErrorFromErrno(opened.error);
+    if (!opened) return notAFileErr;
+    const UniqueFd& fd = opened.fd;
+    const struct stat& info = opened.info;
     // Only a bitmap is read whole, for the fast path; any other file (a
     // movie opened through the import stage, say) goes to Qt's readers,
     // which read no more of it than they need to tell what it is.
     std::uint8_t magic[2] = {};
-    const ssize_t got = ::pread(fd.get(), magic, sizeof(magic), 0);
-    if (got < 0) return FileErrorFromErrno(errno);
-    if (got == 2 && magic[0] == 'B' && magic[1] == 'M') {
+    const IoResult got = ReadFullyAt(fd.get(), 0, magic, sizeof(magic));
+    if (got.error != 0) return FileErrorFromErrno(got.error);
+    if (got.count == 2 && magic[0] == 'B' && magic[1] == 'M') {
         if (static_cast<std::uint64_t>(info.st_size) > kMaxImageFileBytes) return memFullErr;
         if (OSErr err = ReadWhole(fd.get(), static_cast<std::size_t>(info.st_size), buffers.file);
             err != noErr)

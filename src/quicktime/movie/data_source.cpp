@@ -7,40 +7,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <string>
+
+#include "win/full_io.h"
+#include "win/regular_file.h"
 
 namespace {
 
-// Reads exactly `size` bytes at `offset`, retrying short reads.
-OSErr ReadFully(int fd, std::uint64_t offset, void* out, std::size_t size) {
-    auto* bytes = static_cast<unsigned char*>(out);
-    while (size > 0) {
-        ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return ioErr;
-        }
-        if (got == 0) return eofErr;
-        bytes += got;
-        offset += static_cast<std::uint64_t>(got);
-        size -= static_cast<std::size_t>(got);
-    }
-    return noErr;
+// Exactly `size` bytes at `offset`.
+OSErr ReadExactly(int fd, std::uint64_t offset, void* out, std::size_t size) {
+    const IoResult got = ReadFullyAt(fd, offset, out, size);
+    if (got.error != 0) return ioErr;
+    return got.count < size ? eofErr : noErr;
 }
 
-OSErr WriteFully(int fd, std::uint64_t offset, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    while (size > 0) {
-        ssize_t put = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return errno == ENOSPC || errno == EDQUOT ? dskFulErr : ioErr;
-        }
-        bytes += put;
-        offset += static_cast<std::uint64_t>(put);
-        size -= static_cast<std::size_t>(put);
-    }
-    return noErr;
+OSErr WriteExactly(int fd, std::uint64_t offset, const void* data, std::size_t size) {
+    const IoResult put = WriteFullyAt(fd, offset, data, size);
+    if (put.error == 0) return noErr;
+    return put.error == ENOSPC || put.error == EDQUOT ? dskFulErr : ioErr;
 }
 
 bool IdentifyDescriptor(int fd, dev_t& device, ino_t& inode) {
@@ -64,49 +49,64 @@ bool DataSource::SameFileAs(const DataSource& other) const {
 
 // ---- FileDataSource
 
-FileDataSource::FileDataSource(int fd, bool writable, std::filesystem::path path)
-    : fd_(fd), writable_(writable), path_(std::move(path)) {}
+FileDataSource::FileDataSource(UniqueFd fd, bool writable, std::filesystem::path path)
+    : fd_(std::move(fd)), writable_(writable), path_(std::move(path)) {}
 
-FileDataSource::~FileDataSource() { ::close(fd_); }
+FileDataSource::~FileDataSource() = default;
 
 OSErr FileDataSource::Open(const std::filesystem::path& path, bool writable,
-                           std::shared_ptr<FileDataSource>& out) {
+                           std::shared_ptr<FileDataSource>& out, std::string* refusal) {
     out.reset();
-    int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return fnfErr;
-        if (errno == EACCES || errno == EROFS || errno == EPERM) return wrPermErr;
+    RegularFile file =
+        writable ? OpenRegularFileForUpdate(path.c_str()) : OpenRegularFile(path.c_str());
+    if (!file) {
+        if (refusal) *refusal = file.Reason();
+        const int error = file.error;
+        if (error == ENOENT || error == ENOTDIR) return fnfErr;
+        if (error == EACCES || error == EROFS || error == EPERM) return wrPermErr;
         return ioErr;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return ioErr;
-    }
-    out.reset(new FileDataSource(fd, writable, path));
+    out.reset(new FileDataSource(std::move(file.fd), writable, path));
     return noErr;
 }
 
 OSErr FileDataSource::Read(std::uint64_t offset, void* out, std::size_t size) const {
-    return ReadFully(fd_, offset, out, size);
+    return ReadExactly(fd_.get(), offset, out, size);
 }
 
 std::uint64_t FileDataSource::Size() const {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) return 0;
+    if (::fstat(fd_.get(), &info) != 0) return 0;
     return static_cast<std::uint64_t>(info.st_size);
 }
 
 bool FileDataSource::IdentifyFile(dev_t& device, ino_t& inode) const {
-    return IdentifyDescriptor(fd_, device, inode);
+    return IdentifyDescriptor(fd_.get(), device, inode);
 }
 
 OSErr FileDataSource::Write(std::uint64_t offset, const void* data, std::size_t size) {
     if (!writable_) return wrPermErr;
-    return WriteFully(fd_, offset, data, size);
+    return WriteExactly(fd_.get(), offset, data, size);
 }
 
-OSErr FileDataSource::Sync() { return ::fsync(fd_) == 0 ? noErr : ioErr; }
+OSErr FileDataSource::Sync() { return ::fsync(fd_.get()) == 0 ? noErr : ioErr; }
+
+OSErr FileDataSource::Truncate(std::uint64_t length) {
+    if (!writable_) return wrPermErr;
+    if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return ioErr;
+    return ::ftruncate(fd_.get(), static_cast<off_t>(length)) == 0 ? noErr : ioErr;
+}
+
+OSErr FileDataSource::Reserve(std::uint64_t offset, std::uint64_t length) {
+    if (!writable_) return wrPermErr;
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (offset > kMax || length > kMax - offset) return ioErr;
+    // posix_fallocate answers the error instead of setting errno.
+    const int failed =
+        ::posix_fallocate(fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(length));
+    if (failed == 0) return noErr;
+    return failed == ENOSPC || failed == EDQUOT ? dskFulErr : ioErr;
+}
 
 // ---- MemoryDataSource
 
@@ -120,9 +120,9 @@ OSErr MemoryDataSource::Read(std::uint64_t offset, void* out, std::size_t size) 
 
 // ---- SpoolDataSource
 
-SpoolDataSource::SpoolDataSource(int fd) : fd_(fd) {}
+SpoolDataSource::SpoolDataSource(UniqueFd fd) : fd_(std::move(fd)) {}
 
-SpoolDataSource::~SpoolDataSource() { ::close(fd_); }
+SpoolDataSource::~SpoolDataSource() = default;
 
 OSErr SpoolDataSource::Create(std::shared_ptr<SpoolDataSource>& out) {
     const char* tmp = std::getenv("TMPDIR");
@@ -132,32 +132,32 @@ OSErr SpoolDataSource::Create(std::shared_ptr<SpoolDataSource>& out) {
 OSErr SpoolDataSource::CreateIn(const std::filesystem::path& folder,
                                 std::shared_ptr<SpoolDataSource>& out) {
     out.reset();
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!fd) {
         // File systems without O_TMPFILE: a named file, unlinked at once.
         std::string pattern = (folder / "kazmo-spool-XXXXXX").string();
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) return errno == ENOENT ? fnfErr : ioErr;
+        fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (!fd) return errno == ENOENT ? fnfErr : ioErr;
         ::unlink(pattern.c_str());
     }
-    out.reset(new SpoolDataSource(fd));
+    out.reset(new SpoolDataSource(std::move(fd)));
     return noErr;
 }
 
 OSErr SpoolDataSource::Read(std::uint64_t offset, void* out, std::size_t size) const {
     if (offset > size_ || size > size_ - offset) return eofErr;
-    return ReadFully(fd_, offset, out, size);
+    return ReadExactly(fd_.get(), offset, out, size);
 }
 
 bool SpoolDataSource::IdentifyFile(dev_t& device, ino_t& inode) const {
-    return IdentifyDescriptor(fd_, device, inode);
+    return IdentifyDescriptor(fd_.get(), device, inode);
 }
 
 OSErr SpoolDataSource::Append(const void* data, std::size_t size, std::uint64_t* offset) {
-    OSErr err = WriteFully(fd_, size_, data, size);
+    OSErr err = WriteExactly(fd_.get(), size_, data, size);
     if (err != noErr) {
         // Drop a partly written tail so the size stays what it was.
-        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) err = ioErr;
+        if (::ftruncate(fd_.get(), static_cast<off_t>(size_)) != 0) err = ioErr;
         return err;
     }
     if (offset) *offset = size_;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "quicktime/base/movie_status.h"
+#include "win/unique_fd.h"
 
 // Where a sample's bytes live. Samples hold shared references to their
 // source, so a source lives as long as any movie, track, media, edit state
@@ -41,10 +43,13 @@ using DataSourceRef = std::shared_ptr<DataSource>;
 // place appends media data and a movie atom to the file behind the movie).
 class FileDataSource final : public DataSource {
   public:
-    // Opens `path`; -43 when it does not exist, -54/-61 style errors passed as
-    // ioErr otherwise.
+    // Opens `path` when it names a regular file, without blocking on a named
+    // pipe or a device; -43 when it does not exist, -61 when permission is
+    // denied, -36 (ioErr) for anything else, a path that is not a regular
+    // file included. `refusal` (may be null) receives why it was not opened.
     [[nodiscard]] static OSErr Open(const std::filesystem::path& path, bool writable,
-                                    std::shared_ptr<FileDataSource>& out);
+                                    std::shared_ptr<FileDataSource>& out,
+                                    std::string* refusal = nullptr);
     ~FileDataSource() override;
 
     [[nodiscard]] OSErr Read(std::uint64_t offset, void* out, std::size_t size) const override;
@@ -58,11 +63,16 @@ class FileDataSource final : public DataSource {
     [[nodiscard]] OSErr Write(std::uint64_t offset, const void* data, std::size_t size);
     // Flushes written bytes to the disk.
     [[nodiscard]] OSErr Sync();
-    int descriptor() const { return fd_; }
+    // Cuts the file (or extends it with zeros) to `length` bytes (-36 when
+    // that fails, -61 when opened read-only).
+    [[nodiscard]] OSErr Truncate(std::uint64_t length);
+    // Allocates disk space for `length` bytes at `offset`, so that writing
+    // there later cannot find the disk full (-34 when it is full now).
+    [[nodiscard]] OSErr Reserve(std::uint64_t offset, std::uint64_t length);
 
   private:
-    FileDataSource(int fd, bool writable, std::filesystem::path path);
-    int fd_;
+    FileDataSource(UniqueFd fd, bool writable, std::filesystem::path path);
+    UniqueFd fd_;
     bool writable_;
     std::filesystem::path path_;
 };
@@ -110,7 +120,7 @@ class SpoolDataSource final : public DataSource {
     [[nodiscard]] OSErr Append(const void* data, std::size_t size, std::uint64_t* offset);
 
   private:
-    explicit SpoolDataSource(int fd);
-    int fd_;
+    explicit SpoolDataSource(UniqueFd fd);
+    UniqueFd fd_;
     std::uint64_t size_ = 0;
 };

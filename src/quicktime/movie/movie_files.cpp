@@ -14,6 +14,7 @@
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"
+#include "win/unique_fd.h"
 
 namespace {
 
@@ -66,11 +67,8 @@ OSErr CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem
     for (int tries = 0; tries < 100; ++tries) {
         temp = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                          std::to_string(++counter) + ".tmp");
-        int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return noErr;
-        }
+        UniqueFd fd(::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666));
+        if (fd) return noErr;
         if (errno != EEXIST) return errno == ENOENT || errno == ENOTDIR ? fnfErr : ioErr;
     }
     return ioErr;
@@ -95,11 +93,11 @@ OSErr OpenMovieFile(const FileSpec* spec, std::int16_t* resRefNum, std::int8_t p
     *resRefNum = 0;
     bool writable;
     switch (permission) {
-        case 1:
+        case fsRdPerm:
             writable = false;
             break;
-        case 2:
-        case 3:
+        case fsWrPerm:
+        case fsRdWrPerm:
             writable = true;
             break;
         default:

@@ -36,8 +36,9 @@ using MovieEditState = MovieEditStateObject*;
 // NewMovie / NewMovieFromFile flags.
 inline constexpr std::int32_t newMovieActive = 1;
 
-// Movie file permissions (OpenMovieFile).
+// File permissions (OpenMovieFile, FSpOpenDF, FSpOpenResFile).
 inline constexpr std::int8_t fsRdPerm = 1;
+inline constexpr std::int8_t fsWrPerm = 2;
 inline constexpr std::int8_t fsRdWrPerm = 3;
 
 // Resource id of the movie stored in a file's data (in: ask for it; out: the

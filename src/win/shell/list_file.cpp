@@ -11,23 +11,7 @@
 #include <algorithm>
 #include <thread>
 
-UniqueFd::~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.Release();
-    }
-    return *this;
-}
-
-int UniqueFd::Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
+#include "win/full_io.h"
 
 namespace {
 
@@ -50,21 +34,6 @@ std::string FolderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Removes the temporary file on every path that does not rename it.
@@ -102,7 +71,7 @@ FileIdentity CurrentIdentity(const std::string& path) {
 ListFileContent ReadListFile(const std::string& path, std::size_t maxBytes) {
     ListFileContent content;
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.valid()) {
+    if (!fd) {
         content.status = errno == ENOENT ? ListReadStatus::kMissing : ListReadStatus::kError;
         return content;
     }
@@ -131,14 +100,14 @@ ListFileContent ReadListFile(const std::string& path, std::size_t maxBytes) {
             }
             content.bytes.resize(std::min(maxBytes + 1, total * 2 + 4096));
         }
-        ssize_t got = ::read(fd.get(), content.bytes.data() + total, content.bytes.size() - total);
-        if (got < 0) {
-            if (errno == EINTR) continue;
+        const std::size_t room = content.bytes.size() - total;
+        const IoResult got = ReadFully(fd.get(), content.bytes.data() + total, room);
+        if (got.error != 0) {
             content.bytes.clear();
             return content;
         }
-        if (got == 0) break;
-        total += static_cast<std::size_t>(got);
+        total += got.count;
+        if (got.count < room) break;
     }
     content.bytes.resize(total);
     content.status = ListReadStatus::kOk;
@@ -148,7 +117,7 @@ ListFileContent ReadListFile(const std::string& path, std::size_t maxBytes) {
 ListLock::ListLock(const std::string& lockPath, std::chrono::milliseconds patience) {
     UniqueFd fd(
         ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
-    if (!fd.valid()) return;
+    if (!fd) return;
     auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
@@ -166,12 +135,13 @@ ReplaceStatus ReplaceListFile(const std::string& path, const std::string& bytes,
                               const std::function<void()>& beforeRename) {
     std::string pattern = path + ".XXXXXX";
     UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (!fd.valid()) return ReplaceStatus::kWriteFailed;
+    if (!fd) return ReplaceStatus::kWriteFailed;
     TemporaryFile temporary(pattern);
-    if (!WriteAll(fd.get(), bytes)) return ReplaceStatus::kWriteFailed;
+    if (!WriteFully(fd.get(), bytes.data(), bytes.size()).Complete(bytes.size()))
+        return ReplaceStatus::kWriteFailed;
     if (::fchmod(fd.get(), mode & 0777) != 0) return ReplaceStatus::kWriteFailed;
     if (::fsync(fd.get()) != 0) return ReplaceStatus::kWriteFailed;
-    if (::close(fd.Release()) != 0) return ReplaceStatus::kWriteFailed;
+    if (fd.close() != 0) return ReplaceStatus::kWriteFailed;
 
     if (beforeRename) beforeRename();
     if (CurrentIdentity(path) != expected) return ReplaceStatus::kChangedMeanwhile;
@@ -180,7 +150,7 @@ ReplaceStatus ReplaceListFile(const std::string& path, const std::string& bytes,
 
     // The rename itself is durable only once the folder is flushed too.
     UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.valid()) ::fsync(folder.get());
+    if (folder) ::fsync(folder.get());
     return ReplaceStatus::kReplaced;
 }
 

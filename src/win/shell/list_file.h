@@ -7,29 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "win/unique_fd.h"
+
 // The file operations behind the recently-used list: a bounded read that
 // notes which file it read, an advisory lock shared by our writers, and a
 // replacement that goes through a temporary file and a rename, so a reader
 // sees the old list or the new one and never half of either.
-
-// An open file descriptor, closed when the owner goes.
-class UniqueFd {
-  public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd();
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int Release();
-
-  private:
-    int fd_ = -1;
-};
 
 // Which file a path named when it was read: a later writer that renamed its
 // own file over it changes the inode; one that wrote in place changes the
@@ -76,7 +59,7 @@ class ListLock {
   public:
     // Waits up to `patience` for the lock; valid() tells whether it was got.
     ListLock(const std::string& lockPath, std::chrono::milliseconds patience);
-    bool valid() const { return fd_.valid(); }
+    bool valid() const { return static_cast<bool>(fd_); }
 
   private:
     UniqueFd fd_;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
 
 #include <cstdlib>
@@ -107,6 +110,29 @@ TEST(GraphicsImport, FilesThatAreNoImageHaveNoImporter) {
     const FileSpec missing = SpecFor(folder / "missing.png");
     ComponentInstance importer = nullptr;
     EXPECT_EQ(GetGraphicsImporterForFile(&missing, &importer), fnfErr);
+}
+
+// An importer reads its file when asked for the image: a named pipe or a
+// device put in the image's place since is refused at once, never waited on
+// (the alarm ends a run that blocks, so a regression fails instead of hanging).
+TEST(GraphicsImport, AFileReplacedByAPipeOrADeviceIsRefusedWithoutBlocking) {
+    ScratchFolder folder;
+    const auto path = folder / "picture.png";
+    ASSERT_TRUE(Quarters(8, 4).save(QString::fromStdString(path.string()), "PNG"));
+    const FileSpec spec = SpecFor(path);
+    ComponentInstance importer = nullptr;
+    ASSERT_EQ(GetGraphicsImporterForFile(&spec, &importer), noErr);
+    MovieRect bounds;
+    ::alarm(10);
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(GraphicsImportGetNaturalBounds(importer, &bounds), notAFileErr);
+    EXPECT_EQ(GraphicsImportDraw(importer), notAFileErr);
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/dev/zero", path);
+    EXPECT_EQ(GraphicsImportGetNaturalBounds(importer, &bounds), notAFileErr);
+    ::alarm(0);
+    EXPECT_EQ(CloseComponent(importer), noErr);
 }
 
 struct ProgressLog {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quicktime/files/file_specs.h"
+#include "quicktime/movie/movie_types.h"
 #include "quicktime/resources/built_in_resources.h"
 #include "support/scratch_folder.h"
 
@@ -43,11 +44,11 @@ class OwnResources : public ::testing::Test {
 
 TEST_F(OwnResources, TheExecutableOpensAndBecomesCurrent) {
     const std::int16_t before = CurResFile();
-    const std::int16_t ref = FSpOpenResFile(&exe_, 3);
+    const std::int16_t ref = FSpOpenResFile(&exe_, fsRdWrPerm);
     ASSERT_NE(ref, -1) << ResError();
     EXPECT_EQ(ResError(), noErr);
     EXPECT_EQ(CurResFile(), ref);
-    EXPECT_EQ(FSpOpenResFile(&exe_, 3), ref) << "opened again: the same number";
+    EXPECT_EQ(FSpOpenResFile(&exe_, fsRdWrPerm), ref) << "opened again: the same number";
 
     Handle picture = GetResource(FOUR_CC("PICT"), 128);
     ASSERT_NE(picture, nullptr);
@@ -68,7 +69,7 @@ TEST_F(OwnResources, TheExecutableOpensAndBecomesCurrent) {
 }
 
 TEST_F(OwnResources, SelectingTheCurrentFileDecidesWhatIsFound) {
-    const std::int16_t ref = FSpOpenResFile(&exe_, 3);
+    const std::int16_t ref = FSpOpenResFile(&exe_, fsRdWrPerm);
     ASSERT_NE(ref, -1);
     UseResFile(0);
     EXPECT_EQ(CurResFile(), 0);
@@ -91,7 +92,7 @@ struct IndexCase {
 class StringLists : public OwnResources, public ::testing::WithParamInterface<IndexCase> {};
 
 TEST_P(StringLists, GiveTheEntryOrNothing) {
-    const std::int16_t ref = FSpOpenResFile(&exe_, 3);
+    const std::int16_t ref = FSpOpenResFile(&exe_, fsRdWrPerm);
     ASSERT_NE(ref, -1);
     unsigned char text[256];
     std::memset(text, 0x55, sizeof(text));
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, StringLists,
 
 TEST_F(OwnResources, AStringListCutShortGivesNothingPastItsEnd) {
     RegisterBuiltInResource(FOUR_CC("STR#"), 7, {0, 3, 2, 'o', 'k', 200, 'x'});
-    const std::int16_t ref = FSpOpenResFile(&exe_, 3);
+    const std::int16_t ref = FSpOpenResFile(&exe_, fsRdWrPerm);
     unsigned char text[256];
     GetIndString(text, 7, 1);
     EXPECT_EQ(Text(text), "ok");
@@ -122,17 +123,17 @@ TEST(ResourceFiles, OtherFilesHaveNone) {
     const std::string path = (folder / "movie.mov").string();
     WriteWholeFile(path, {0, 0, 0, 8, 'f', 'r', 'e', 'e'});
     const FileSpec other = SpecFor(path);
-    EXPECT_EQ(FSpOpenResFile(&other, 3), -1);
+    EXPECT_EQ(FSpOpenResFile(&other, fsRdWrPerm), -1);
     EXPECT_EQ(ResError(), resFNotFound);
     const FileSpec missing = SpecFor((folder / "missing").string());
-    EXPECT_EQ(FSpOpenResFile(&missing, 3), -1);
+    EXPECT_EQ(FSpOpenResFile(&missing, fsRdWrPerm), -1);
     EXPECT_EQ(ResError(), fnfErr);
 }
 
 TEST(ResourceFiles, TheExecutableWithNothingRegisteredHasNone) {
     ClearBuiltInResources();
     const FileSpec exe = SpecFor(OwnExecutable());
-    EXPECT_EQ(FSpOpenResFile(&exe, 3), -1);
+    EXPECT_EQ(FSpOpenResFile(&exe, fsRdWrPerm), -1);
     EXPECT_EQ(ResError(), resFNotFound);
 }
 

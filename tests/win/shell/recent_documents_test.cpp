@@ -20,6 +20,7 @@
 #include "win/process.h"
 #include "win/shell/file_uri.h"
 #include "win/shell/shell.h"
+#include "win/unique_fd.h"
 
 namespace {
 
@@ -441,13 +442,13 @@ TEST_F(RecentList, ACrashBeforeTheRenameLeavesTheOldList) {
 TEST_F(RecentList, WaitsForOurLockOnlySoLong) {
     ASSERT_EQ(Documents().Add(File("one.mov")).status, RecentStatus::kAdded);
     std::string before = ReadText(List());
-    int held = ::open((dataHome_ / ".recently-used.xbel.lock").c_str(), O_RDWR);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    UniqueFd held(::open((dataHome_ / ".recently-used.xbel.lock").c_str(), O_RDWR));
+    ASSERT_TRUE(held);
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
     RecentDocumentsOptions options;
     options.lockPatience = std::chrono::milliseconds(50);
     EXPECT_EQ(Documents(options).Add(File("two.mov")).status, RecentStatus::kBusy);
-    ::close(held);
+    held.reset();
     EXPECT_EQ(ReadText(List()), before);
     EXPECT_EQ(Documents(options).Add(File("two.mov")).status, RecentStatus::kAdded);
 }

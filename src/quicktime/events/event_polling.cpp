@@ -99,6 +99,7 @@ class MouseCapture {
 Point TrackMouseUntilReleased(void* window, Point start, const std::function<void(Point)>& moved) {
     MouseCapture capture(static_cast<HWND>(window));
     Point last = start;
+    Point reported = start;
     for (;;) {
         bool anyMove = false;
         MSG message{};
@@ -109,11 +110,12 @@ Point TrackMouseUntilReleased(void* window, Point start, const std::function<voi
         }
         if (PeekMessageA(&message, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
             const Point released = PointOf(message);
-            if (moved && !(released == last)) moved(released);
+            if (moved && !(released == reported)) moved(released);
             return released;
         }
         if (anyMove) {
-            if (moved) moved(last);
+            if (moved && !(last == reported)) moved(last);
+            reported = last;
             continue;
         }
         // Painting, timers and other windows' messages go on as usual.

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "win/win_types.h"
+#include <QImage>
 
-class QImage;
+#include "win/win_types.h"
 
 // The Prompter seam: every modal question the platform itself asks the
 // person. Each call blocks until the person answered; while a real prompter
@@ -24,6 +24,18 @@ struct MessageBoxQuestion {
     UINT flags = 0;  // MB_ buttons, icon, default button, MB_SETFOREGROUND ...
 };
 
+// What the open-file dialog shows of a file under its preview picture. A
+// caller that knows the file (a movie's poster frame, a clip's first frame)
+// fills it; the words are made by the prompter.
+struct FilePreview {
+    QImage picture;               // fits the box asked for; null: no picture
+    int width = 0;                // the file's own picture size in pixels;
+    int height = 0;               //   0 when unknown
+    double durationSeconds = -1;  // movies and clips; negative: not timed
+    double frameRate = 0;         // frames per second; 0: unknown
+    std::string details;          // optional further line, shown as it stands
+};
+
 // The open-file dialog with preview.
 struct OpenFileQuestion {
     // Four-char file types the list admits ('MooV' movies, 'qtif' and the
@@ -35,6 +47,11 @@ struct OpenFileQuestion {
     // Optional: draws a thumbnail of the file into `preview` (a picture
     // that fits the given size); false when it has none.
     std::function<bool(const std::string& path, QImage& preview, int width, int height)> preview;
+    // Optional, asked before `preview`: describes the file at `path`, its
+    // picture fitting width x height; false when it knows nothing of it.
+    // Plain images the dialog reads itself when neither hook knows them.
+    std::function<bool(const std::string& path, int width, int height, FilePreview& preview)>
+        describe;
     std::string title;  // empty: the standard title
 };
 

@@ -12,14 +12,13 @@ TimeValue64 ConvertTimeScale(TimeValue64 value, TimeScale from, TimeScale to) {
     return static_cast<TimeValue64>(q);
 }
 
-namespace {
-
-// Media units covered by `movieUnits` of a segment played at `rate`.
 TimeValue64 MediaAdvance(TimeValue64 movieUnits, Fixed rate, TimeScale movieScale,
                          TimeScale mediaScale) {
     __int128 media = static_cast<__int128>(ConvertTimeScale(movieUnits, movieScale, mediaScale));
     return static_cast<TimeValue64>(media * rate / fixed1);
 }
+
+namespace {
 
 // Splits `edits` so that a segment begins at movie time `at`; answers the
 // index of that segment (edits.size() when `at` is at or past the end).

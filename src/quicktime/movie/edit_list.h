@@ -64,3 +64,8 @@ class EditList {
 
 // Converts a time between scales, rounding down; 0 when a scale is 0.
 TimeValue64 ConvertTimeScale(TimeValue64 value, TimeScale from, TimeScale to);
+
+// Media units covered by `movieUnits` of a segment played at `rate`: the
+// media time shown that far into the segment is its mediaTime plus this.
+TimeValue64 MediaAdvance(TimeValue64 movieUnits, Fixed rate, TimeScale movieScale,
+                         TimeScale mediaScale);

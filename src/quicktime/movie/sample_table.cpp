@@ -104,6 +104,7 @@ OSErr SampleTable::Append(const DataSourceRef& source, std::uint64_t offset, std
     s.sourceIndex = SourceIndexOf(source);
     s.flags = sync ? kSampleSync : 0;
     if (sync) syncIndices_.push_back(samples_.size());
+    if (compositionOffset != 0) reordered_ = true;
     samples_.push_back(s);
     endTime_ += duration;
     return noErr;
@@ -127,6 +128,80 @@ std::size_t SampleTable::SyncSampleAtOrBefore(std::size_t index) const {
     auto it = std::upper_bound(syncIndices_.begin(), syncIndices_.end(), index);
     if (it == syncIndices_.begin()) return 0;
     return *(it - 1);
+}
+
+void SampleTable::IndexPresentation() const {
+    if (presentationIndexed_ == count()) return;
+    presentation_.clear();
+    syncPresentation_.clear();
+    presentation_.reserve(count());
+    for (std::size_t i = 0; i < count(); ++i) {
+        presentation_.emplace_back(PresentationTime(i), static_cast<std::uint32_t>(i));
+        if (IsSync(i)) syncPresentation_.push_back(PresentationTime(i));
+    }
+    std::sort(presentation_.begin(), presentation_.end());
+    std::sort(syncPresentation_.begin(), syncPresentation_.end());
+    presentationIndexed_ = count();
+}
+
+std::size_t SampleTable::SampleShownAt(TimeValue64 mediaTime) const {
+    if (empty()) return count();
+    if (!reordered_) {
+        // Decode order is presentation order: the last sample starting at or
+        // before the time.
+        auto it = std::upper_bound(samples_.begin(), samples_.end(), mediaTime,
+                                   [](TimeValue64 t, const Sample& s) { return t < s.startTime; });
+        return it == samples_.begin() ? 0 : static_cast<std::size_t>(it - samples_.begin()) - 1;
+    }
+    IndexPresentation();
+    auto it = std::upper_bound(presentation_.begin(), presentation_.end(),
+                               std::pair(mediaTime, UINT32_MAX));
+    return it == presentation_.begin() ? presentation_.front().second : std::prev(it)->second;
+}
+
+TimeValue64 SampleTable::NextPresentationTime(TimeValue64 time, bool syncOnly) const {
+    if (!reordered_) {
+        if (syncOnly) {
+            auto it = std::upper_bound(
+                syncIndices_.begin(), syncIndices_.end(), time,
+                [this](TimeValue64 t, std::size_t i) { return t < samples_[i].startTime; });
+            return it == syncIndices_.end() ? kNoPresentationTime : samples_[*it].startTime;
+        }
+        auto it = std::upper_bound(samples_.begin(), samples_.end(), time,
+                                   [](TimeValue64 t, const Sample& s) { return t < s.startTime; });
+        return it == samples_.end() ? kNoPresentationTime : it->startTime;
+    }
+    IndexPresentation();
+    if (syncOnly) {
+        auto it = std::upper_bound(syncPresentation_.begin(), syncPresentation_.end(), time);
+        return it == syncPresentation_.end() ? kNoPresentationTime : *it;
+    }
+    auto it =
+        std::upper_bound(presentation_.begin(), presentation_.end(), std::pair(time, UINT32_MAX));
+    return it == presentation_.end() ? kNoPresentationTime : it->first;
+}
+
+TimeValue64 SampleTable::PresentationTimeAtOrBefore(TimeValue64 time, bool syncOnly) const {
+    if (!reordered_) {
+        if (syncOnly) {
+            auto it = std::upper_bound(
+                syncIndices_.begin(), syncIndices_.end(), time,
+                [this](TimeValue64 t, std::size_t i) { return t < samples_[i].startTime; });
+            return it == syncIndices_.begin() ? kNoPresentationTime
+                                              : samples_[*std::prev(it)].startTime;
+        }
+        auto it = std::upper_bound(samples_.begin(), samples_.end(), time,
+                                   [](TimeValue64 t, const Sample& s) { return t < s.startTime; });
+        return it == samples_.begin() ? kNoPresentationTime : std::prev(it)->startTime;
+    }
+    IndexPresentation();
+    if (syncOnly) {
+        auto it = std::upper_bound(syncPresentation_.begin(), syncPresentation_.end(), time);
+        return it == syncPresentation_.begin() ? kNoPresentationTime : *std::prev(it);
+    }
+    auto it =
+        std::upper_bound(presentation_.begin(), presentation_.end(), std::pair(time, UINT32_MAX));
+    return it == presentation_.begin() ? kNoPresentationTime : std::prev(it)->first;
 }
 
 OSErr SampleTable::ReadSample(std::size_t index, std::vector<std::uint8_t>& out) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "quicktime/base/four_char_code.h"
@@ -89,6 +90,25 @@ class SampleTable {
     // The nearest sync sample at or before `index` (0 when none is marked).
     std::size_t SyncSampleAtOrBefore(std::size_t index) const;
 
+    // Presentation order. A sample is shown from its presentation time
+    // (decode time + composition offset) until the next sample's in
+    // presentation order; B-frames make this differ from decode order.
+    TimeValue64 PresentationTime(std::size_t index) const {
+        const Sample& s = (*this)[index];
+        return s.startTime + s.compositionOffset;
+    }
+    // The sample shown at `mediaTime`: the last one whose presentation time
+    // is at or before it, the first one before every sample's; count() for
+    // an empty table.
+    std::size_t SampleShownAt(TimeValue64 mediaTime) const;
+    // The earliest presentation time after `time` (of a sync sample when
+    // `syncOnly`); kNoPresentationTime when there is none.
+    TimeValue64 NextPresentationTime(TimeValue64 time, bool syncOnly) const;
+    // The latest presentation time at or before `time`; kNoPresentationTime
+    // when there is none.
+    TimeValue64 PresentationTimeAtOrBefore(TimeValue64 time, bool syncOnly) const;
+    static constexpr TimeValue64 kNoPresentationTime = INT64_MIN;
+
     // Reads a sample's bytes.
     [[nodiscard]] OSErr ReadSample(std::size_t index, std::vector<std::uint8_t>& out) const;
 
@@ -99,10 +119,20 @@ class SampleTable {
 
   private:
     std::uint16_t SourceIndexOf(const DataSourceRef& source);
+    // Builds the presentation-order index when samples were added since.
+    void IndexPresentation() const;
 
     std::vector<Sample> samples_;
     std::vector<SampleDescription> descriptions_;
     std::vector<DataSourceRef> sources_;
     TimeValue64 endTime_ = 0;
     std::vector<std::size_t> syncIndices_;  // indices of sync samples, ascending
+
+    // Only a table with composition offsets needs a presentation index:
+    // (presentation time, index) of every sample and the presentation
+    // times of the sync samples, sorted; built on first use.
+    bool reordered_ = false;
+    mutable std::size_t presentationIndexed_ = 0;  // count() when last built
+    mutable std::vector<std::pair<TimeValue64, std::uint32_t>> presentation_;
+    mutable std::vector<TimeValue64> syncPresentation_;
 };

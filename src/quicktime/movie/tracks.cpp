@@ -184,7 +184,10 @@ bool TrackSampleAtMovieTime(Track track, TimeValue64 movieTime, TimeValue64* med
     TimeValue64 t = 0;
     if (!track->edits.MediaTimeAt(movieTime, track->movie->timeScale, media.timeScale, t))
         return false;
-    std::size_t index = media.samples.SampleAtTime(t);
+    // The sample drawn then: found by presentation time, so that with
+    // B-frames it is the picture shown and at the last frame times there is
+    // one.
+    std::size_t index = media.samples.SampleShownAt(t);
     if (index >= media.samples.count()) return false;
     if (mediaTime) *mediaTime = t;
     if (sampleIndex) *sampleIndex = index;

@@ -6,13 +6,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "win/qt/dialog_memory.h"
 #include "win/qt/qt_text.h"
 #include "win/qt/save_file_dialog.h"
 
@@ -37,12 +43,13 @@ class ExportDialog : public QDialog {
         setWindowTitle(tr("Export"));
         destination_ = new QLineEdit(QtPath(question.proposedPath), this);
         destination_->setObjectName("destination");
-        auto* browse = new QPushButton(tr("Browse..."), this);
+        auto* browse = new QPushButton(tr("&Browse..."), this);
         browse->setObjectName("browse");
         formats_ = new QComboBox(this);
         formats_->setObjectName("formats");
+        formats_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         for (const ExportFormat& format : question.formats) formats_->addItem(QtText(format.name));
-        options_ = new QPushButton(tr("Options..."), this);
+        options_ = new QPushButton(tr("&Options..."), this);
         options_->setObjectName("options");
         auto* buttons =
             new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
@@ -55,8 +62,13 @@ class ExportDialog : public QDialog {
         formatRow->addWidget(formats_, 1);
         formatRow->addWidget(options_);
         auto* form = new QFormLayout;
-        form->addRow(tr("Save exported file as:"), destinationRow);
-        form->addRow(tr("Export:"), formatRow);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        auto* destinationLabel = new QLabel(tr("Save exported file &as:"), this);
+        destinationLabel->setBuddy(destination_);
+        auto* formatLabel = new QLabel(tr("&Export:"), this);
+        formatLabel->setBuddy(formats_);
+        form->addRow(destinationLabel, destinationRow);
+        form->addRow(formatLabel, formatRow);
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(form);
         layout->addWidget(buttons);
@@ -67,13 +79,19 @@ class ExportDialog : public QDialog {
         });
         connect(formats_, &QComboBox::currentIndexChanged, this,
                 [this](int index) { FormatChanged(index); });
+        connect(destination_, &QLineEdit::textChanged, this, [this] { FitDestination(); });
         connect(buttons, &QDialogButtonBox::accepted, this, [this] { Confirm(); });
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
         const int count = int(question.formats.size());
         if (count > 0) formats_->setCurrentIndex(std::clamp(question.proposedFormat, 0, count - 1));
         FormatChanged(formats_->currentIndex());
-        resize(sizeHint().expandedTo({480, 0}));
+        FitDestination();
+        const QSize remembered = RememberedDialogSize(objectName());
+        resize(sizeHint().expandedTo({480, 0}).expandedTo(remembered.isValid() ? remembered
+                                                                               : QSize()));
+        connect(this, &QDialog::finished, this,
+                [this] { RememberDialogSize(objectName(), size()); });
     }
 
     ExportReply reply() const { return reply_; }
@@ -82,6 +100,33 @@ class ExportDialog : public QDialog {
     const ExportFormat* Format(int index) const {
         if (index < 0 || index >= int(question_.formats.size())) return nullptr;
         return &question_.formats[std::size_t(index)];
+    }
+
+    // The destination box holds the whole path it shows (within two thirds
+    // of the screen); the dialog grows with it and never shrinks under the
+    // person's hands.
+    void FitDestination() {
+        const QString text = destination_->text();
+        const QMargins margins = destination_->textMargins();
+        QStyleOptionFrame option;
+        option.initFrom(destination_);
+        option.lineWidth = destination_->hasFrame()
+                               ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this)
+                               : 0;
+        // QLineEdit keeps two pixels of its own on either side of the text.
+        const QSize contents(destination_->fontMetrics().horizontalAdvance(text) + 4 +
+                                 margins.left() + margins.right() + 2,
+                             destination_->sizeHint().height());
+        const int needed =
+            style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this).width();
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const int widest = screen ? screen->availableGeometry().width() * 2 / 3 : 800;
+        const int width = std::min(needed, widest);
+        if (width <= destination_->minimumWidth()) return;
+        destination_->setMinimumWidth(width);
+        if (layout()) layout()->activate();
+        if (isVisible() || testAttribute(Qt::WA_Resized))
+            resize(size().expandedTo(minimumSizeHint()));
     }
 
     void FormatChanged(int index) {

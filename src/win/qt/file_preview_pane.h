@@ -7,20 +7,28 @@
 #include <functional>
 #include <string>
 
+#include "win/prompter.h"
+
 class QLabel;
 
-// Draws a thumbnail of a file into a box of the given size; a null image
-// when it has none for that file.
-using FilePreviewSource = std::function<QImage(const std::string& path, QSize box)>;
+// Describes the file at `path` for the preview, its picture fitting `box`;
+// false when it knows nothing of that file.
+using FilePreviewSource =
+    std::function<bool(const std::string& path, QSize box, FilePreview& preview)>;
 
 // A thumbnail of an image file read with QImageReader, scaled to fit the box
 // while keeping its proportions; a null image for anything else. Refuses
 // pictures whose size Qt's allocation limit would not read.
 QImage ImageFilePreview(const std::string& path, QSize box);
 
-// The preview pane beside an open-file dialog's list: a thumbnail of the
-// file under the cursor, from the caller's source first, else from the image
-// reader, and the file's name below it.
+// The lines under the picture: "320 × 240 pixels", and for a timed file
+// "0:12 · 15 fps", then the caller's own details. Empty when nothing is known.
+QStringList PreviewLines(const FilePreview& preview);
+
+// The preview column of the open-file dialog: a thumbnail of the file the
+// dialog names (from the caller's source first, else from the image
+// reader), its size in pixels and, for movies and clips, its duration and
+// frame rate below it.
 class FilePreviewPane : public QFrame {
     Q_OBJECT
   public:
@@ -28,15 +36,17 @@ class FilePreviewPane : public QFrame {
 
     static QSize ThumbnailSize() { return {160, 120}; }
 
-    // Shows the thumbnail of the file at `path`; a folder or an empty path
+    // Shows the file at `path`; a folder, a missing file or an empty path
     // clears the pane.
     void ShowFile(const QString& path);
 
-    // Whether the pane shows a thumbnail now.
+    // Whether the pane shows a thumbnail now, and the file it shows.
     bool HasThumbnail() const;
+    const QString& shownFile() const { return shown_; }
 
   private:
     FilePreviewSource source_;
+    QString shown_;
     QLabel* picture_;
-    QLabel* caption_;
+    QLabel* facts_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace {
 
@@ -51,6 +52,8 @@ std::string JoinPatterns(const std::vector<std::string>& patterns) {
     return joined;
 }
 
+constexpr char kEveryFile[] = "All files (*)";
+
 }  // namespace
 
 std::vector<std::string> NamePatternsOfType(FileTypeCode type) {
@@ -80,6 +83,42 @@ std::vector<std::string> NameFiltersOfTypes(const std::vector<FileTypeCode>& typ
     }
     if (kinds.size() > 1) filters.push_back("Supported files (" + JoinPatterns(all) + ")");
     filters.insert(filters.end(), kinds.begin(), kinds.end());
-    filters.push_back("All files (*)");
+    filters.push_back(kEveryFile);
+    return filters;
+}
+
+std::vector<std::string> SaveNameFilters(const std::string& proposedName) {
+    const std::string::size_type slash = proposedName.rfind('/');
+    const std::string name =
+        slash == std::string::npos ? proposedName : proposedName.substr(slash + 1);
+    const std::string::size_type dot = name.rfind('.');
+    // A leading dot names a hidden file, not an extension.
+    std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    const TypeEntry* type = FindType(Code("MooV"));
+    // Only letters and digits make a pattern of their own: anything else
+    // would change what the filter's text means.
+    const bool plain = std::all_of(extension.begin(), extension.end(),
+                                   [](unsigned char c) { return std::isalnum(c) != 0; });
+    if (!extension.empty() && plain) {
+        type = nullptr;
+        for (const TypeEntry& entry : TypeTable()) {
+            const auto& known = entry.extensions;
+            if (std::find(known.begin(), known.end(), extension) != known.end()) type = &entry;
+            if (type) break;
+        }
+    }
+    std::vector<std::string> filters;
+    if (type) {
+        filters.push_back(std::string(type->kind) + " (" +
+                          JoinPatterns(NamePatternsOfType(type->type)) + ")");
+    } else {
+        std::string upper = extension;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
+        filters.push_back(upper + " files (*." + extension + ")");
+    }
+    filters.push_back(kEveryFile);
     return filters;
 }

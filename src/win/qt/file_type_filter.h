@@ -22,3 +22,9 @@ std::string KindNameOfType(FileTypeCode type);
 // listed type together, then one per kind, then every file. With no types,
 // only every file.
 std::vector<std::string> NameFiltersOfTypes(const std::vector<FileTypeCode>& types);
+
+// The save dialog's name filters for a proposed file name: the type its
+// extension names first (the movie type for ".mov" or for a name without
+// one; "MP4 files (*.mp4)" for an extension we do not know as a type), then
+// every file, spelt as in the open dialog.
+std::vector<std::string> SaveNameFilters(const std::string& proposedName);

@@ -10,6 +10,7 @@ class QWidget;
 // type list and, when given, the caller's filter; the preview shows the
 // caller's thumbnail of the file under the cursor, else the image reader's.
 // Shows the dialog modally over `parent`, starting in `folder` (empty: the
-// current folder).
+// folder of the file last chosen in it, kept between runs; else the current
+// folder).
 OpenFileReply RunOpenFileDialog(QWidget* parent, const OpenFileQuestion& question,
                                 const std::string& folder = {});

@@ -1,6 +1,5 @@
 #include "win/qt/qt_prompter.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 #include "win/desktop.h"
@@ -8,7 +7,6 @@
 #include "win/qt/message_box_dialog.h"
 #include "win/qt/open_file_dialog.h"
 #include "win/qt/qt_display.h"
-#include "win/qt/qt_text.h"
 #include "win/qt/save_file_dialog.h"
 #include "win/qt/settings_dialog.h"
 #include "win/window_api.h"
@@ -46,9 +44,9 @@ int QtPrompter::AskMessageBox(const MessageBoxQuestion& question) {
 
 OpenFileReply QtPrompter::AskOpenFile(const OpenFileQuestion& question) {
     QueueServer serving;
-    OpenFileReply reply = RunOpenFileDialog(ActiveView(), question, lastFolder_);
-    if (reply.chosen) lastFolder_ = LayerPath(QFileInfo(QtPath(reply.path)).absolutePath());
-    return reply;
+    // The dialog starts where the person last chose a file, in this run or
+    // an earlier one.
+    return RunOpenFileDialog(ActiveView(), question);
 }
 
 SaveFileReply QtPrompter::AskSaveFile(const SaveFileQuestion& question) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "win/prompter.h"
 
 class QtDisplay;
@@ -26,5 +24,4 @@ class QtPrompter : public Prompter {
     QWidget* ActiveView() const;
 
     const QtDisplay& display_;
-    std::string lastFolder_;  // where the last open-file dialog ended
 };

@@ -4,12 +4,14 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <vector>
 
+#include "cut_off_texts.h"
 #include "support/scratch_folder.h"
 #include "win/qt/test_application.h"
 
@@ -84,6 +86,33 @@ TEST_F(ExportDialogTest, CancelChoosesNothing) {
     std::vector<int> optionsShown;
     AnswerNextModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
     EXPECT_FALSE(RunExportDialog(nullptr, Question(&optionsShown)).chosen);
+}
+
+TEST_F(ExportDialogTest, TheWholeDestinationShowsAndTheLabelsHaveMnemonics) {
+    std::vector<int> optionsShown;
+    ExportQuestion question = Question(&optionsShown);
+    question.proposedPath = (folder_ / "Holiday at the seaside, part one.mov").string();
+    std::vector<std::string> cut;
+    std::vector<std::string> labels;
+    std::string longer;
+    AnswerNextModal([&](QWidget* dialog) {
+        dialog->show();
+        cut = CutOffTexts(dialog);
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            labels.push_back(label->text().toStdString() + " -> " +
+                             (label->buddy() ? label->buddy()->objectName().toStdString() : ""));
+        // A longer name typed in: the box grows with it.
+        auto* destination = ChildNamed<QLineEdit>(dialog, "destination");
+        destination->setText(destination->text().replace("part one", "part one and part two"));
+        const std::vector<std::string> after = CutOffTexts(dialog);
+        longer = after.empty() ? "" : after.front();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(RunExportDialog(nullptr, question).chosen);
+    EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
+    EXPECT_EQ(longer, "");
+    EXPECT_EQ(labels, (std::vector<std::string>{"Save exported file &as: -> destination",
+                                                "&Export: -> formats"}));
 }
 
 struct ExtensionCase {

@@ -3,9 +3,14 @@
 #include "win/qt/test_application.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
+#include <cstdlib>
 #include <deque>
+#include <memory>
+
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -45,14 +50,28 @@ void EnsureTestApplication() {
     static char* argv[] = {name, nullptr};
     if (QApplication::instance()) return;
     // Deleted when the tests are over, not by a static destructor: that
-    // would run after Qt's own statics are gone.
+    // would run after Qt's own statics are gone. The dialogs' settings and
+    // the recently-used list live in a scratch folder of the run, never in
+    // the person's own.
     class ApplicationEnvironment : public testing::Environment {
       public:
-        ApplicationEnvironment(int& argc, char** argv) : app_(new QApplication(argc, argv)) {}
-        void TearDown() override { delete app_; }
+        ApplicationEnvironment(int& argc, char** argv)
+            : desktop_(std::make_unique<ScratchFolder>()) {
+            setenv("XDG_CONFIG_HOME", (*desktop_ / "config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (*desktop_ / "data").c_str(), 1);
+            app_ = new QApplication(argc, argv);
+            // Qt finds its own settings folder once per run: here, before a
+            // test moves XDG_CONFIG_HOME elsewhere.
+            QSettings pin(QSettings::UserScope, QStringLiteral("QtProject"));
+        }
+        void TearDown() override {
+            delete app_;
+            desktop_.reset();
+        }
 
       private:
-        QApplication* app_;
+        std::unique_ptr<ScratchFolder> desktop_;
+        QApplication* app_ = nullptr;
     };
     testing::AddGlobalTestEnvironment(new ApplicationEnvironment(argc, argv));
 }

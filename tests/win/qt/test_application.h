@@ -7,7 +7,8 @@
 #include <functional>
 
 // The one QApplication of a test executable of the real screen, made on
-// first use.
+// first use, with XDG_CONFIG_HOME and XDG_DATA_HOME in a scratch folder of
+// the run (the dialogs' settings, the recently-used list).
 void EnsureTestApplication();
 
 // Runs `answer` on the next modal dialog once it is up: the way a test plays

@@ -64,11 +64,13 @@ Movie MakeRawMovie(int width, int height, int frames, int fps) {
     Track track = NewMovieTrack(movie, width << 16, height << 16, 0);
     Media media = NewTrackMedia(track, VideoMediaType, 600);
     long description = 0;
-    if (AddMediaSampleDescription(media, MakeRawVideoDescription(width, height), &description) != noErr)
+    if (AddMediaSampleDescription(media, MakeRawVideoDescription(width, height), &description) !=
+        noErr)
         return nullptr;
     std::vector<std::uint8_t> bytes(RawVideoFrameBytes(width, height));
     for (int i = 0; i < frames; ++i) {
-        for (std::size_t p = 0; p < bytes.size(); ++p) bytes[p] = static_cast<std::uint8_t>(p * 7 + i * 13);
+        for (std::size_t p = 0; p < bytes.size(); ++p)
+            bytes[p] = static_cast<std::uint8_t>(p * 7 + i * 13);
         if (AddMediaSample(media, bytes.data(), static_cast<std::uint32_t>(bytes.size()), 600 / fps,
                            description, 0, nullptr) != noErr)
             return nullptr;
@@ -130,9 +132,10 @@ int DrawRaw() {
         if (DrawMovieFrame(movie) != noErr) return 1;
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::printf("draw one frame of a 160 x 120 'raw ' movie: median %.3f ms (frame duration 66.7 ms, "
-                "target under 6.7 ms)\n",
-                Median(ms));
+    std::printf(
+        "draw one frame of a 160 x 120 'raw ' movie: median %.3f ms (frame duration 66.7 ms, "
+        "target under 6.7 ms)\n",
+        Median(ms));
     DisposeGWorld(world);
     DisposeMovie(movie);
     return 0;
@@ -148,9 +151,9 @@ int RunWindow(Movie movie, bool play, double seconds, const char* what) {
     GetMovieBox(movie, &box);
     RECT outer{0, 0, box.right - box.left, box.bottom - box.top + 16};
     AdjustWindowRectEx(&outer, WS_OVERLAPPED | WS_CAPTION, FALSE, 0);
-    HWND window = CreateWindowExA(0, "BenchMovie", what, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20,
-                                  20, outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "BenchMovie", what, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE,
+                                  20, 20, outer.right - outer.left, outer.bottom - outer.top,
+                                  nullptr, nullptr, nullptr, nullptr);
     GrafPtr port = CreatePortAssociation(window, nullptr, 0);
     SetPort(port);
     const MovieRect place{0, 0, 0, 0};
@@ -166,23 +169,32 @@ int RunWindow(Movie movie, bool play, double seconds, const char* what) {
         usleep(10000);
     }
     SetTimer(window, kEndTimer, UINT(seconds * 1000), nullptr);
-    if (play) (void)MCDoAction(theController, mcActionPlay, reinterpret_cast<void*>(std::intptr_t{fixed1}));
+    if (play)
+        (void)MCDoAction(theController, mcActionPlay,
+                         reinterpret_cast<void*>(std::intptr_t{fixed1}));
     const double cpuStart = ProcessorSeconds();
     const auto wallStart = Clock::now();
+    // Frames are counted in the order they are shown: a frame whose start
+    // the movie's time passed over without it being drawn was dropped.
     long lastFrame = FrameIndexAt(movie, GetMovieTime(movie, nullptr));
+    TimeValue lastStart = FrameSpanAt(movie, GetMovieTime(movie, nullptr)).start;
     long shown = 0, dropped = 0;
     std::vector<double> frameMs;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         const auto start = Clock::now();
         DispatchMessageA(&message);
-        const long frame = FrameIndexAt(movie, GetMovieTime(movie, nullptr));
-        if (frame != lastFrame && frame >= 0) {
-            ++shown;
-            frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            const long step = frame - lastFrame;
-            if (step > 1 && lastFrame >= 0) dropped += step - 1;
-            lastFrame = frame;
-        }
+        const TimeValue now = GetMovieTime(movie, nullptr);
+        const long frame = FrameIndexAt(movie, now);
+        if (frame == lastFrame || frame < 0) continue;
+        ++shown;
+        frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const TimeValue nowStart = FrameSpanAt(movie, now).start;
+        if (nowStart > lastStart)  // forwards, not a loop back to the start
+            for (TimeValue t = FrameSpanAt(movie, lastStart).end; t < nowStart;
+                 t = FrameSpanAt(movie, t).end)
+                ++dropped;
+        lastFrame = frame;
+        lastStart = nowStart;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     const double cpu = ProcessorSeconds() - cpuStart;
@@ -208,11 +220,15 @@ int main(int argc, char** argv) {
     RegisterApplicationResources();
     if (mode == "idle") {
         Movie movie = MakeRawMovie(160, 120, 30, 15);
-        return movie ? RunWindow(movie, false, argc > 2 ? std::atof(argv[2]) : 10, "paused movie window") : 1;
+        return movie ? RunWindow(movie, false, argc > 2 ? std::atof(argv[2]) : 10,
+                                 "paused movie window")
+                     : 1;
     }
     if (mode == "play-raw") {
         Movie movie = MakeRawMovie(160, 120, 150, 15);
-        return movie ? RunWindow(movie, true, argc > 2 ? std::atof(argv[2]) : 10, "15 fps 'raw ' movie playing") : 1;
+        return movie ? RunWindow(movie, true, argc > 2 ? std::atof(argv[2]) : 10,
+                                 "15 fps 'raw ' movie playing")
+                     : 1;
     }
     if (mode == "play" && argc > 2) {
         Movie movie = OpenMovie(argv[2]);

@@ -2,36 +2,31 @@
 
 #include <algorithm>
 
-#include "quicktime/movie/movie_model.h"
+#include "quicktime/movie/interesting_times.h"
 #include "quicktime/movie/movies.h"
 
 namespace {
 
-const TrackObject* FirstVideoTrack(const MovieObject& movie) {
-    for (const auto& track : movie.tracks)
-        if (track->enabled() && track->media && track->media->mediaType == VideoMediaType &&
-            !track->media->samples.empty())
-            return track.get();
-    return nullptr;
+constexpr OSType kVideoOnly[] = {VideoMediaType};
+
+// Where a video sample begins being shown: the first after `time` (or,
+// with a negative rate, before it; `edgeOK` counts `time` itself); -1 when
+// there is none.
+TimeValue SampleStart(Movie movie, TimeValue time, Fixed rate, bool edgeOK, TimeValue* duration) {
+    TimeValue found = -1;
+    const std::int16_t flags =
+        static_cast<std::int16_t>(nextTimeMediaSample | (edgeOK ? nextTimeEdgeOK : 0));
+    GetMovieNextInterestingTime(movie, flags, 1, kVideoOnly, time, rate, &found, duration);
+    return found;
 }
 
-// Rounds a media-unit span up to whole movie units, so a step always moves.
-TimeValue64 ToMovieUnits(TimeValue64 mediaUnits, TimeScale movieScale, TimeScale mediaScale,
-                         Fixed rate) {
-    if (mediaScale <= 0 || rate <= 0) return 1;
-    const long double units = static_cast<long double>(mediaUnits) * movieScale * fixed1 /
-                              (static_cast<long double>(mediaScale) * rate);
-    const auto whole = static_cast<TimeValue64>(units);
-    return std::max<TimeValue64>(1, units > whole ? whole + 1 : whole);
+bool HasVideo(Movie movie) {
+    return GetMovieIndTrackType(movie, 1, VideoMediaType,
+                                movieTrackMediaType | movieTrackEnabledOnly) != nullptr;
 }
 
-// The same rounded down: how far back in whole movie units a frame began.
-TimeValue64 FloorMovieUnits(TimeValue64 mediaUnits, TimeScale movieScale, TimeScale mediaScale,
-                            Fixed rate) {
-    if (mediaScale <= 0 || rate <= 0) return 0;
-    return static_cast<TimeValue64>(static_cast<long double>(mediaUnits) * movieScale * fixed1 /
-                                    (static_cast<long double>(mediaScale) * rate));
-}
+// Movies without video step by a thirtieth of a second.
+TimeValue StepLength(Movie movie) { return std::max<TimeValue>(1, GetMovieTimeScale(movie) / 30); }
 
 }  // namespace
 
@@ -39,44 +34,22 @@ FrameSpan FrameSpanAt(Movie movie, TimeValue time) {
     if (movie == nullptr) return {};
     const TimeValue duration = GetMovieDuration(movie);
     if (duration <= 0) return {};
-    const TimeValue64 t = std::clamp<TimeValue64>(time, 0, duration - 1);
-    const TrackObject* track = FirstVideoTrack(*movie);
-    if (track == nullptr) {
-        const TimeValue64 frame = std::max<TimeValue64>(1, movie->timeScale / 30);
-        const TimeValue64 start = t / frame * frame;
-        return FrameSpan{static_cast<TimeValue>(start),
-                         static_cast<TimeValue>(std::min<TimeValue64>(start + frame, duration))};
+    const TimeValue t = std::clamp<TimeValue>(time, 0, duration - 1);
+    if (!HasVideo(movie)) {
+        const TimeValue step = StepLength(movie);
+        const TimeValue start = t / step * step;
+        return FrameSpan{start, std::min(start + step, duration)};
     }
-    const MediaObject& media = *track->media;
-    TimeValue64 segmentStart = 0;
-    for (const Edit& edit : track->edits.edits()) {
-        const TimeValue64 segmentEnd = segmentStart + edit.duration;
-        if (t >= segmentEnd) {
-            segmentStart = segmentEnd;
-            continue;
-        }
-        if (edit.empty())
-            return FrameSpan{static_cast<TimeValue>(segmentStart),
-                             static_cast<TimeValue>(std::min<TimeValue64>(segmentEnd, duration))};
-        TimeValue64 mediaTime = 0;
-        if (!track->edits.MediaTimeAt(t, movie->timeScale, media.timeScale, mediaTime)) break;
-        const std::size_t index = media.samples.SampleAtTime(mediaTime);
-        if (index >= media.samples.count()) break;
-        const TimeValue64 sampleStart = media.samples[index].startTime;
-        const TimeValue64 sampleEnd = sampleStart + media.samples.Duration(index);
-        const TimeValue64 back = FloorMovieUnits(mediaTime - sampleStart, movie->timeScale,
-                                                 media.timeScale, edit.mediaRate);
-        const TimeValue64 ahead =
-            ToMovieUnits(sampleEnd - mediaTime, movie->timeScale, media.timeScale, edit.mediaRate);
-        FrameSpan span;
-        span.start = static_cast<TimeValue>(std::max(segmentStart, t - back));
-        span.end = static_cast<TimeValue>(std::min({segmentEnd, t + ahead, TimeValue64{duration}}));
-        if (span.end <= span.start) span.end = span.start + 1;
-        return span;
-    }
-    // Past the track's edits: the rest of the movie shows no video frame.
-    const TimeValue64 trackEnd = std::min<TimeValue64>(track->edits.Duration(), duration);
-    return FrameSpan{static_cast<TimeValue>(std::min(trackEnd, t)), duration};
+    TimeValue length = 0;
+    const TimeValue start = SampleStart(movie, t, -fixed1, true, &length);
+    const TimeValue next = SampleStart(movie, t, fixed1, false, nullptr);
+    FrameSpan span;
+    span.start = start >= 0 ? start : 0;
+    span.end = next >= 0 ? next : duration;
+    if (start >= 0 && length > 0) span.end = std::min(span.end, start + length);
+    if (span.end <= t) span.end = next >= 0 ? next : duration;  // t lies in a gap between frames
+    span.end = std::clamp(span.end, t + 1, duration);
+    return span;
 }
 
 TimeValue StepFrames(Movie movie, TimeValue time, long count) {
@@ -90,11 +63,11 @@ TimeValue StepFrames(Movie movie, TimeValue time, long count) {
 
 long FrameIndexAt(Movie movie, TimeValue time) {
     if (movie == nullptr) return -1;
-    const TrackObject* track = FirstVideoTrack(*movie);
+    Track track =
+        GetMovieIndTrackType(movie, 1, VideoMediaType, movieTrackMediaType | movieTrackEnabledOnly);
     if (track == nullptr) return -1;
     TimeValue64 mediaTime = 0;
     std::size_t index = 0;
-    if (!TrackSampleAtMovieTime(const_cast<TrackObject*>(track), time, &mediaTime, &index))
-        return -1;
+    if (!TrackSampleAtMovieTime(track, time, &mediaTime, &index)) return -1;
     return static_cast<long>(index);
 }

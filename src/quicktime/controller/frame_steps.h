@@ -2,10 +2,10 @@
 
 #include "quicktime/movie/movie_types.h"
 
-// Where frames begin and end in movie time, from the samples that the first
-// enabled video track shows through its edit list: what stepping a frame and
-// scheduling the next drawn frame need. A movie without video has frames of
-// a thirtieth of a second.
+// Where frames begin and end in movie time, from the movie's interesting
+// times of its video samples (presentation times through the edit lists):
+// what stepping a frame and scheduling the next drawn frame need. A movie
+// without video has frames of a thirtieth of a second.
 
 struct FrameSpan {
     TimeValue start = 0;

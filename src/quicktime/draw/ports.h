@@ -96,11 +96,13 @@ struct Point {
 };
 
 struct PortDrawState {
-    Point pen;                // where text and lines start
-    std::int16_t txFont = 0;  // 0 the system font, 1 the application font
-    std::int16_t txSize = 0;  // in pixels; 0 the font's standard size
-    int updateDepth = 0;      // BeginUpdate minus EndUpdate
-    QRect updateDrawn;        // what was drawn inside the update
+    Point pen;                  // where text and lines start
+    std::int16_t txFont = 0;    // 0 the system font, 1 the application font
+    std::int16_t txSize = 0;    // in pixels; 0 the font's standard size
+    int updateDepth = 0;        // BeginUpdate minus EndUpdate
+    QRect updateDrawn;          // what was drawn inside the update
+    bool clipToUpdate = false;  // a window's update: drawing stays inside updateClip
+    QRect updateClip;
 };
 // The state of the port (null for an invalid port).
 PortDrawState* GetPortDrawState(CGrafPtr port);

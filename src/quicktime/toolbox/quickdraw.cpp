@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "win/gdi_api.h"
@@ -30,11 +31,26 @@ QFont PortFont(const PortDrawState& state) {
     return font;
 }
 
+// Where drawing may go now: the port, inside a window update's paint.
+QRect Drawable(GrafPtr port, const QImage& pixels) {
+    const PortDrawState* state = GetPortDrawState(port);
+    QRect area = pixels.rect();
+    if (state != nullptr && state->updateDepth > 0 && state->clipToUpdate)
+        area = area.intersected(state->updateClip);
+    return area;
+}
+
+// The paints of window updates in progress.
+std::map<GrafPtr, PAINTSTRUCT>& UpdatesInProgress() {
+    static std::map<GrafPtr, PAINTSTRUCT> updates;
+    return updates;
+}
+
 void FillInPort(const Rect* r, QColor color) {
     GrafPtr port = CurrentPort();
     QImage* pixels = GetPortPixels(port);
     if (r == nullptr || pixels == nullptr || EmptyRect(r)) return;
-    const QRect area = ToQRect(*r).intersected(pixels->rect());
+    const QRect area = ToQRect(*r).intersected(Drawable(port, *pixels));
     if (area.isEmpty()) return;
     QPainter painter(pixels);
     painter.fillRect(area, color);
@@ -131,6 +147,7 @@ void DrawString(ConstStr255Param text) {
     const int width = metrics.horizontalAdvance(words);
     if (QImage* pixels = GetPortPixels(port)) {
         QPainter painter(pixels);
+        painter.setClipRect(Drawable(port, *pixels));
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.drawText(state->pen.h, state->pen.v, words);
@@ -143,7 +160,17 @@ void DrawString(ConstStr255Param text) {
 }
 
 void BeginUpdate(WindowPtr window) {
-    if (PortDrawState* state = GetPortDrawState(window)) ++state->updateDepth;
+    PortDrawState* state = GetPortDrawState(window);
+    if (state == nullptr) return;
+    if (++state->updateDepth > 1) return;
+    HWND native = static_cast<HWND>(GetPortNativeWindow(window));
+    if (native == nullptr) return;
+    PAINTSTRUCT paint;
+    BeginPaint(native, &paint);
+    UpdatesInProgress()[window] = paint;
+    state->clipToUpdate = true;
+    state->updateClip = QRect(QPoint(paint.rcPaint.left, paint.rcPaint.top),
+                              QPoint(paint.rcPaint.right - 1, paint.rcPaint.bottom - 1));
 }
 
 void EndUpdate(WindowPtr window) {
@@ -152,6 +179,14 @@ void EndUpdate(WindowPtr window) {
     if (--state->updateDepth > 0) return;
     const QRect drawn = state->updateDrawn;
     state->updateDrawn = QRect();
+    state->clipToUpdate = false;
+    state->updateClip = QRect();
+    auto paint = UpdatesInProgress().find(window);
+    if (paint != UpdatesInProgress().end()) {
+        HWND native = static_cast<HWND>(GetPortNativeWindow(window));
+        if (native != nullptr) EndPaint(native, &paint->second);
+        UpdatesInProgress().erase(paint);
+    }
     if (!drawn.isEmpty()) PortChanged(window, drawn);
 }
 

@@ -45,8 +45,12 @@ void DrawString(ConstStr255Param text);
 // The width the string would take in the port's font and size.
 std::int16_t StringWidth(ConstStr255Param text);
 
-// An update of a window's port: what is drawn between the two calls is
-// shown together when EndUpdate comes.
+// An update of a window's port: BeginUpdate takes the window's pending
+// paint (its background erased, its update region validated), and until
+// EndUpdate rectangles and text are drawn only inside what was to be
+// painted; what was drawn is shown together at EndUpdate. A second update
+// right after the first finds nothing left to paint, so drawing in it
+// changes nothing. An offscreen port's update only gathers the report.
 void BeginUpdate(WindowPtr window);
 void EndUpdate(WindowPtr window);
 

@@ -3,6 +3,7 @@
 #include "quicktime/events/native_events.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/movie/raw_video.h"
+#include "quicktime/toolbox/quickdraw.h"
 
 namespace {
 
@@ -30,8 +31,21 @@ LRESULT MovieProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         MCIsPlayerEvent(controller, &event);
     }
     if (message == WM_PAINT) {
+        // As the program's movie window paints: its own update of the port
+        // erases what is left to paint after the controller drew.
         PAINTSTRUCT paint;
         BeginPaint(window, &paint);
+        if (GrafPtr port = GetNativeWindowPort(window)) {
+            GrafPtr saved = nullptr;
+            GetPort(&saved);
+            SetPort(port);
+            Rect bounds;
+            GetPortBounds(port, &bounds);
+            BeginUpdate(port);
+            EraseRect(&bounds);
+            EndUpdate(port);
+            SetPort(saved);
+        }
         EndPaint(window, &paint);
         return 0;
     }

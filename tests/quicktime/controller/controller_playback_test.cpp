@@ -116,6 +116,17 @@ TEST_F(PlaybackTest, TheFrameAndTheBarArePaintedIntoThePort) {
     EXPECT_EQ(PixelAt(w, 21, 13), kBarIcon) << "the play triangle";
 }
 
+TEST_F(PlaybackTest, PaintingTheWindowShowsTheMovieAndBarTheControllerDrew) {
+    MovieWindow w = OpenMovieWindow(MakeMovie(4));
+    TimeRecord at{60, 600, nullptr};
+    ASSERT_EQ(MCDoAction(w.controller, mcActionGoToTime, &at), noErr);
+    InvalidateRect(w.window, nullptr, TRUE);
+    PumpMessages();
+    EXPECT_EQ(PixelAt(w, 80, 4), FrameColor(1));
+    EXPECT_EQ(PixelAt(w, 1, 9), kBarFace);
+    EXPECT_EQ(PixelAt(w, 180, 4), qRgb(255, 255, 255)) << "the window beside the movie is erased";
+}
+
 TEST_F(PlaybackTest, WhilePlayingOnlyWhatChangesIsDrawn) {
     MovieWindow w = OpenMovieWindow(MakeMovie(5));
     ASSERT_EQ(MCDraw(w.controller, w.port), noErr);

@@ -76,18 +76,32 @@ TEST_F(WindowPorts, RectanglesAndTextDrawIntoTheWindowSurfaceAndAreReported) {
     DestroyPortAssociation(port);
 }
 
-TEST_F(WindowPorts, DrawingInsideAnUpdateIsReportedWhenItEnds) {
+TEST_F(WindowPorts, AnUpdateDrawsOnlyWhatWasToBePaintedAndTakesIt) {
     HWND window = CreateShownWindow(0, 0, 60, 40);
     GrafPtr port = CreatePortAssociation(window, nullptr, 0);
     SetPort(port);
+    const Rect all{0, 0, 40, 60};
+    EraseRect(&all);
+    const RECT invalid{0, 0, 10, 10};
+    InvalidateRect(window, &invalid, FALSE);
     BeginUpdate(port);
     const int before = display.drawCount();
-    const Rect box{0, 0, 10, 10};
-    PaintRect(&box);
-    EraseRect(&box);
-    EXPECT_EQ(display.drawCount(), before);
+    PaintRect(&all);
+    EXPECT_EQ(display.drawCount(), before) << "shown when the update ends";
     EndUpdate(port);
-    EXPECT_EQ(display.drawCount(), before + 1);
+    EXPECT_GT(display.drawCount(), before);
+    const QImage* surface = WindowSurface(window);
+    EXPECT_EQ(surface->pixel(9, 9), qRgb(0, 0, 0)) << "inside what was to be painted";
+    EXPECT_EQ(surface->pixel(10, 10), qRgb(255, 255, 255)) << "outside it nothing changed";
+    RECT left;
+    EXPECT_FALSE(GetUpdateRect(window, &left, FALSE)) << "the update took the paint";
+
+    // The window's own paint right after finds nothing left: what the
+    // first update drew stays.
+    BeginUpdate(port);
+    EraseRect(&all);
+    EndUpdate(port);
+    EXPECT_EQ(surface->pixel(9, 9), qRgb(0, 0, 0));
     DestroyPortAssociation(port);
 }
 

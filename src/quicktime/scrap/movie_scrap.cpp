@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -52,10 +53,12 @@ bool Flatten(Movie movie, QByteArray& bytes) {
                      &spec, FOUR_CC("TVOD"), 0,
                      createMovieFileDeleteCurFile | createMovieFileDontCreateMovie);
     if (GetMoviesError() != noErr) return false;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kLargestClipboardMovie) return false;  // the program's scrap still has it
     std::ifstream in(path, std::ios::binary);
     std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail()) return false;
-    if (data.size() > kLargestClipboardMovie) return false;
+    if (data.size() != size) return false;
     bytes = QByteArray(data.data(), static_cast<qsizetype>(data.size()));
     return true;
 }

@@ -114,7 +114,8 @@ TEST_F(StandardFile, OpenAsksTheFilterPerEntryAndPreviewsTheMoviesPosterFrame) {
     ASSERT_TRUE(reply.sfGood);
     EXPECT_EQ(reply.sfType, FOUR_CC("MooV"));
     EXPECT_EQ(FileSpecPath(reply.sfFile), prompter.choose);
-    EXPECT_EQ(reply.sfFile.parID, FolderIdOf(scratch.path().string())) << "the folder's real id";
+    const std::int32_t parent = reply.sfFile.parID;  // a packed field: read by value
+    EXPECT_EQ(parent, FolderIdOf(scratch.path().string())) << "the folder's real id";
     EXPECT_EQ(prompter.types, (std::vector<std::uint32_t>{FOUR_CC("MooV"), FOUR_CC("qtif")}));
     EXPECT_EQ(prompter.shown, (std::set<std::string>{"clip.mov", "inner"}));
     ASSERT_EQ(seen.size(), 3u);
@@ -168,7 +169,8 @@ TEST_F(StandardFile, SavePutsThePromptAndNameAndAnswersReplacing) {
     EXPECT_EQ(prompter.proposed, "untitled.mov");
     ASSERT_TRUE(reply.sfGood);
     EXPECT_TRUE(reply.sfReplacing);
-    EXPECT_EQ(reply.sfFile.parID, FolderIdOf((scratch / "out").string()));
+    const std::int32_t parent = reply.sfFile.parID;  // a packed field: read by value
+    EXPECT_EQ(parent, FolderIdOf((scratch / "out").string()));
     EXPECT_EQ(FileSpecPath(reply.sfFile), prompter.choose);
 }
 

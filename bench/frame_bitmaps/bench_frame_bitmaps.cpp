@@ -1,9 +1,9 @@
 // Writing a clip's frames as numbered bitmaps: kvdconvert --bitmaps against
 // ffmpeg writing the same frames from the equivalent raw stream.
 //
-//   bench_frame_bitmaps [FRAMES] [RUNS]     (defaults: 9000 frames, 3 runs)
+//   bench_frame_bitmaps [FRAMES] [RUNS]     (defaults: 9000 frames, 5 runs)
 //
-// Prints the best wall time of each, their ratio (target: ours at most 0.5 x
+// Prints the median wall time of each, their ratio (target: ours at most 0.5 x
 // ffmpeg's) and kvdconvert's peak memory (target: under 16 MB, the same for a
 // clip a tenth as long).
 
@@ -41,7 +41,7 @@ bool MakeInputs(const fs::path& dir, std::uint32_t frames, fs::path& clip, fs::p
 
 int main(int argc, char** argv) {
     const std::uint32_t frames = argc > 1 ? static_cast<std::uint32_t>(std::atol(argv[1])) : 9000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     fs::path work = fs::temp_directory_path() / "kazmo-bench-frame-bitmaps";
     Fresh(work);
     fs::path clip, raw, shortClip, shortRaw;
@@ -49,20 +49,20 @@ int main(int argc, char** argv) {
         return 1;
     const fs::path ours = work / "ours", theirs = work / "ffmpeg";
 
-    Measurement us = BestOf(runs, {KVDCONVERT_PATH, "--bitmaps", ours.string(), clip.string()},
-                            [&] { Fresh(ours); });
-    Measurement ff = BestOf(runs,
-                            {"ffmpeg", "-nostdin", "-v", "error", "-f", "rawvideo", "-pix_fmt",
-                             "rgb565be", "-s", "160x120", "-r", "15", "-i", raw.string(), "-c:v",
-                             "bmp", "-pix_fmt", "bgr24", (theirs / "temp_%d.bmp").string()},
-                            [&] { Fresh(theirs); });
-    Measurement usShort = BestOf(
+    Measurement us = MedianOf(runs, {KVDCONVERT_PATH, "--bitmaps", ours.string(), clip.string()},
+                              [&] { Fresh(ours); });
+    Measurement ff = MedianOf(runs,
+                              {"ffmpeg", "-nostdin", "-v", "error", "-f", "rawvideo", "-pix_fmt",
+                               "rgb565be", "-s", "160x120", "-r", "15", "-i", raw.string(), "-c:v",
+                               "bmp", "-pix_fmt", "bgr24", (theirs / "temp_%d.bmp").string()},
+                              [&] { Fresh(theirs); });
+    Measurement usShort = MedianOf(
         1, {KVDCONVERT_PATH, "--bitmaps", ours.string(), shortClip.string()}, [&] { Fresh(ours); });
     if (us.exitCode != 0 || ff.exitCode != 0 || usShort.exitCode != 0) {
         std::fprintf(stderr, "a run failed (kvdconvert %d, ffmpeg %d)\n", us.exitCode, ff.exitCode);
         return 1;
     }
-    std::printf("frame bitmaps of a %u-frame 160x120 clip, best of %d runs\n", frames, runs);
+    std::printf("frame bitmaps of a %u-frame 160x120 clip, median of %d runs\n", frames, runs);
     std::printf("  kvdconvert --bitmaps  %8.3f s   peak %6ld KiB\n", us.seconds, us.peakKiB);
     std::printf("  ffmpeg (bmp)          %8.3f s   peak %6ld KiB\n", ff.seconds, ff.peakKiB);
     std::printf("  ratio ours/ffmpeg     %8.3f     (target <= 0.5)\n", us.seconds / ff.seconds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,25 @@ Measurement BestOf(int runs, const std::vector<std::string>& argv, Prepare prepa
         best.exitCode = 0;
     }
     return best;
+}
+
+// The median wall time of `runs` runs (and the largest peak memory), after
+// `prepare` before each one: what a typical run costs, not a lucky one.
+template <typename Prepare>
+Measurement MedianOf(int runs, const std::vector<std::string>& argv, Prepare prepare) {
+    std::vector<double> times;
+    Measurement median;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        Measurement m = RunMeasured(argv);
+        if (m.exitCode != 0) return m;
+        times.push_back(m.seconds);
+        if (m.peakKiB > median.peakKiB) median.peakKiB = m.peakKiB;
+    }
+    std::sort(times.begin(), times.end());
+    median.seconds = times.empty() ? 0 : times[times.size() / 2];
+    median.exitCode = 0;
+    return median;
 }
 
 // Wall-clock seconds since an arbitrary start.

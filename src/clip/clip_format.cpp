@@ -1,12 +1,9 @@
 #include "clip/clip_format.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "clip/big_endian.h"
-
-bool IsClipFileName(std::string_view path) {
-    return path.ends_with("kvd") || path.ends_with("KVD");
-}
 
 ClipHeader DecodeClipHeader(const std::uint8_t* header) {
     ClipHeader h;
@@ -36,16 +33,34 @@ std::uint64_t ClipFrameOffset(const ClipHeader& header, std::uint32_t n) {
 
 std::string ClipHeaderProblem(const ClipHeader& header) {
     const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
-    if (header.width == 0 || header.height == 0)
-        return "its header gives a frame size of " + size + " pixels.";
-    if (header.frameByteCount % 2 != 0)
-        return "its header gives an odd frame record size (" +
-               std::to_string(header.frameByteCount) + " bytes), which cannot hold 16-bit pixels.";
-    if (header.frameByteCount < ClipPixelBytes(header))
-        return "its header gives a frame record size of " + std::to_string(header.frameByteCount) +
-               " bytes, too small for " + size + " pixels of 2 bytes (" +
-               std::to_string(ClipPixelBytes(header)) + " bytes).";
+    switch (CheckClipHeader(header.width, header.height, header.frameByteCount, header.frameRate)) {
+        case ClipHeaderFault::kNone:
+            return {};
+        case ClipHeaderFault::kNoPixels:
+            return "its header gives a frame size of " + size + " pixels.";
+        case ClipHeaderFault::kTooLarge:
+            return "its header gives a frame size of " + size +
+                   " pixels, and a movie holds at most " + std::to_string(kClipLargestSide) +
+                   " pixels a side.";
+        case ClipHeaderFault::kOddRecord:
+            return "its header gives an odd frame record size (" +
+                   std::to_string(header.frameByteCount) +
+                   " bytes), which cannot hold 16-bit pixels.";
+        case ClipHeaderFault::kRecordTooSmall:
+            return "its header gives a frame record size of " +
+                   std::to_string(header.frameByteCount) + " bytes, too small for " + size +
+                   " pixels of 2 bytes (" + std::to_string(ClipPixelBytes(header)) + " bytes).";
+        case ClipHeaderFault::kRateNoNumber:
+            return "its header gives a frame rate of " + FrameRateText(header.frameRate) +
+                   ", which is no number of frames per second.";
+    }
     return {};
+}
+
+std::string FrameRateText(double frameRate) {
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof text, frameRate);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
 }
 
 std::uint32_t WholeClipFrames(const ClipHeader& header, std::uint64_t fileLength) {

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "quicktime/files/clip_content.h"
+
 // The clip file: a 512-byte header, then one record per frame. Each record
 // holds `frameByteCount` bytes (the frame's 16-bit 5-6-5 pixels first) and is
 // padded with filler to the next multiple of 512.
 
-inline constexpr std::size_t kClipHeaderSize = 512;
+inline constexpr std::size_t kClipHeaderSize = kClipHeaderBytes;
 inline constexpr std::uint32_t kClipRecordAlignment = 512;
 
 // Four-character file type of clips, 'KVD '.
@@ -29,9 +31,9 @@ struct ClipHeader {
     float headerFloat30 = 0;
 };
 
-// True when the path ends in exactly "kvd" or exactly "KVD". Mixed spellings
-// fail; the character before the three is not looked at.
-bool IsClipFileName(std::string_view path);
+// The name test, IsClipFileName, and the header rules are the engine's
+// (quicktime/files/clip_content.h), so that recognising a clip's content and
+// reading it agree.
 
 // Decodes the fields of a 512-byte header.
 ClipHeader DecodeClipHeader(const std::uint8_t* header);
@@ -46,9 +48,13 @@ std::uint64_t ClipPixelBytes(const ClipHeader& header);
 // Offset of frame n (from 1) in the file.
 std::uint64_t ClipFrameOffset(const ClipHeader& header, std::uint32_t n);
 
-// Why the header cannot describe real frames, in words for the person;
-// empty when its sizes fit together.
+// Why the header cannot describe real frames (CheckClipHeader's fault), in
+// words for the person; empty when its sizes and rate fit together.
 std::string ClipHeaderProblem(const ClipHeader& header);
+
+// A frame rate as the person reads it: the shortest decimal that reads back
+// as the same value (0.9999999, not 1.000000), or "inf", "nan".
+std::string FrameRateText(double frameRate);
 
 // How many whole frame records a file of `fileLength` bytes holds, at most
 // the header's `frameCount`. The last record may lack its filler.

@@ -1,6 +1,7 @@
 #include "clip/clip_frames.h"
 
 #include <memory>
+#include <new>
 
 #include "clip/frame_bitmap.h"
 #include "clip/work_folder.h"
@@ -14,9 +15,16 @@ bool WriteClipFrames(OpenedClip& clip, const std::string& folder,
         problem = clip.stream.path() + " cannot be converted: " + why;
         return false;
     }
-    // framesInFile > 0 means the file really holds frameByteCount bytes, so
-    // this buffer is never larger than the clip itself.
-    std::unique_ptr<std::uint8_t[]> frameData(new std::uint8_t[clip.header.frameByteCount]);
+    // Only the pixels of a record are read, so the buffer is bounded by the
+    // frame's size however large the header says a record is.
+    const std::uint64_t pixels = ClipPixelBytes(clip.header);
+    std::unique_ptr<std::uint8_t[]> frameData(new (std::nothrow) std::uint8_t[pixels]);
+    if (!frameData) {
+        problem = clip.stream.path() +
+                  " cannot be converted: there is not enough memory for a frame of " +
+                  std::to_string(pixels) + " bytes.";
+        return false;
+    }
     for (std::uint32_t n = 1; n <= clip.framesInFile; ++n) {
         if (!ReadClipFrame(clip.stream, clip.header, frameData.get(), problem)) return false;
         if (!WriteFrameBitmapFile(FrameFilePathIn(folder, n), clip.header, frameData.get(),

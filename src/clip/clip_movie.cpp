@@ -6,12 +6,14 @@
 #include "quicktime/base/file_spec.h"
 #include "quicktime/base/four_char_code.h"
 #include "quicktime/components/components.h"
+#include "quicktime/files/file_specs.h"
 #include "quicktime/import/movie_import.h"
 #include "quicktime/movie/movies.h"
+#include "quicktime/movie/raw_video.h"
 
 TimeScale ClipMovieTimeScale(double frameRate) {
-    if (!(frameRate >= 1.0)) return 0;  // also NaN
-    if (frameRate >= 2147483647.0) return 2147483647;
+    if (!(frameRate >= 1.0)) return 0;          // also NaN
+    if (!(frameRate < 2147483648.0)) return 0;  // the truncated rate does not fit
     return static_cast<TimeScale>(std::trunc(frameRate));
 }
 
@@ -27,7 +29,10 @@ Movie ImportClipFrames(const std::string& folder, double frameRate, OSErr& statu
     Movie movie = nullptr;
     status = MovieImportSetImageSequence(importer, true);
     if (status == noErr) status = MovieImportSetSampleDuration(importer, 1, fps);
-    if (status == noErr && !SetFileSpecPath(first, FrameFilePathIn(folder, 1))) status = paramErr;
+    if (status == noErr) {
+        const OSErr made = NativePathNameToFSSpec(FrameFilePathIn(folder, 1).c_str(), &first, 0);
+        if (made != noErr && made != fnfErr) status = made;
+    }
     if (status == noErr) {
         movie = NewMovie(newMovieActive);
         if (progress) SetMovieProgressProc(movie, progress, refcon);
@@ -38,5 +43,39 @@ Movie ImportClipFrames(const std::string& folder, double frameRate, OSErr& statu
         }
     }
     (void)CloseComponent(importer);
+    return movie;
+}
+
+Movie BuildClipMovieFromFrames(const std::shared_ptr<ClipFrameSource>& frames,
+                               const ClipHeader& header, std::uint32_t frameCount, OSErr& status) {
+    const TimeScale fps = ClipMovieTimeScale(header.frameRate);
+    if (fps <= 0) {
+        status = paramErr;
+        return nullptr;
+    }
+    Movie movie = NewMovie(newMovieActive);
+    Track track =
+        movie ? NewMovieTrack(movie, Fixed(header.width) << 16, Fixed(header.height) << 16, 0)
+              : nullptr;
+    Media media = track ? NewTrackMedia(track, VideoMediaType, fps) : nullptr;
+    long description = 0;
+    status = media
+                 ? AddMediaSampleDescription(
+                       media, MakeRawVideoDescription(header.width, header.height, frames->depth()),
+                       &description)
+                 : (GetMoviesError() != noErr ? GetMoviesError() : paramErr);
+    const std::size_t size = frames->frameBytes();
+    for (std::uint32_t n = 0; n < frameCount && status == noErr; ++n)
+        status =
+            AddMediaSampleReference(media, frames, std::uint64_t{n} * size,
+                                    static_cast<std::uint32_t>(size), 1, description, 0, nullptr);
+    if (status == noErr) {
+        SetMovieTimeScale(movie, fps);
+        status = InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1);
+    }
+    if (status != noErr) {
+        if (movie) DisposeMovie(movie);
+        return nullptr;
+    }
     return movie;
 }

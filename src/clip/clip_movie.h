@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "clip/clip_frame_source.h"
 
 #include "quicktime/base/status.h"
 #include "quicktime/movie/movie_types.h"
@@ -11,7 +14,9 @@
 // frame rate truncated to a whole number.
 
 // The time scale of a clip's movie: the frame rate truncated towards zero
-// (14.985 gives 14). 0 for rates below 1 and for rates that are no number.
+// (14.985 gives 14). 0 for rates below 1, for rates whose whole part a time
+// scale cannot hold (2147483648 and up, infinity) and for rates that are no
+// number.
 TimeScale ClipMovieTimeScale(double frameRate);
 
 // A new, active movie holding the frames; null, with `status` set, when the
@@ -20,3 +25,10 @@ TimeScale ClipMovieTimeScale(double frameRate);
 // with `refcon` while the frames go in.
 Movie ImportClipFrames(const std::string& folder, double frameRate, OSErr& status,
                        MovieProgressProcPtr progress = nullptr, long refcon = 0);
+
+// The same movie built straight from the clip's frames, with no frame files:
+// one track whose samples refer to `frames`, each lasting one unit of the
+// whole frame rate, at the depth the image importer would choose. Null, with
+// `status` set, when a movie call fails.
+Movie BuildClipMovieFromFrames(const std::shared_ptr<ClipFrameSource>& frames,
+                               const ClipHeader& header, std::uint32_t frameCount, OSErr& status);

@@ -8,29 +8,10 @@
 #include <cstring>
 #include <utility>
 
-ClipStream::~ClipStream() { Close(); }
+#include "win/full_io.h"
+#include "win/regular_file.h"
 
-ClipStream::ClipStream(ClipStream&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      path_(std::move(other.path_)),
-      length_(other.length_),
-      position_(other.position_) {}
-
-ClipStream& ClipStream::operator=(ClipStream&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::move(other.path_);
-        length_ = other.length_;
-        position_ = other.position_;
-    }
-    return *this;
-}
-
-void ClipStream::Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
+void ClipStream::Close() { fd_ = UniqueFd(); }
 
 bool ClipStream::Open(const std::string& path, std::string& problem) {
     Close();
@@ -38,38 +19,36 @@ bool ClipStream::Open(const std::string& path, std::string& problem) {
     std::replace(path_.begin(), path_.end(), '\\', '/');
     position_ = 0;
     length_ = 0;
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        problem = "Cannot open " + path_ + ": " + std::strerror(errno) + ".";
+    // Only a regular file, found out without blocking: a named pipe would
+    // otherwise wait for a writer forever.
+    RegularFile file = OpenRegularFile(path_.c_str());
+    if (!file) {
+        problem = file.error != 0
+                      ? "Cannot read " + path_ + ": " + file.Reason() + "."
+                      : "Cannot read " + path_ + ": it " + file.Reason() + ", not a regular file.";
         return false;
     }
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = "Cannot read " + path_ + ": it is not a regular file.";
-        Close();
-        return false;
-    }
-    length_ = static_cast<std::uint64_t>(info.st_size);
+    fd_ = std::move(file.fd);
+    length_ = static_cast<std::uint64_t>(file.info.st_size);
     // Frames are read once, front to back.
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(fd_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     return true;
 }
 
+bool ClipStream::ReadAt(std::uint64_t offset, void* data, std::size_t count,
+                        std::string& problem) const {
+    const IoResult got = ReadFullyAt(fd_.get(), offset, data, count);
+    if (got.Complete(count)) return true;
+    problem = path_ + (got.error != 0 ? " cannot be read at byte " : " ends at byte ") +
+              std::to_string(offset + got.count) +
+              (got.error != 0 ? std::string(": ") + std::strerror(got.error) : std::string()) +
+              ", inside a read of " + std::to_string(count) + " bytes from byte " +
+              std::to_string(offset) + ".";
+    return false;
+}
+
 bool ClipStream::Read(void* data, std::size_t count, std::string& problem) {
-    auto* bytes = static_cast<std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::pread(fd_, bytes + done, count - done, static_cast<off_t>(position_ + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            problem = path_ + " ends at byte " + std::to_string(position_ + done) +
-                      (n < 0 ? std::string(": ") + std::strerror(errno) : std::string()) +
-                      ", inside a read of " + std::to_string(count) + " bytes from byte " +
-                      std::to_string(position_) + ".";
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (!ReadAt(position_, data, count, problem)) return false;
     position_ += count;
     return true;
 }
@@ -94,8 +73,9 @@ bool ReadClipHeader(ClipStream& stream, ClipHeader& header, std::string& problem
 
 bool ReadClipFrame(ClipStream& stream, const ClipHeader& header, std::uint8_t* frameData,
                    std::string& problem) {
-    if (!stream.Read(frameData, header.frameByteCount, problem)) return false;
-    stream.Skip(ClipRecordSize(header) - header.frameByteCount);
+    const std::uint64_t pixels = ClipPixelBytes(header);
+    if (!stream.Read(frameData, static_cast<std::size_t>(pixels), problem)) return false;
+    stream.Skip(ClipRecordSize(header) - pixels);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "clip/clip_format.h"
+#include "win/unique_fd.h"
 
 // Reading a clip file: the header in one read, then each frame record in
 // turn. Every failure comes back as words for the person in `problem`.
@@ -13,17 +14,14 @@
 class ClipStream {
   public:
     ClipStream() = default;
-    ~ClipStream();
-    ClipStream(ClipStream&& other) noexcept;
-    ClipStream& operator=(ClipStream&& other) noexcept;
-    ClipStream(const ClipStream&) = delete;
-    ClipStream& operator=(const ClipStream&) = delete;
 
     // Opens `path` for reading, its backslashes taken as forward slashes.
+    // Refuses, without waiting, anything but a regular file (a named pipe,
+    // a device, a folder), saying what it is.
     [[nodiscard]] bool Open(const std::string& path, std::string& problem);
     void Close();
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return static_cast<bool>(fd_); }
     const std::string& path() const { return path_; }
     std::uint64_t length() const { return length_; }
     std::uint64_t position() const { return position_; }
@@ -32,9 +30,12 @@ class ClipStream {
     // them; false, with the offset in `problem`, when the file ends first.
     [[nodiscard]] bool Read(void* data, std::size_t count, std::string& problem);
     void Skip(std::uint64_t count) { position_ += count; }
+    // Reads exactly `count` bytes at `offset`, leaving the position as it was.
+    [[nodiscard]] bool ReadAt(std::uint64_t offset, void* data, std::size_t count,
+                              std::string& problem) const;
 
   private:
-    int fd_ = -1;
+    UniqueFd fd_;
     std::string path_;
     std::uint64_t length_ = 0;
     std::uint64_t position_ = 0;
@@ -44,8 +45,10 @@ class ClipStream {
 // sizes cannot describe real frames, before anything is allocated from them.
 [[nodiscard]] bool ReadClipHeader(ClipStream& stream, ClipHeader& header, std::string& problem);
 
-// Reads the next record's `frameByteCount` bytes into `frameData` and skips
-// its filler, so that the stream stands at the start of the next record.
+// Reads the next record's pixels (ClipPixelBytes, the only bytes of a record
+// that are used) into `frameData` and skips the rest of the record, so that
+// the stream stands at the start of the next one. Memory for a frame is
+// bounded by its pixels, whatever size the header gives the record.
 [[nodiscard]] bool ReadClipFrame(ClipStream& stream, const ClipHeader& header,
                                  std::uint8_t* frameData, std::string& problem);
 

@@ -20,17 +20,7 @@ void SetUpWorkFolder() {
     workFolderReady = true;
 }
 
-std::string FrameFilePathIn(const std::string& folder, std::uint32_t n) {
-    return folder + "temp_" + std::to_string(n) + ".bmp";
-}
-
 std::string FrameFilePath(std::uint32_t n) { return FrameFilePathIn(workFolderPath, n); }
-
-std::uint32_t ClearFrameFilesIn(const std::string& folder) {
-    std::uint32_t n = 1;
-    while (n != 0 && ::unlink(FrameFilePathIn(folder, n).c_str()) == 0) ++n;
-    return n - 1;
-}
 
 std::uint32_t ClearFrameFiles() {
     if (!workFolderReady) SetUpWorkFolder();

@@ -22,8 +22,9 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
 // the menu does not hold.
 int EnableMenuItem(HMENU menu, UINT item, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
-// The item's flags (MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR; a
-// popup's item count in the high byte with MF_POPUP), or -1 (as UINT).
+// The item's flags (MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR,
+// MF_BITMAP, MF_HELP; a popup's item count in the high byte with MF_POPUP),
+// or -1 (as UINT).
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);  // -1 (as UINT) for a popup or none

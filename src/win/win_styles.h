@@ -31,6 +31,8 @@ inline constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 
 // Extended window styles.
 inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+// A child that does not tell its parent of its creation and destruction.
+inline constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_MDICHILD = 0x00000040;
 inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
@@ -99,6 +101,9 @@ inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline constexpr UINT SWP_NOCOPYBITS = 0x0100;
 inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 inline constexpr UINT SWP_NOSENDCHANGING = 0x0400;
+// Set by the system in WM_WINDOWPOSCHANGING/CHANGED when the window is
+// being minimised, maximised or restored.
+inline constexpr UINT SWP_STATECHANGED = 0x8000;
 inline const HWND HWND_TOP = nullptr;
 inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
 inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
@@ -239,6 +244,8 @@ inline constexpr UINT MF_BYPOSITION = 0x00000400;
 inline constexpr UINT MF_SEPARATOR = 0x00000800;
 inline constexpr UINT MF_DEFAULT = 0x00001000;
 inline constexpr UINT MF_SYSMENU = 0x00002000;
+// A menu bar item shown at the right end of the bar.
+inline constexpr UINT MF_HELP = 0x00004000;
 inline constexpr UINT MF_UNCHECKED = 0x00000000;
 inline constexpr UINT MFS_GRAYED = 0x00000003;
 

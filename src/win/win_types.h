@@ -149,6 +149,15 @@ struct MINMAXINFO {
     POINT ptMaxTrackSize;
 };
 
+struct WINDOWPOS;
+
+// WM_NCCALCSIZE with wParam TRUE: the new, old window and old client
+// rectangles, and the position change that causes them.
+struct NCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+    WINDOWPOS* lppos = nullptr;
+};
+
 struct WINDOWPOS {
     HWND hwnd = nullptr;
     HWND hwndInsertAfter = nullptr;

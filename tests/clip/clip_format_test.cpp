@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clip/big_endian.h"
+#include "test_clip.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ struct ProblemCase {
     std::uint16_t width, height;
     std::uint32_t frameByteCount;
     const char* problemMentions;  // nullptr: the header is accepted
+    double frameRate = 15.0;
 };
 
 class ClipHeaderCheck : public ::testing::TestWithParam<ProblemCase> {};
@@ -117,6 +119,7 @@ TEST_P(ClipHeaderCheck, RefusesSizesThatCannotDescribeFrames) {
     h.height = c.height;
     h.frameByteCount = c.frameByteCount;
     h.frameCount = 10;
+    h.frameRate = c.frameRate;
     std::string problem = ClipHeaderProblem(h);
     if (c.problemMentions == nullptr) {
         EXPECT_EQ(problem, "");
@@ -131,10 +134,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ProblemCase{"ZeroHeight", 160, 0, 38400, "160 x 0"},
                       ProblemCase{"OddRecord", 160, 120, 38401, "odd"},
                       ProblemCase{"RecordTooSmall", 160, 120, 38398, "too small"},
-                      ProblemCase{"HugeFrameInSmallField", 65535, 65535, 0xFFFFFFFE, "too small"},
+                      ProblemCase{"HugeFrameInSmallField", 32767, 32767, 0x7FFE0000, "too small"},
+                      // A movie track's size holds at most 32767 pixels a side.
+                      ProblemCase{"Width32768", 32768, 1, 65536, "at most 32767 pixels a side"},
+                      ProblemCase{"Height32768", 1, 32768, 65536, "at most 32767 pixels a side"},
+                      ProblemCase{"Sides65535", 65535, 65535, 0xFFFFFFFE, "65535 x 65535"},
+                      ProblemCase{"Sides32767", 32767, 2, 4 * 32767, nullptr},
+                      ProblemCase{"RateNaN", 16, 16, 512, "nan", std::nan("")},
+                      ProblemCase{"RateInfinite", 16, 16, 512, "inf", HUGE_VAL},
+                      ProblemCase{"RateNegative", 16, 16, 512, "-2", -2.0},
+                      // Plausible, though too slow or too fast to convert.
+                      ProblemCase{"RateZero", 16, 16, 512, nullptr, 0.0},
+                      ProblemCase{"RateHuge", 16, 16, 512, nullptr, 1e30},
                       ProblemCase{"ExactlyThePixels", 160, 120, 38400, nullptr},
                       ProblemCase{"FurtherData", 100, 75, 15000, nullptr}),
     [](const auto& info) { return info.param.name; });
+
+// The engine's file-type recognition reads the same rules from the bytes.
+TEST_P(ClipHeaderCheck, AreTheRulesOfTheEnginesRecognition) {
+    const ProblemCase& c = GetParam();
+    TestClipSpec spec{c.width, c.height, 1, c.frameRate, c.frameByteCount, 0};
+    const std::vector<std::uint8_t> header = TestClipHeader(spec);
+    EXPECT_EQ(CheckClipHeaderBytes(header.data()) == ClipHeaderFault::kNone,
+              c.problemMentions == nullptr);
+}
+
+TEST(FrameRateText, ShowsTheRateAsItIs) {
+    EXPECT_EQ(FrameRateText(0.9999999), "0.9999999");
+    EXPECT_EQ(FrameRateText(15.0), "15");
+    EXPECT_EQ(FrameRateText(29.97), "29.97");
+    EXPECT_EQ(FrameRateText(1e30), "1e+30");
+}
 
 struct WholeFramesCase {
     const char* name;

@@ -123,7 +123,7 @@ TEST(ClipRefusal, AFolderIsNotAClip) {
     OpenedClip clip;
     std::string problem;
     EXPECT_FALSE(OpenClip((folder / "folder.kvd").string(), clip, problem));
-    EXPECT_NE(problem.find("not a regular file"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("is a folder"), std::string::npos) << problem;
 }
 
 TEST(ClipReader, BackslashesInThePathAreTakenAsSlashes) {
@@ -182,7 +182,7 @@ TEST(ClipReader, TheFrameLoopStopsWhenItsCallerAsks) {
 TEST(ClipReader, HostileCountsCostOnlyWhatTheFileHolds) {
     ScratchFolder folder;
     // 2 GiB frames announced 4 billion times, in a file of a few bytes.
-    std::string path = WriteHeaderFile(folder, 32768, 32767, 2u * 32768 * 32767, 0xFFFFFFFF, 64);
+    std::string path = WriteHeaderFile(folder, 32767, 32767, 2u * 32767 * 32767, 0xFFFFFFFF, 64);
     OpenedClip clip;
     std::string problem;
     ASSERT_TRUE(OpenClip(path, clip, problem)) << problem;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -200,8 +201,17 @@ TEST_P(KvdconvertMovieRefusal, WritesNoMovie) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, KvdconvertMovieRefusal,
-    ::testing::Values(RefusedCase{"RateBelowOne", {16, 16, 2, 0.5, 0, 0}, "below one frame"},
-                      RefusedCase{"RecordTooSmall", {16, 16, 2, 15.0, 100, 0}, "too small"}),
+    ::testing::Values(
+        RefusedCase{"RateBelowOne", {16, 16, 2, 0.5, 0, 0}, "below one frame"},
+        // The rate as it is, not rounded to look like one.
+        RefusedCase{"RateJustBelowOne", {16, 16, 2, 0.9999999, 0, 0}, "(0.9999999) is below one"},
+        RefusedCase{"RateInfinite", {16, 16, 2, HUGE_VAL, 0, 0}, "no number of frames"},
+        RefusedCase{"RateBeyondATimeScale", {16, 16, 2, 1e30, 0, 0}, "(1e+30) is more than"},
+        RefusedCase{"RateJustBeyond", {16, 16, 2, 2147483648.0, 0, 0}, "is more than"},
+        RefusedCase{"RecordTooSmall", {16, 16, 2, 15.0, 100, 0}, "too small"},
+        RefusedCase{"WiderThanAMovie", {32768, 1, 1, 15.0, 0, 0}, "at most 32767 pixels a side"},
+        RefusedCase{"NoFramesAnnounced", {16, 16, 0, 15.0, 0, 0}, "it holds no frames"},
+        RefusedCase{"NoWholeFrame", {16, 16, 3, 15.0, 0, 3 * 512 - 100}, "it holds no frames"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(KvdconvertMovie, UsageErrors) {

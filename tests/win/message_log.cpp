@@ -31,8 +31,17 @@ bool IsNoise(UINT message) {
     }
 }
 
+bool MessageLog::InDefault(HWND window) const {
+    auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    auto at = inDefault_.find(procedure);
+    return at != inDefault_.end() && at->second > 0;
+}
+
 void MessageLog::Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (recording_ && !IsNoise(message)) entries_.push_back({window, message, wParam, lParam});
+    if ((message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) && lParam)
+        wParam = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+    if (recording_ && (!IsNoise(message) || alsoRecord_.count(message)))
+        entries_.push_back({window, message, wParam, lParam, InDefault(window)});
 }
 
 std::string MessageName(UINT message) {
@@ -80,6 +89,12 @@ std::string MessageName(UINT message) {
         {WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE"},
         {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE"},
         {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
+        {WM_ACTIVATEAPP, "WM_ACTIVATEAPP"},
+        {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
+        {WM_MDIREFRESHMENU, "WM_MDIREFRESHMENU"},
+        {WM_MDICREATE, "WM_MDICREATE"},
+        {WM_MDIMAXIMIZE, "WM_MDIMAXIMIZE"},
+        {WM_MDIRESTORE, "WM_MDIRESTORE"},
     };
     for (const auto& [number, name] : kNames)
         if (number == message) return name;
@@ -93,15 +108,17 @@ namespace {
 bool Matches(const ExpectedMessage& expected, const LoggedMessage& actual) {
     if (expected.window != actual.window || expected.message != actual.message) return false;
     if ((expected.flags & kWParam) && expected.wParam != actual.wParam) return false;
+    if ((expected.flags & kWParamBits) && (actual.wParam & expected.wParam) != expected.wParam)
+        return false;
     if ((expected.flags & kLParam) && expected.lParam != actual.lParam) return false;
-    return true;
+    return ((expected.flags & kDefProc) != 0) == actual.fromDefault;
 }
 
 std::string Describe(const std::vector<LoggedMessage>& entries) {
     std::ostringstream text;
     for (const LoggedMessage& entry : entries)
         text << "  " << entry.window << " " << MessageName(entry.message) << " w=" << entry.wParam
-             << " l=" << entry.lParam << "\n";
+             << " l=" << entry.lParam << (entry.fromDefault ? " (default procedure)" : "") << "\n";
     return text.str();
 }
 

@@ -6,7 +6,16 @@ namespace {
 
 LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageLog::Instance().Record(window, message, wParam, lParam);
-    return DefWindowProcA(window, message, wParam, lParam);
+    return CallDefault(PlainProc, [&] { return DefWindowProcA(window, message, wParam, lParam); });
+}
+
+WNDPROC clientProc = nullptr;
+
+// The MDI client's own procedure, recorded when a test asks for it.
+LRESULT RecordingClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (MessageLog::Instance().recordsClient())
+        MessageLog::Instance().Record(window, message, wParam, lParam);
+    return CallWindowProcA(clientProc, window, message, wParam, lParam);
 }
 
 LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -16,15 +25,20 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         WinTest::frameClient = CreateWindowExA(
             0, "mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0,
             0, window, reinterpret_cast<HMENU>(3244), GetModuleHandleA(nullptr), &data);
+        clientProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            WinTest::frameClient, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingClientProc)));
         ShowWindow(WinTest::frameClient, SW_SHOW);
         return 0;
     }
-    return DefFrameProcA(window, WinTest::frameClient, message, wParam, lParam);
+    return CallDefault(FrameProc, [&] {
+        return DefFrameProcA(window, WinTest::frameClient, message, wParam, lParam);
+    });
 }
 
 LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageLog::Instance().Record(window, message, wParam, lParam);
-    return DefMDIChildProcA(window, message, wParam, lParam);
+    return CallDefault(ChildProc,
+                       [&] { return DefMDIChildProcA(window, message, wParam, lParam); });
 }
 
 void Register(const char* name, WNDPROC proc, LPCSTR menu) {
@@ -57,6 +71,7 @@ void WinTest::SetUp() {
 
 void WinTest::TearDown() {
     log().Stop();
+    log().RecordClient(false);
     desktop.reset();
     frameClient = nullptr;
 }

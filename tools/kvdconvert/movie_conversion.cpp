@@ -1,39 +1,47 @@
 #include "movie_conversion.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
-#include <csignal>
+
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
+#include "clip/clip_frame_source.h"
 #include "clip/clip_frames.h"
 #include "clip/clip_movie.h"
 #include "clip/clip_reader.h"
 #include "clip/work_folder.h"
 #include "clip_messages.h"
+#include "movie_placement.h"
 #include "progress_bar.h"
-#include "quicktime/base/file_spec.h"
-#include "quicktime/base/four_char_code.h"
+#include "quicktime/atoms/movie_file_writer.h"
 #include "quicktime/base/service_status.h"
+#include "quicktime/movie/data_source.h"
 #include "quicktime/movie/movie_files.h"
+#include "quicktime/movie/movie_progress.h"
 #include "quicktime/movie/movies.h"
+#include "run_files.h"
+#include "stop_signals.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void OnStopSignal(int) { stopRequested = 1; }
 
 // A work folder of this conversion's own, removed with its frame files
 // whatever way the conversion ends.
 class PrivateWorkFolder {
   public:
     bool Create(std::string& problem) {
-        std::string pattern = (fs::temp_directory_path() / "kvdconvert-XXXXXX").string();
+        const std::string parent = TemporaryFolder();
+        RemoveDeadRunsWorkFolders(parent);
+        std::string pattern = (fs::path(parent) / (WorkFolderPrefix() + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
-            problem = "cannot make a work folder in " + fs::temp_directory_path().string() + ".";
+            problem = "cannot make a work folder in " + parent + ": " + FileErrorWords(errno) + ".";
             return false;
         }
         path_ = pattern + "/";
@@ -42,8 +50,7 @@ class PrivateWorkFolder {
     ~PrivateWorkFolder() {
         if (path_.empty()) return;
         ClearFrameFilesIn(path_);
-        std::error_code ignored;
-        fs::remove(path_, ignored);
+        ::rmdir(path_.c_str());
     }
     const std::string& path() const { return path_; }
 
@@ -51,15 +58,28 @@ class PrivateWorkFolder {
     std::string path_;
 };
 
+// What the movie engine's progress procedure needs while a movie is built
+// or written: the bar, and the file being written, whose write-back is
+// started as it grows so that the final flush finds little left to do.
+struct ProgressTarget {
+    ProgressBar* bar = nullptr;
+    int writingFd = -1;
+};
+
 OSErr ShowMovieProgress(Movie, std::int16_t message, std::int16_t, Fixed fraction, long refcon) {
-    auto* bar = reinterpret_cast<ProgressBar*>(refcon);
-    if (message == 1) bar->Update(static_cast<std::uint32_t>(fraction));
+    auto* target = reinterpret_cast<ProgressTarget*>(refcon);
+    if (message == 1) {
+        target->bar->Update(static_cast<std::uint32_t>(fraction));
+        if (target->writingFd >= 0)
+            (void)::sync_file_range(target->writingFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     return StopRequested() ? userCanceledErr : noErr;
 }
 
 struct MovieDisposer {
     void operator()(MovieObject* movie) const { DisposeMovie(movie); }
 };
+using MovieHolder = std::unique_ptr<MovieObject, MovieDisposer>;
 
 // The engine's status in words, for the messages a person reads.
 std::string StatusWords(OSErr status) {
@@ -68,15 +88,13 @@ std::string StatusWords(OSErr status) {
             return "the disk is full";
         case ioErr:
             return "a read or write failed";
-        case dupFNErr:
-            return "the file exists already";
         case fnfErr:
         case dirNFErr:
             return "its folder does not exist";
         case wPrErr:
         case wrPermErr:
         case permErr:
-            return "writing there is not permitted";
+            return "permission denied";
         case memFullErr:
             return "not enough memory";
         default:
@@ -89,17 +107,82 @@ bool Refuse(std::string& problem, const std::string& why) {
     return false;
 }
 
-}  // namespace
-
-bool StopRequested() { return stopRequested != 0; }
-
-void WatchForStopRequests() {
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    // Past a file-size limit a write then fails, and the conversion says
-    // so, instead of the process being killed with its work files left.
-    std::signal(SIGXFSZ, SIG_IGN);
+std::uint32_t MovieFileNow() {
+    // The engine's clock when a test set one, else the system's.
+    MovieFileClock clock = SetMovieFileClock({});
+    SetMovieFileClock(clock);
+    if (clock) return clock();
+    constexpr std::uint64_t k1904To1970 = 2082844800u;
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)) + k1904To1970);
 }
+
+// The movie straight from the clip's frames.
+MovieHolder BuildDirect(OpenedClip& clip, std::shared_ptr<ClipFrameSource>& frames,
+                        std::string& problem) {
+    const std::string clipPath = clip.stream.path();
+    frames =
+        std::make_shared<ClipFrameSource>(std::move(clip.stream), clip.header, clip.framesInFile);
+    OSErr status = noErr;
+    MovieHolder movie(BuildClipMovieFromFrames(frames, clip.header, clip.framesInFile, status));
+    if (!movie)
+        problem = "cannot build the movie of " + clipPath + ": " + StatusWords(status) + ".";
+    return movie;
+}
+
+// The movie the way the program's Import builds it: frame bitmaps, then the
+// image importer.
+MovieHolder BuildViaBitmaps(OpenedClip& clip, PrivateWorkFolder& work, std::string& problem) {
+    if (!work.Create(problem)) return nullptr;
+    // The system's limits, checked before any frame is written.
+    if (std::string why = PathLimitProblem(FrameFilePathIn(work.path(), clip.framesInFile));
+        !why.empty()) {
+        problem = "cannot write frame files into " + work.path() + ": " + why;
+        return nullptr;
+    }
+    {
+        ProgressBar bar(stderr, "Writing frames ", clip.framesInFile);
+        auto onFrame = [&](std::uint32_t n) {
+            bar.Update(n);
+            return !StopRequested();
+        };
+        if (!WriteClipFrames(clip, work.path(), onFrame, problem)) return nullptr;
+    }
+    clip.stream.Close();
+    OSErr status = noErr;
+    ProgressBar bar(stderr, "Importing frames", 0x10000);
+    ProgressTarget target{&bar};
+    MovieHolder movie(ImportClipFrames(work.path(), clip.header.frameRate, status,
+                                       ShowMovieProgress, reinterpret_cast<long>(&target)));
+    if (!movie)
+        problem = StopRequested() ? "The conversion of " + clip.stream.path() + " was stopped."
+                                  : "cannot import the frames of " + clip.stream.path() + ": " +
+                                        StatusWords(status) + ".";
+    return movie;
+}
+
+// Writes the movie into `file`, flushed to the disk.
+OSErr WriteMovieFile(Movie movie, const TemporaryMovie& file) {
+    std::shared_ptr<FileDataSource> out;
+    if (OSErr err = FileDataSource::Open(file.path(), true, out); err != noErr) return err;
+    ProgressBar bar(stderr, "Writing movie   ", 0x10000);
+    ProgressTarget target{&bar, file.fd()};
+    SetMovieProgressProc(movie, ShowMovieProgress, reinterpret_cast<long>(&target));
+    MovieProgress progress(movie, progressOpFlatten);
+    OSErr err = WriteFlattenedMovie(*movie, *out, true, false, MovieFileNow(), progress);
+    SetMovieProgressProc(movie, nullptr, 0);
+    return err;
+}
+
+std::string FrameRateProblem(const std::string& clipPath, double rate) {
+    if (ClipMovieTimeScale(rate) > 0) return {};
+    const std::string shown = "its frame rate (" + FrameRateText(rate) + ")";
+    if (rate < 1.0)
+        return clipPath + " cannot be converted: " + shown + " is below one frame per second.";
+    return clipPath + " cannot be converted: " + shown +
+           " is more than a movie's time scale holds (2147483647 units a second).";
+}
+
+}  // namespace
 
 std::string MoviePathForClip(const std::string& clipPath, const std::string& folder) {
     fs::path clip(clipPath);
@@ -110,72 +193,65 @@ std::string MoviePathForClip(const std::string& clipPath, const std::string& fol
     return ((folder.empty() ? clip.parent_path() : fs::path(folder)) / name).string();
 }
 
+std::string PathLimitProblem(const std::string& path) {
+    if (path.size() >= PATH_MAX)
+        return "its path has " + std::to_string(path.size()) +
+               " characters, and the system takes " + std::to_string(PATH_MAX - 1) + ".";
+    for (const fs::path& part : fs::path(path))
+        if (part.string().size() > NAME_MAX)
+            return "the name " + part.string() + " has " + std::to_string(part.string().size()) +
+                   " characters, and a file name holds at most " + std::to_string(NAME_MAX) + ".";
+    return {};
+}
+
 bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::string& problem) {
     OpenedClip clip;
     if (!OpenClip(job.clipPath, clip, problem)) return false;
+    const std::string clipPath = clip.stream.path();
     const ClipHeader& header = clip.header;
-    const TimeScale fps = ClipMovieTimeScale(header.frameRate);
-    if (fps <= 0)
-        return Refuse(problem, clip.stream.path() + " cannot be converted: its frame rate (" +
-                                   std::to_string(header.frameRate) +
-                                   ") is below one frame per second.");
-
+    if (std::string why = FrameRateProblem(clipPath, header.frameRate); !why.empty())
+        return Refuse(problem, why);
+    if (clip.framesInFile == 0)
+        return Refuse(
+            problem,
+            clipPath + " cannot be converted: it holds no frames" +
+                (header.frameCount > 0 ? " (the file ends before its first whole frame)." : "."));
+    const std::string& moviePath = job.moviePath;
+    if (std::string why = PathLimitProblem(moviePath); !why.empty())
+        return Refuse(problem, "cannot write the movie " + moviePath + ": " + why);
     std::error_code error;
-    const std::string moviePath = fs::absolute(job.moviePath, error).lexically_normal().string();
-    FileSpec movieSpec;
-    if (error || !SetFileSpecPath(movieSpec, moviePath))
-        return Refuse(problem, "cannot write " + job.moviePath +
-                                   ": movie paths are limited to 255 characters.");
-    if (fs::equivalent(clip.stream.path(), moviePath, error))
+    if (fs::equivalent(clipPath, moviePath, error))
         return Refuse(problem,
                       moviePath + " is the clip itself; choose another name for the movie.");
-    if (!job.replace && fs::exists(moviePath, error))
+    if (!job.replace && fs::exists(fs::symlink_status(moviePath, error)))
         return Refuse(problem, moviePath + " exists already; give -f to replace it.");
+
+    const std::string folder = fs::path(moviePath).parent_path().string();
+    RemoveDeadRunsMovies(folder);
+    TemporaryMovie temporary;
+    if (!temporary.Create(folder, problem))
+        return Refuse(problem, "cannot write the movie " + moviePath + ": " + problem);
     ReportShortClip(clip, "converting");
 
+    const TimeScale fps = ClipMovieTimeScale(header.frameRate);
+    const std::uint32_t frames = clip.framesInFile;
     PrivateWorkFolder work;
-    if (!work.Create(problem)) return false;
-    {
-        ProgressBar bar(stderr, "Writing frames ", clip.framesInFile);
-        auto onFrame = [&](std::uint32_t n) {
-            bar.Update(n);
-            return !StopRequested();
-        };
-        if (!WriteClipFrames(clip, work.path(), onFrame, problem)) return false;
+    std::shared_ptr<ClipFrameSource> source;
+    MovieHolder movie =
+        job.viaBitmaps ? BuildViaBitmaps(clip, work, problem) : BuildDirect(clip, source, problem);
+    if (!movie) return false;
+    OSErr status = WriteMovieFile(movie.get(), temporary);
+    if (status != noErr) {
+        if (status == userCanceledErr || StopRequested())
+            return Refuse(problem, "The conversion of " + clipPath + " was stopped.");
+        if (source && !source->problem().empty()) return Refuse(problem, source->problem());
+        return Refuse(problem,
+                      "cannot write the movie " + moviePath + ": " + StatusWords(status) + ".");
     }
-    clip.stream.Close();
-
-    OSErr status = noErr;
-    std::unique_ptr<MovieObject, MovieDisposer> movie;
-    {
-        ProgressBar bar(stderr, "Importing frames", 0x10000);
-        movie.reset(ImportClipFrames(work.path(), header.frameRate, status, ShowMovieProgress,
-                                     reinterpret_cast<long>(&bar)));
-    }
-    if (!movie)
-        return Refuse(problem, StopRequested()
-                                   ? "The conversion of " + clip.stream.path() + " was stopped."
-                                   : "cannot import the frames of " + clip.stream.path() + ": " +
-                                         StatusWords(status) + ".");
-    {
-        ProgressBar bar(stderr, "Writing movie   ", 0x10000);
-        SetMovieProgressProc(movie.get(), ShowMovieProgress, reinterpret_cast<long>(&bar));
-        std::int32_t createFlags =
-            createMovieFileDontCreateMovie | createMovieFileDontCreateResFile;
-        if (job.replace) createFlags |= createMovieFileDeleteCurFile;
-        Movie flattened = FlattenMovieData(
-            movie.get(), flattenAddMovieToDataFork | flattenForceMovieResourceBeforeMovieData,
-            &movieSpec, FOUR_CC("TVOD"), 0, createFlags);
-        // Read before any other movie call, each of which sets it anew.
-        status = GetMoviesError();
-        DisposeMovie(flattened);
-    }
-    if (status != noErr)
-        return Refuse(problem, status == userCanceledErr
-                                   ? "The conversion of " + clip.stream.path() + " was stopped."
-                                   : "cannot write the movie " + moviePath + ": " +
-                                         StatusWords(status) + ".");
-    announce = clip.stream.path() + " -> " + moviePath + " (" + std::to_string(clip.framesInFile) +
-               " frames at " + std::to_string(fps) + " frames per second)";
+    movie.reset();
+    source.reset();
+    if (!temporary.Place(moviePath, job.replace, problem)) return false;
+    announce = clipPath + " -> " + moviePath + " (" + std::to_string(frames) + " frames at " +
+               std::to_string(fps) + " frames per second)";
     return true;
 }

@@ -2,15 +2,19 @@
 
 #include <string>
 
-// Converting one clip into a movie file, the way the program's Import
-// command builds its movie: the frames as bitmaps in a private work folder,
-// imported as an image sequence at the clip's whole frame rate, then
-// flattened into a self-contained, fast-start movie.
+// Converting one clip into a movie file: by default straight from the
+// clip's frames into the movie's media (no frame files, no copy of the
+// frames on disk); with `viaBitmaps` the way the program's Import command
+// builds its movie, the frames as bitmaps in a private work folder imported
+// as an image sequence. Both give the same movie: one 'raw ' video track at
+// the clip's whole frame rate, flattened into a self-contained, fast-start
+// file.
 
 struct MovieConversion {
     std::string clipPath;
     std::string moviePath;
-    bool replace = false;  // an existing movie file may be replaced
+    bool replace = false;     // an existing movie file may be replaced
+    bool viaBitmaps = false;  // through frame bitmaps and the image importer
 };
 
 // Converts; false with `problem` set when the clip is refused or the movie
@@ -25,7 +29,6 @@ struct MovieConversion {
 // clip when `folder` is empty.
 std::string MoviePathForClip(const std::string& clipPath, const std::string& folder);
 
-// Whether the process was asked to stop (Ctrl+C); conversions check it
-// between frames and from the movie engine's progress.
-bool StopRequested();
-void WatchForStopRequests();
+// Why a path cannot be used at all (a name of more than 255 bytes, a path
+// beyond the system's limit); empty when it can.
+std::string PathLimitProblem(const std::string& path);

@@ -2,8 +2,17 @@
 
 #include <cstring>
 
+#include "quicktime/files/file_specs.h"
+
 std::string FileSpecPath(const FileSpec& spec) {
-    return std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+    std::string name(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+    // A spec whose folder and name together pass the 255 characters of the
+    // counted name holds the folder by id and the file name alone.
+    std::string folder;
+    if (!name.empty() && name.find('/') == std::string::npos && spec.parID != 0 &&
+        FolderOfId(spec.parID, folder) && folder.size() + 1 + name.size() > 255)
+        return folder + "/" + name;
+    return name;
 }
 
 bool SetFileSpecPath(FileSpec& spec, const std::string& path) {

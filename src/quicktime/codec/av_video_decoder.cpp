@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "quicktime/codec/esds.h"
+#include "quicktime/lifecycle/codec_log.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ const char* AvDecoderNameFor(FourCharCode format) {
 
 OSErr AvVideoDecoder::Create(const SampleDescription& description,
                              std::unique_ptr<AvVideoDecoder>& decoder) {
+    InstallCodecLog();
     const AVCodecID id = CodecIdFor(description.format);
     const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
     if (codec == nullptr) return noCodecErr;

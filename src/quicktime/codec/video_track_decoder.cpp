@@ -99,7 +99,17 @@ OSErr VideoTrackDecoder::DecodeWithCodec(const SampleTable& samples, std::size_t
     const bool goOn = active_ && sync >= firstFed_ && sync <= nextToFeed_ &&
                       (!haveOutput_ || wanted > lastOutputTime_);
     if (!goOn) Restart(sync);
+    const OSErr err = Feed(samples, index, picture);
+    // Whatever went wrong leaves the decoder in a state of its own: the
+    // next call starts again from a sync sample.
+    if (err != noErr) active_ = false;
+    return err;
+}
 
+OSErr VideoTrackDecoder::Feed(const SampleTable& samples, std::size_t index, QImage& picture) {
+    const std::uint16_t descriptionIndex = samples[index].descriptionIndex;
+    const TimeValue64 wanted = PresentationTime(samples[index]);
+    const std::size_t feedLimit = std::min(samples.count(), index + 1 + kSamplesPastTarget);
     for (;;) {
         bool got = false;
         std::int64_t pts = 0;
@@ -110,7 +120,8 @@ OSErr VideoTrackDecoder::DecodeWithCodec(const SampleTable& samples, std::size_t
             if (pts >= wanted) return decoder_->ConvertLastPicture(picture);
             continue;
         }
-        if (nextToFeed_ < samples.count() &&
+        // A drained decoder takes no more samples until it is flushed.
+        if (!drained_ && nextToFeed_ < feedLimit &&
             samples[nextToFeed_].descriptionIndex == descriptionIndex) {
             const std::size_t feed = nextToFeed_++;
             if (OSErr err = samples.ReadSample(feed, buffer_); err != noErr) return err;
@@ -126,7 +137,6 @@ OSErr VideoTrackDecoder::DecodeWithCodec(const SampleTable& samples, std::size_t
             if (OSErr err = decoder_->SendEnd(); err != noErr) return err;
             continue;
         }
-        active_ = false;
         return codecBadDataErr;
     }
 }

@@ -17,9 +17,15 @@ class AvVideoDecoder;
 // sample at or before the one wanted. The decoder and its place are kept
 // between calls: asking for the following frames (playing, stepping)
 // feeds only the samples in between, and asking for the same frame again
-// decodes nothing.
+// decodes nothing. A frame that does not come out within
+// kSamplesPastTarget samples past its own (a damaged stream) is given up:
+// the call answers its error and the next one starts afresh, so a damaged
+// movie never costs the rest of its media on every draw.
 class VideoTrackDecoder {
   public:
+    // More than any decoder holds pictures back (H.264 reorders at most 16).
+    static constexpr std::size_t kSamplesPastTarget = 24;
+
     VideoTrackDecoder();
     ~VideoTrackDecoder();
     VideoTrackDecoder(const VideoTrackDecoder&) = delete;
@@ -41,6 +47,7 @@ class VideoTrackDecoder {
     [[nodiscard]] OSErr DecodeWithCodec(const SampleTable& samples, std::size_t index,
                                         QImage& picture);
     void Restart(std::size_t syncIndex);
+    [[nodiscard]] OSErr Feed(const SampleTable& samples, std::size_t index, QImage& picture);
 
     // Samples in presentation order, when composition offsets reorder them.
     std::vector<std::pair<TimeValue64, std::size_t>> presentation_;

@@ -62,8 +62,12 @@ OSErr FSMakeFSSpec(std::int16_t vRefNum, std::int32_t dirID, ConstStr255Param na
     }
     FileSpec made;
     made.vRefNum = vRefNum;
-    if (!SetFileSpecPath(made, path)) return bdNamErr;
     made.parID = FolderIdOf(FolderOfPath(path));
+    // A path past what the counted name holds keeps its folder by id and
+    // only its file name (see FileSpecPath).
+    if (!SetFileSpecPath(made, path) &&
+        !SetFileSpecPath(made, std::filesystem::path(path).filename().string()))
+        return bdNamErr;
     *spec = made;
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 ? noErr : fnfErr;
@@ -72,9 +76,18 @@ OSErr FSMakeFSSpec(std::int16_t vRefNum, std::int32_t dirID, ConstStr255Param na
 OSErr NativePathNameToFSSpec(const char* path, FileSpec* spec, long /*flags*/) {
     if (path == nullptr || spec == nullptr) return paramErr;
     const std::string text(path);
-    if (text.empty() || text.size() > 255) return bdNamErr;
+    if (text.empty()) return bdNamErr;
+    // Any path the system takes: a long one is given as its folder's id and
+    // its file name.
+    std::int32_t folder = 0;
+    std::string name = text;
+    if (text.size() > 255) {
+        folder = FolderIdOf(FolderOfPath(text));
+        name = std::filesystem::path(text).filename().string();
+    }
+    if (name.empty() || name.size() > 255) return bdNamErr;
     unsigned char counted[256];
-    counted[0] = static_cast<unsigned char>(text.size());
-    std::copy(text.begin(), text.end(), counted + 1);
-    return FSMakeFSSpec(0, 0, counted, spec);
+    counted[0] = static_cast<unsigned char>(name.size());
+    std::copy(name.begin(), name.end(), counted + 1);
+    return FSMakeFSSpec(0, folder, counted, spec);
 }

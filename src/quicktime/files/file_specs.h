@@ -22,12 +22,15 @@ using ConstStr255Param = const unsigned char*;
 // is taken inside that folder. A name that starts with '/' is a full path
 // whatever the id. The FileSpec is filled even when no such file exists yet;
 // the result says whether it does: 0, or -43 when the file (or its folder)
-// is missing. -50 without a name or spec, -37 for an empty name or a path
-// past 255 characters, -120 for a folder id this engine never gave.
+// is missing. A path past the 255 characters of the counted name is kept as
+// its folder's id and its file name, which FileSpecPath joins again. -50
+// without a name or spec, -37 for an empty name or a file name past 255
+// characters, -120 for a folder id this engine never gave.
 [[nodiscard]] OSErr FSMakeFSSpec(std::int16_t vRefNum, std::int32_t dirID, ConstStr255Param name,
                                  FileSpec* spec);
 
-// The same for a native path (zero-terminated); `flags` is unused.
+// The same for a native path (zero-terminated) of any length the system
+// takes; `flags` is unused.
 [[nodiscard]] OSErr NativePathNameToFSSpec(const char* path, FileSpec* spec, long flags);
 
 // The folder id of `folder` (a path), handed out on first use.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "quicktime/files/clip_content.h"
 #include "win/full_io.h"
 #include "win/regular_file.h"
 
@@ -45,24 +46,6 @@ OSType ImageType(const std::uint8_t* head, std::size_t size) {
             return FOUR_CC("BMPf");
     }
     return 0;
-}
-
-bool HasClipName(const std::string& name) {
-    return name.size() > 4 && (name.ends_with(".kvd") || name.ends_with(".KVD"));
-}
-
-// A clip header whose sizes could describe real frames: the same test the
-// clip reader applies before it reads any frame.
-bool IsPlausibleClipHeader(const std::uint8_t* head, std::size_t size) {
-    if (size < kHeadSize) return false;
-    const std::uint32_t width = (head[0] << 8) | head[1];
-    const std::uint32_t height = (head[2] << 8) | head[3];
-    const std::uint32_t frameBytes = Big32(head + 6);
-    const std::uint64_t bits = Big64(head + 22);
-    double rate = 0;
-    std::memcpy(&rate, &bits, sizeof(rate));
-    return width > 0 && height > 0 && frameBytes % 2 == 0 && frameBytes >= 2ull * width * height &&
-           std::isfinite(rate) && rate >= 0;
 }
 
 // Walks the top-level atoms: an 'ftyp' names the brand ('qt  ' for a
@@ -124,7 +107,9 @@ OSType RecognizeFileType(const std::string& path) {
     if (!ReadAt(fd.get(), 0, head, headSize)) return unknown;
     if (OSType image = ImageType(head, headSize)) return image;
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    if (HasClipName(name) && IsPlausibleClipHeader(head, headSize)) return FOUR_CC("KVD ");
+    if (IsClipFileName(name) && headSize == kClipHeaderBytes &&
+        CheckClipHeaderBytes(head) == ClipHeaderFault::kNone)
+        return FOUR_CC("KVD ");
     if (OSType movie = MovieType(fd.get(), length)) return movie;
     return unknown;
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -78,34 +79,36 @@ class FrameWriter {
     std::vector<PendingFrame> pending_;
 };
 
-// The description index for frames of a size, added on first use (an
-// existing 'raw ' 24-bit one of that size in a target's media is reused).
+// The description index for frames of a size and depth, added on first use
+// (an existing 'raw ' one of that size and depth in a target's media is
+// reused).
 class RawDescriptions {
   public:
     explicit RawDescriptions(Media media) : media_(media) {
         const auto& existing = media->samples.descriptions();
         for (std::size_t i = 0; i < existing.size(); ++i)
-            if (existing[i].format == kRawVideoFormat && existing[i].depth == 24)
-                indices_.emplace(std::pair(int(existing[i].width), int(existing[i].height)),
+            if (existing[i].format == kRawVideoFormat)
+                indices_.emplace(Key{existing[i].width, existing[i].height, existing[i].depth},
                                  static_cast<long>(i + 1));
     }
-    [[nodiscard]] OSErr IndexFor(int width, int height, long& index) {
-        auto it = indices_.find({width, height});
+    [[nodiscard]] OSErr IndexFor(int width, int height, int depth, long& index) {
+        auto it = indices_.find({width, height, depth});
         if (it != indices_.end()) {
             index = it->second;
             return noErr;
         }
-        if (OSErr err =
-                AddMediaSampleDescription(media_, MakeRawVideoDescription(width, height), &index);
+        if (OSErr err = AddMediaSampleDescription(
+                media_, MakeRawVideoDescription(width, height, depth), &index);
             err != noErr)
             return err;
-        indices_.emplace(std::pair(width, height), index);
+        indices_.emplace(Key{width, height, depth}, index);
         return noErr;
     }
 
   private:
+    using Key = std::tuple<int, int, int>;
     Media media_;
-    std::map<std::pair<int, int>, long> indices_;
+    std::map<Key, long> indices_;
 };
 
 OSErr ImportImages(const ImageMovieImporter& settings, const std::vector<std::string>& files,
@@ -154,14 +157,24 @@ OSErr ImportImages(const ImageMovieImporter& settings, const std::vector<std::st
     RawDescriptions descriptions(media);
     FrameWriter writer(media, spool, duration);
     media->samples.Reserve(media->samples.count() + files.size());
+    std::vector<std::uint8_t> wide;  // a frame at depth 32
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i > 0)
             if (OSErr err = ReadImageFrame(files[i], buffers); err != noErr) return err;
+        // Widths that are not a multiple of 4 are stored at depth 32, which
+        // every reader decodes alike.
+        const int depth = RawVideoStorageDepth(buffers.width);
+        const std::vector<std::uint8_t>* frame = &buffers.frame;
+        if (depth == 32) {
+            wide.resize(RawVideoFrameBytesAtDepth(buffers.width, buffers.height, 32));
+            RawVideo24To32(buffers.frame.data(), buffers.width, buffers.height, wide.data());
+            frame = &wide;
+        }
         long description = 0;
-        if (OSErr err = descriptions.IndexFor(buffers.width, buffers.height, description);
+        if (OSErr err = descriptions.IndexFor(buffers.width, buffers.height, depth, description);
             err != noErr)
             return err;
-        if (OSErr err = writer.Add(buffers.frame, description); err != noErr) return err;
+        if (OSErr err = writer.Add(*frame, description); err != noErr) return err;
         if (OSErr err = progress.Update(i + 1, files.size()); err != noErr) return err;
     }
     if (OSErr err = writer.Flush(); err != noErr) return err;

@@ -8,8 +8,10 @@
 
 // Movie importers ('eat ' components). The engine's own is the image
 // importer, 'eat '/'grip': still images, or with the image-sequence switch
-// on, a numbered run of them, become 24-bit RGB ('raw ') video frames of a
-// track, one sample per image lasting the sample duration. The frame bytes
+// on, a numbered run of them, become uncompressed RGB ('raw ') video frames
+// of a track, one sample per image lasting the sample duration: 24-bit when
+// the width is a multiple of 4, otherwise 32-bit with an opaque alpha, so
+// that every reader decodes them alike. The frame bytes
 // go to a spool file, so a long sequence does not sit in memory and the
 // movie does not depend on the image files afterwards.
 //

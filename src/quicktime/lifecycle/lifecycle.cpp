@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "quicktime/components/components.h"
+#include "quicktime/lifecycle/codec_log.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ std::atomic<int> moviesEntered{0};
 void SetEngineCheckForTesting(EngineCheck check) { engineCheck = check; }
 
 OSErr InitializeQTML(long /*flags*/) {
+    InstallCodecLog();
     EngineCheck check = engineCheck.load();
     const OSErr err = check != nullptr ? check() : CheckCodecLibraries();
     if (err != noErr) {

@@ -10,7 +10,8 @@
 // Checks that the engine can work (the codec libraries it was built with
 // are the ones loaded and have the decoders it needs) and registers its
 // components. 0 when ready; -2092 when the codec libraries cannot be used.
-// `flags` is unused. May be called again after TerminateQTML.
+// `flags` is unused. May be called again after TerminateQTML. Installs the
+// codec libraries' log first (codec_log.h): silent unless asked for.
 [[nodiscard]] OSErr InitializeQTML(long flags);
 void TerminateQTML();
 

@@ -11,6 +11,7 @@
 
 #include "quicktime/atoms/movie_file_writer.h"
 #include "quicktime/atoms/movie_reader.h"
+#include "quicktime/demux/foreign_movie.h"
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"
@@ -122,7 +123,12 @@ OSErr NewMovieFromDataSource(Movie* movie, const DataSourceRef& source, std::int
     if (!movie || !source) return SetMoviesError(paramErr);
     *movie = nullptr;
     std::unique_ptr<MovieObject> read;
-    if (OSErr err = ReadMovie(source, read); err != noErr) return SetMoviesError(err);
+    if (OSErr err = ReadMovie(source, read); err != noErr) {
+        // Other containers are read by libavformat's demuxers.
+        if (!IsForeignMovieFile(source)) return SetMoviesError(err);
+        if (OSErr foreign = ReadForeignMovie(source, read); foreign != noErr)
+            return SetMoviesError(foreign);
+    }
     read->active = (flags & newMovieActive) != 0;
     *movie = read.release();
     return SetMoviesError(noErr);
@@ -151,6 +157,8 @@ OSErr UpdateMovieResource(Movie movie, std::int16_t resRefNum, std::int16_t, con
     if (it == OpenFiles().end()) return SetMoviesError(rfNumErr);
     const std::shared_ptr<FileDataSource>& file = it->second.file;
     if (!file->writable()) return SetMoviesError(wrPermErr);
+    // A movie read from another container is saved as a new movie file.
+    if (IsForeignMovieFile(file)) return SetMoviesError(invalidMovie);
     OSErr err = UpdateMovieInFile(*movie, file, Now());
     if (err == noErr) movie->file = file;
     return SetMoviesError(err);

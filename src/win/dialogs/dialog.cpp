@@ -21,6 +21,17 @@ DialogState* StateOf(HWND dialog) {
     return window ? window->dialog.get() : nullptr;
 }
 
+// The focus that WM_INITDIALOG's TRUE asked for while the dialog was
+// hidden, given now; false when none was pending.
+bool ApplyPendingFocus(HWND dialog) {
+    DialogState* state = StateOf(dialog);
+    if (!state || !IsWindow(state->focusOnShow)) return false;
+    HWND focus = state->focusOnShow;
+    state->focusOnShow = nullptr;
+    SetFocus(focus);
+    return true;
+}
+
 bool IsPushButton(HWND control) {
     LRESULT code = SendMessageA(control, WM_GETDLGCODE, 0, 0);
     return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
@@ -96,10 +107,12 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& description, H
     state->font = DialogFont();
 
     for (const DialogItemTemplate& item : description.items) {
+        // The dialog manager's controls keep their creation to themselves.
         HWND control = CreateWindowExA(
-            item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
-            DialogUnitsToPixelsX(item.x, base), DialogUnitsToPixelsY(item.y, base),
-            DialogUnitsToPixelsX(item.cx, base), DialogUnitsToPixelsY(item.cy, base), dialog,
+            item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
+            item.style | WS_CHILD, DialogUnitsToPixelsX(item.x, base),
+            DialogUnitsToPixelsY(item.y, base), DialogUnitsToPixelsX(item.cx, base),
+            DialogUnitsToPixelsY(item.cy, base), dialog,
             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance, nullptr);
         if (!control) continue;
         // The template's order is the tab order: each control goes below the
@@ -114,13 +127,36 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& description, H
     }
     if (description.style & DS_SETFONT)
         SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), 0);
+    // TRUE from WM_INITDIALOG gives the focus to the first tab stop: at once
+    // when the dialog is on the screen, else when it is shown and activated
+    // (DefDlgProcA's WM_ACTIVATE). FALSE leaves it where the procedure put it.
     HWND focus = FirstTabStop(dialog);
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), param) &&
-        IsWindow(dialog) && focus && IsWindow(focus))
-        SetFocus(focus);
+        IsWindow(dialog) && focus && IsWindow(focus)) {
+        if (IsWindowVisible(dialog))
+            SetFocus(focus);
+        else if (DialogState* initialised = StateOf(dialog))
+            initialised->focusOnShow = focus;
+    }
     if (!IsWindow(dialog)) return nullptr;
-    if ((description.style & WS_VISIBLE) && !modal) ShowWindow(dialog, SW_SHOWNORMAL);
+    if ((description.style & WS_VISIBLE) && !modal) {
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        if (IsWindow(dialog) && GetActiveWindow() == dialog) ApplyPendingFocus(dialog);
+    }
     return IsWindow(dialog) ? dialog : nullptr;
+}
+
+// A modal dialog is activated as it is told it shows, and appears after:
+// its focus is in place by the time it is on the screen.
+void ShowModal(HWND dialog) {
+    SendMessageA(dialog, WM_SHOWWINDOW, TRUE, 0);
+    if (!IsWindow(dialog)) return;
+    ActivateTopLevel(dialog, false);
+    // Already active (its procedure set the focus in WM_INITDIALOG).
+    ApplyPendingFocus(dialog);
+    if (!IsWindow(dialog)) return;
+    SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -145,8 +181,9 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     INT_PTR result = -1;
     if (dialog) {
         DialogState* state = StateOf(dialog);
+        if (state && !state->ended && disabledOwner) state->disabledOwner = ownerTop;
         if (state && !state->ended) {
-            ShowWindow(dialog, SW_SHOWNORMAL);
+            ShowModal(dialog);
             UpdateWindow(dialog);
         }
         for (;;) {
@@ -171,7 +208,9 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
         state = StateOf(dialog);
         if (state && state->ended) result = state->result;
     }
-    if (disabledOwner && IsWindow(ownerTop)) {
+    // A dialog that ended without EndDialog (or in WM_INITDIALOG) still
+    // gives its owner back.
+    if (disabledOwner && IsWindow(ownerTop) && !IsWindowEnabled(ownerTop)) {
         EnableWindow(ownerTop, TRUE);
         if (dialog && GetActiveWindow() == dialog) SetActiveWindow(ownerTop);
     }
@@ -179,14 +218,20 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     return result;
 }
 
+// The owner is enabled before the dialog is hidden, so that hiding the
+// dialog passes the activation, and with it the focus, back to the owner.
 BOOL EndDialog(HWND dialog, INT_PTR result) {
     DialogState* state = StateOf(dialog);
     if (!state) return FALSE;
     state->ended = true;
     state->result = result;
-    if (state->modal)
-        SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!state->modal) return TRUE;
+    HWND owner = state->disabledOwner;
+    state->disabledOwner = nullptr;
+    if (owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+    if (!IsWindow(dialog)) return TRUE;
+    SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }
 
@@ -214,7 +259,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     switch (message) {
         case WM_INITDIALOG:
-            return TRUE;
+            // A procedure's FALSE stands: it has placed the focus itself.
+            return state && state->proc ? FALSE : TRUE;
         case WM_CLOSE: {
             HWND cancel = GetDlgItem(dialog, IDCANCEL);
             if (!cancel || IsWindowEnabled(cancel))
@@ -229,7 +275,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;
         }
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE) {
+            if (LOWORD(wParam) != WA_INACTIVE && ApplyPendingFocus(dialog)) {
+            } else if (LOWORD(wParam) != WA_INACTIVE) {
                 HWND focus = GetFocus();
                 if (focus != dialog && !IsChild(dialog, focus))
                     if (HWND first = FirstTabStop(dialog)) SetFocus(first);

@@ -2,30 +2,20 @@
 #include <cmath>
 #include <string>
 
-#include "win/windows/builtin_classes.h"
+#include "win/mdi/mdi_client_state.h"
 #include "win/mdi_api.h"
 #include "win/menu_api.h"
 #include "win/message_api.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
+#include "win/windows/builtin_classes.h"
 #include "win/windows/window_internal.h"
 
 // The MDI client and the default procedures of the frame and its children.
 
 namespace {
 
-struct MdiClientState : ControlState {
-    HWND active = nullptr;
-    HMENU windowMenu = nullptr;
-    UINT firstChildId = 0;
-    int created = 0;  // children made so far, for the staggered default place
-};
-
-MdiClientState* StateOf(HWND client) {
-    Window* window = LookUpWindow(client);
-    if (!window || !IsMdiClient(*window)) return nullptr;
-    return dynamic_cast<MdiClientState*>(window->control.get());
-}
+MdiClientState* StateOf(HWND client) { return MdiStateOf(client); }
 
 // The client's MDI children, top of the z-order first.
 std::vector<HWND> ChildrenOf(HWND client) {
@@ -37,6 +27,8 @@ std::vector<HWND> ChildrenOf(HWND client) {
             children.push_back(handle);
     return children;
 }
+
+bool IsSystemCommand(UINT id) { return id >= 0xF000 && (id & 0xF) == 0; }
 
 int Spacing() { return GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME); }
 
@@ -88,7 +80,7 @@ void Cascade(HWND client) {
     int n = 0;
     for (HWND child : children) {
         if (!IsWindowVisible(child) || IsIconic(child)) continue;
-        if (IsZoomed(child)) ShowWindow(child, SW_RESTORE);
+        if (IsZoomed(child)) ShowWindow(child, SW_SHOWNOACTIVATE);
         int offset = spacing * (n++ % (stagger + 1));
         SetWindowPos(child, nullptr, offset, offset, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -132,7 +124,7 @@ void Tile(HWND client, WPARAM how) {
                          area.top + (line + 1) * rowHeight};
             }
             HWND child = tiled[static_cast<size_t>(index)];
-            if (IsZoomed(child)) ShowWindow(child, SW_RESTORE);
+            if (IsZoomed(child)) ShowWindow(child, SW_SHOWNOACTIVATE);
             SetWindowPos(child, nullptr, place.left, place.top, RectWidth(place), RectHeight(place),
                          SWP_NOZORDER | SWP_NOACTIVATE);
         }
@@ -173,42 +165,46 @@ HWND NeighbourOf(HWND client, HWND from, bool next) {
     return nullptr;
 }
 
-// A child on its way out: the next one takes over the activation, and the
-// ids and the window menu close the gap it leaves.
+// The child that takes over from `child`, which is going: the one below it
+// in the z-order, wrapping to the top, that is visible and enabled.
+HWND SuccessorOf(HWND client, HWND child) {
+    const std::vector<HWND>& order = LookUpWindow(client)->children;
+    auto at = std::find(order.begin(), order.end(), child);
+    std::vector<HWND> after(at == order.end() ? order.begin() : at + 1, order.end());
+    after.insert(after.end(), order.begin(), at);
+    for (HWND candidate : after) {
+        Window* other = LookUpWindow(candidate);
+        if (other && candidate != child && IsMdiChild(*other) && !other->destroying &&
+            IsWindowVisible(candidate) && IsWindowEnabled(candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
+// A child on its way out: the next one takes over the activation (and the
+// maximised state, when the going one had it), and the ids and the window
+// menu close the gap it leaves.
 void ForgetChild(HWND client, HWND child) {
     MdiClientState* state = StateOf(client);
     Window* window = LookUpWindow(child);
     if (!state || !window || window->parent != client || !IsMdiChild(*window)) return;
-    if (state->active == child) {
-        // The one below it in the z-order takes over, wrapping to the top;
-        // the child itself already counts as gone for ChildrenOf.
-        const std::vector<HWND>& order = LookUpWindow(client)->children;
-        auto at = std::find(order.begin(), order.end(), child);
-        std::vector<HWND> after(at == order.end() ? order.begin() : at + 1, order.end());
-        after.insert(after.end(), order.begin(), at);
-        HWND next = nullptr;
-        for (HWND candidate : after) {
-            Window* other = LookUpWindow(candidate);
-            if (other && IsMdiChild(*other) && !other->destroying && IsWindowVisible(candidate) &&
-                IsWindowEnabled(candidate)) {
-                next = candidate;
-                break;
-            }
-        }
-        ActivateMdiChild(client, next);
-    }
+    if (state->maximized == child) state->going = child;
+    if (state->active == child) ActivateMdiChild(client, SuccessorOf(client, child));
+    state = StateOf(client);
+    if (!state) return;
+    if (state->going == child) state->going = nullptr;
+    if (state->maximized == child) NoteChildSize(client, child, SIZE_RESTORED);
     Renumber(client);
     RefreshWindowMenu(client);
 }
 
+// WM_MDIDESTROY: the next child is activated, then the child is hidden
+// (WM_SHOWWINDOW first, as ShowWindow does) and destroyed.
 void DestroyChild(HWND client, HWND child) {
-    MdiClientState* state = StateOf(client);
     Window* window = LookUpWindow(child);
-    if (!state || !window || window->parent != client) return;
-    if (state->active == child) {
-        HWND next = NeighbourOf(client, child, true);
-        ActivateMdiChild(client, next);
-    }
+    if (!StateOf(client) || !window || window->parent != client) return;
+    ForgetChild(client, child);
+    if (IsWindowVisible(child)) ShowWindow(child, SW_HIDE);
     DestroyWindow(child);
     Renumber(client);
     RefreshWindowMenu(client);
@@ -216,11 +212,20 @@ void DestroyChild(HWND client, HWND child) {
 
 }  // namespace
 
+MdiClientState* MdiStateOf(HWND client) {
+    Window* window = LookUpWindow(client);
+    if (!window || !IsMdiClient(*window)) return nullptr;
+    return dynamic_cast<MdiClientState*>(window->control.get());
+}
+
 HWND ActiveMdiChild(HWND client) {
     MdiClientState* state = StateOf(client);
     return state && LookUpWindow(state->active) ? state->active : nullptr;
 }
 
+// The previous child is told first (WM_NCACTIVATE, WM_MDIACTIVATE); the new
+// one takes over a maximised state, is raised, told, and gets the focus
+// through the client when the frame is active.
 void ActivateMdiChild(HWND client, HWND child) {
     MdiClientState* state = StateOf(client);
     if (!state) return;
@@ -239,16 +244,32 @@ void ActivateMdiChild(HWND client, HWND child) {
     if (!state) return;
     state->active = child;
     if (previous && LookUpWindow(previous)) NotifyDisplay(previous, kWindowActivation);
-    if (child && LookUpWindow(child)) {
-        SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        SendMessageA(child, WM_NCACTIVATE, TRUE, 0);
-        Window* frame = TopLevelOf(LookUpWindow(client));
-        if (frame && frame->handle == GetActiveWindow() && LookUpWindow(child)) SetFocus(child);
-        if (LookUpWindow(child))
-            SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous),
-                         reinterpret_cast<LPARAM>(child));
-        if (LookUpWindow(child)) NotifyDisplay(child, kWindowActivation);
+    if (!child || !LookUpWindow(child)) {
+        RefreshWindowMenu(client);
+        return;
     }
+    if (IsWindow(state->maximized) && state->maximized != child && !IsZoomed(child)) {
+        if (IsWindowVisible(child))
+            ShowWindow(child, SW_SHOWMAXIMIZED);
+        else
+            MinMaximizeHidden(child, SW_SHOWMAXIMIZED);
+        state = StateOf(client);
+        if (!state || state->active != child || !LookUpWindow(child)) return;
+    }
+    SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!LookUpWindow(child)) return;
+    SendMessageA(child, WM_NCACTIVATE, TRUE, 0);
+    Window* frame = TopLevelOf(LookUpWindow(client));
+    if (frame && frame->handle == GetActiveWindow() && LookUpWindow(child)) {
+        if (GetFocus() == client)
+            SendMessageA(client, WM_SETFOCUS, reinterpret_cast<WPARAM>(client), 0);
+        else
+            SetFocus(client);
+    }
+    if (LookUpWindow(child))
+        SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous),
+                     reinterpret_cast<LPARAM>(child));
+    if (LookUpWindow(child)) NotifyDisplay(child, kWindowActivation);
     RefreshWindowMenu(client);
 }
 
@@ -288,6 +309,9 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
                 state->windowMenu = data->hWindowMenu;
                 state->firstChildId = data->idFirstChild;
             }
+            char title[260] = {};
+            GetWindowTextA(window->parent, title, static_cast<int>(sizeof title));
+            state->frameTitle = title;
             window->control = std::move(state);
             return DefWindowProcA(client, message, wParam, lParam);
         }
@@ -310,8 +334,11 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_MDIACTIVATE: {
             HWND child = reinterpret_cast<HWND>(wParam);
-            if (Window* window = LookUpWindow(child); window && window->parent == client)
-                ActivateMdiChild(client, child);
+            // Raising the child asks it to activate itself (WM_CHILDACTIVATE,
+            // which DefMDIChildProcA answers).
+            if (Window* window = LookUpWindow(child);
+                window && window->parent == client && ActiveMdiChild(client) != child)
+                SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             return 0;
         }
         case WM_MDIGETACTIVE: {
@@ -351,6 +378,8 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
             HMENU old = GetMenu(GetParent(client));
             if (lParam) state->windowMenu = reinterpret_cast<HMENU>(lParam);
             if (wParam) SetMenu(GetParent(client), reinterpret_cast<HMENU>(wParam));
+            // A maximised child's system menu and boxes move to the new bar.
+            UpdateFrameMenu(client);
             RefreshWindowMenu(client);
             return reinterpret_cast<LRESULT>(old);
         }
@@ -373,6 +402,10 @@ LRESULT DefFrameProcA(HWND frame, HWND client, UINT message, WPARAM wParam, LPAR
     switch (message) {
         case WM_COMMAND: {
             UINT id = LOWORD(wParam);
+            // The maximised child's system menu and boxes in the frame's menu
+            // bar answer as its own system commands; keys do not.
+            if (IsSystemCommand(id) && HIWORD(wParam) == 0 && IsWindow(state->maximized))
+                return SendMessageA(state->maximized, WM_SYSCOMMAND, id, lParam);
             for (HWND child : ChildrenOf(client)) {
                 if (GetDlgCtrlID(child) != static_cast<int>(id)) continue;
                 if (IsIconic(child)) ShowWindow(child, SW_RESTORE);
@@ -388,6 +421,12 @@ LRESULT DefFrameProcA(HWND frame, HWND client, UINT message, WPARAM wParam, LPAR
         case WM_SETFOCUS:
             SetFocus(client);
             return 0;
+        case WM_SETTEXT: {
+            const char* text = reinterpret_cast<const char*>(lParam);
+            state->frameTitle = text ? text : "";
+            UpdateFrameText(client);
+            return TRUE;
+        }
         case WM_SIZE:
             MoveWindow(client, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             return 0;
@@ -404,8 +443,13 @@ LRESULT DefMDIChildProcA(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SETTEXT: {
             LRESULT result = DefWindowProcA(child, message, wParam, lParam);
             RefreshWindowMenu(client);
+            if (MdiClientState* state = StateOf(client); state && state->maximized == child)
+                UpdateFrameText(client);
             return result;
         }
+        case WM_SIZE:
+            NoteChildSize(client, child, wParam);
+            return DefWindowProcA(child, message, wParam, lParam);
         case WM_CLOSE:
             SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
             return 0;

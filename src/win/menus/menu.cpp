@@ -48,7 +48,7 @@ MenuItem* FindItem(HMENU handle, UINT item, UINT flags, Menu** owner = nullptr) 
 MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
     MenuItem item;
     item.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR |
-                          MF_MENUBREAK | MF_MENUBARBREAK | MF_DEFAULT);
+                          MF_MENUBREAK | MF_MENUBARBREAK | MF_DEFAULT | MF_BITMAP | MF_HELP);
     if (flags & MF_POPUP)
         item.popup = reinterpret_cast<HMENU>(idOrPopup);
     else

@@ -144,7 +144,7 @@ void ActivateForPress(HWND target, LRESULT hit, UINT buttonMessage) {
     LRESULT answer =
         SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topWindow),
                      MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(buttonMessage)));
-    if (answer == MA_NOACTIVATE || answer == 4 /* MA_NOACTIVATEANDEAT */) return;
+    if (answer == MA_NOACTIVATE || answer == MA_NOACTIVATEANDEAT) return;
     if (topInactive && LookUpWindow(topWindow)) ActivateTopLevel(topWindow, true);
     if (childInactive && LookUpWindow(child)) ActivateMdiChild(client, child);
 }
@@ -184,8 +184,8 @@ bool MakeMouseMessage(WindowSystem& system, const InputEvent& event, MSG& messag
         bool left = event.button == MouseButton::kLeft;
         clientMessage = event.down ? (left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN)
                                    : (left ? WM_LBUTTONUP : WM_RBUTTONUP);
-        nonClientMessage = event.down ? (left ? WM_NCLBUTTONDOWN : WM_NCLBUTTONDOWN + 3)
-                                      : (left ? WM_NCLBUTTONUP : WM_NCLBUTTONUP + 3);
+        nonClientMessage = event.down ? (left ? WM_NCLBUTTONDOWN : WM_NCRBUTTONDOWN)
+                                      : (left ? WM_NCLBUTTONUP : WM_NCRBUTTONUP);
         if (event.down) {
             ActivateForPress(target, hit, clientMessage);
             if (!LookUpWindow(target)) return false;

@@ -1,13 +1,18 @@
 #include "win/qt/menu_bar_builder.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QToolButton>
 
 #include <string>
+#include <vector>
 
 #include "win/menu_api.h"
 #include "win/qt/qt_text.h"
+#include "win/win_messages.h"
 
 namespace {
 
@@ -76,11 +81,80 @@ void FillMenu(QMenu& target, HMENU menu, const std::function<void(UINT command)>
     Fill(target, menu, chosen, 0);
 }
 
+namespace {
+
+// A maximised MDI child's caption boxes stand at the bar's right end as
+// bitmap items (MF_BITMAP | MF_HELP) with system commands for ids.
+bool IsCaptionBox(HMENU menu, int position) {
+    const UINT state = GetMenuState(menu, UINT(position), MF_BYPOSITION);
+    return state != UINT(-1) && !(state & MF_POPUP) &&
+           (state & (MF_BITMAP | MF_HELP)) == (MF_BITMAP | MF_HELP);
+}
+
+// The child's system menu, first in the bar as a bitmap popup.
+bool IsSystemMenuItem(HMENU menu, int position) {
+    const UINT state = GetMenuState(menu, UINT(position), MF_BYPOSITION);
+    return state != UINT(-1) && (state & MF_POPUP) && (state & MF_BITMAP);
+}
+
+struct BoxLook {
+    UINT command;
+    QStyle::StandardPixmap icon;
+    const char* name;
+};
+
+constexpr BoxLook kBoxLooks[] = {
+    {UINT(SC_MINIMIZE), QStyle::SP_TitleBarMinButton, "childMinimizeBox"},
+    {UINT(SC_RESTORE), QStyle::SP_TitleBarNormalButton, "childRestoreBox"},
+    {UINT(SC_CLOSE), QStyle::SP_TitleBarCloseButton, "childCloseBox"},
+};
+
+void ClearCaptionBoxes(QMenuBar& bar) {
+    if (QWidget* old = bar.cornerWidget(Qt::TopRightCorner)) {
+        bar.setCornerWidget(nullptr, Qt::TopRightCorner);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void AddCaptionBoxes(QMenuBar& bar, const std::vector<UINT>& commands,
+                     const std::function<void(UINT command)>& chosen) {
+    if (commands.empty()) return;
+    auto* boxes = new QWidget(&bar);
+    boxes->setObjectName("childCaptionBoxes");
+    auto* layout = new QHBoxLayout(boxes);
+    layout->setContentsMargins(0, 0, 2, 0);
+    layout->setSpacing(0);
+    for (UINT command : commands) {
+        auto* button = new QToolButton(boxes);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        for (const BoxLook& look : kBoxLooks) {
+            if (look.command != command) continue;
+            button->setIcon(bar.style()->standardIcon(look.icon, nullptr, button));
+            button->setObjectName(look.name);
+        }
+        QObject::connect(button, &QToolButton::clicked, &bar,
+                         [chosen, command] { chosen(command); });
+        layout->addWidget(button);
+    }
+    bar.setCornerWidget(boxes, Qt::TopRightCorner);
+    boxes->show();
+}
+
+}  // namespace
+
 void BuildMenuBar(QMenuBar& bar, HMENU menu, const std::function<void(int index)>& opening,
                   const std::function<void(UINT command)>& chosen) {
     ClearActions(bar);
+    ClearCaptionBoxes(bar);
+    std::vector<UINT> boxes;
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
+        if (IsCaptionBox(menu, i)) {
+            boxes.push_back(GetMenuItemID(menu, i));
+            continue;
+        }
         HMENU popup = GetSubMenu(menu, i);
         if (!popup) {
             // An item right on the bar: a command of its own.
@@ -92,7 +166,11 @@ void BuildMenuBar(QMenuBar& bar, HMENU menu, const std::function<void(int index)
                              [chosen, command] { chosen(command); });
             continue;
         }
-        QMenu* sub = bar.addMenu(PopupTitle(menu, i));
+        QMenu* sub =
+            IsSystemMenuItem(menu, i)
+                ? bar.addMenu(bar.style()->standardIcon(QStyle::SP_TitleBarMenuButton), QString())
+                : bar.addMenu(PopupTitle(menu, i));
+        if (IsSystemMenuItem(menu, i)) sub->setObjectName("childSystemMenu");
         const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
         sub->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
         FillMenu(*sub, popup, chosen);
@@ -103,14 +181,21 @@ void BuildMenuBar(QMenuBar& bar, HMENU menu, const std::function<void(int index)
             if (IsMenu(popup)) FillMenu(*sub, popup, chosen);
         });
     }
+    AddCaptionBoxes(bar, boxes, chosen);
 }
 
 bool MenuBarMatches(const QMenuBar& bar, HMENU menu) {
     const QList<QAction*> actions = bar.actions();
     const int count = GetMenuItemCount(menu);
-    if (count != actions.size()) return false;
-    for (int i = 0; i < count; ++i) {
-        if (actions[i]->text() != PopupTitle(menu, i)) return false;
+    int boxes = 0;
+    for (int i = 0; i < count; ++i) boxes += IsCaptionBox(menu, i) ? 1 : 0;
+    const QWidget* corner = bar.cornerWidget(Qt::TopRightCorner);
+    const int shownBoxes = corner ? int(corner->findChildren<QToolButton*>().size()) : 0;
+    if (count - boxes != actions.size() || boxes != shownBoxes) return false;
+    for (int i = 0; i < count - boxes; ++i) {
+        if (IsCaptionBox(menu, i)) return false;  // the boxes stand last
+        const QString title = IsSystemMenuItem(menu, i) ? QString() : PopupTitle(menu, i);
+        if (actions[i]->text() != title) return false;
         if ((GetSubMenu(menu, i) != nullptr) != (actions[i]->menu() != nullptr)) return false;
     }
     return true;

@@ -69,9 +69,11 @@ void ReportPositionChange(HWND handle, const WINDOWPOS& position) {
         WPARAM type = (window->style & WS_MINIMIZE) ? SIZE_MINIMIZED
                       : window->maximized           ? SIZE_MAXIMIZED
                                                     : SIZE_RESTORED;
-        SendMessageA(handle, WM_SIZE, type,
-                     MAKELPARAM(static_cast<WORD>(RectWidth(client)),
-                                static_cast<WORD>(RectHeight(client))));
+        // A minimised window reports no client size.
+        LPARAM size = type == SIZE_MINIMIZED ? 0
+                                             : MAKELPARAM(static_cast<WORD>(RectWidth(client)),
+                                                          static_cast<WORD>(RectHeight(client)));
+        SendMessageA(handle, WM_SIZE, type, size);
     }
 }
 
@@ -188,7 +190,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
                     return 0;
             }
         case WM_SYSKEYDOWN:
-            if (wParam == static_cast<WPARAM>(VK_F4) && (HIWORD(lParam) & 0x2000)) {
+            if (wParam == static_cast<WPARAM>(VK_F4) && (HIWORD(lParam) & KF_ALTDOWN)) {
                 Window* top = TopLevelOf(window);
                 PostMessageA(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
             }

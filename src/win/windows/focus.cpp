@@ -4,6 +4,22 @@
 
 // Keyboard focus, activation of top-level windows, and mouse capture.
 
+namespace {
+
+// WM_ACTIVATEAPP to each of the program's top-level windows: the program
+// as a whole gained or lost the activation.
+void SendActivateApp(WindowSystem& system, bool active) {
+    std::vector<HWND> tops = system.topLevels;
+    for (HWND top : tops)
+        if (LookUpWindow(top)) SendMessageA(top, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
+}  // namespace
+
+// The old window is deactivated first (WM_NCACTIVATE, then WM_ACTIVATE),
+// so that it still has the focus while it learns it is inactive; the new
+// one is raised, told, and given the focus unless its own WM_ACTIVATE put
+// the focus inside it.
 void ActivateTopLevel(HWND handle, bool byMouse) {
     WindowSystem* system = CurrentWindowSystem();
     if (!system) return;
@@ -13,25 +29,38 @@ void ActivateTopLevel(HWND handle, bool byMouse) {
         handle = window->handle;
     }
     if (system->active == handle) return;
-    HWND old = system->active;
-    if (old && LookUpWindow(old)) {
+    HWND old = LookUpWindow(system->active) ? system->active : nullptr;
+    bool programWasActive = old || system->promptActive;
+    if (old) {
         SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
-        SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
-                     reinterpret_cast<LPARAM>(handle));
+        if (LookUpWindow(old))
+            SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
+                         reinterpret_cast<LPARAM>(handle));
     }
     system->active = handle;
     if (old && LookUpWindow(old)) NotifyDisplay(old, kWindowActivation);
     if (!handle || !LookUpWindow(handle)) {
-        if (system->focus && !LookUpWindow(system->focus)) system->focus = nullptr;
+        system->active = nullptr;
+        if (programWasActive && !system->promptActive) SendActivateApp(*system, false);
+        if (system->focus) SetFocus(nullptr);
         return;
     }
-    if (!system->topLevels.empty() && system->topLevels.front() != handle)
-        SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Raised first; when it is on top already, only WM_WINDOWPOSCHANGING
+    // says so.
+    SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (system->active != handle || !LookUpWindow(handle)) return;
+    if (!programWasActive) SendActivateApp(*system, true);
     if (system->active != handle || !LookUpWindow(handle)) return;
     SendMessageA(handle, WM_NCACTIVATE, TRUE, 0);
+    if (system->active != handle || !LookUpWindow(handle)) return;
     SendMessageA(handle, WM_ACTIVATE,
                  MAKEWPARAM(byMouse ? WA_CLICKACTIVE : WA_ACTIVE, IsIconic(handle) ? 1 : 0),
                  reinterpret_cast<LPARAM>(old));
+    if (system->active != handle || !LookUpWindow(handle)) return;
+    if (!IsIconic(handle)) {
+        HWND focus = GetFocus();
+        if (!focus || (focus != handle && !IsChild(handle, focus))) SetFocus(handle);
+    }
     if (LookUpWindow(handle)) NotifyDisplay(handle, kWindowActivation);
 }
 
@@ -48,8 +77,6 @@ void ActivateNextAfter(HWND handle) {
             next = candidate;
     }
     ActivateTopLevel(next, false);
-    if (!next && system->focus && (system->focus == handle || IsChild(handle, system->focus)))
-        SetFocus(nullptr);
 }
 
 HWND SetFocus(HWND handle) {

@@ -64,6 +64,145 @@ void FreeWindow(HWND handle) {
     system->windows.erase(ValueOfHandle(handle));
 }
 
+// Where a new window goes: CW_USEDEFAULT replaced by the MDI client's
+// staggered place, the overlapped default, or the parent's origin.
+void PlaceNewWindow(const WindowSystem& system, CREATESTRUCTA& create, bool mdiChild) {
+    if (mdiChild) {
+        RECT place = DefaultMdiChildRect(create.hwndParent);
+        if (create.x == CW_USEDEFAULT) {
+            create.x = place.left;
+            create.y = place.top;
+        }
+        if (create.cx == CW_USEDEFAULT) {
+            create.cx = RectWidth(place);
+            create.cy = RectHeight(place);
+        }
+    } else if (!(create.style & WS_CHILD)) {
+        ApplyDefaultPlacement(system, create);
+    } else {
+        if (create.x == CW_USEDEFAULT) create.x = create.y = 0;
+        if (create.cx == CW_USEDEFAULT) create.cx = create.cy = 0;
+    }
+}
+
+// The window's record, linked at the top of its siblings. It starts hidden
+// and neither minimised nor maximised; the creation's last steps make it so.
+HWND AddWindow(WindowSystem& system, const WindowClass& windowClass, const CREATESTRUCTA& create,
+               Window* parentWindow, bool mdiChild, UINT_PTR childId) {
+    auto owned = std::make_unique<Window>();
+    Window& window = *owned;
+    DWORD style = static_cast<DWORD>(create.style);
+    window.handle = HandleFromValue<HWND>(system.NewHandleValue());
+    window.windowClass = &windowClass;
+    window.proc = windowClass.proc;
+    window.style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    window.exStyle = create.dwExStyle;
+    if (mdiChild) window.exStyle |= WS_EX_WINDOWEDGE;
+    window.instance = create.hInstance;
+    window.extra.assign(static_cast<size_t>(std::max(0, windowClass.windowExtra)), 0);
+    window.icon = windowClass.icon;
+    if (style & WS_CHILD) {
+        window.parent = create.hwndParent;
+        window.id = childId;
+    } else {
+        window.owner = parentWindow ? TopLevelOf(parentWindow)->handle : nullptr;
+        HMENU menu = create.hMenu;
+        if (!menu && !windowClass.menuName.empty()) {
+            const std::string& name = windowClass.menuName;
+            menu = name[0] == '#'
+                       ? LoadMenuA(windowClass.instance,
+                                   MAKEINTRESOURCEA(static_cast<WORD>(std::stoi(name.substr(1)))))
+                       : LoadMenuA(windowClass.instance, name.c_str());
+        }
+        window.menu = menu;
+        if (Menu* attached = LookUpMenu(menu)) attached->window = window.handle;
+    }
+    window.rect = {create.x, create.y, create.x + std::max(0, create.cx),
+                   create.y + std::max(0, create.cy)};
+    window.restoreRect = window.rect;
+    HWND handle = window.handle;
+    system.windows[ValueOfHandle(handle)] = std::move(owned);
+    auto& siblings = SiblingsOf(window);
+    siblings.insert(siblings.begin(), handle);  // new windows start at the top
+    FitSurface(window);
+    return handle;
+}
+
+// A resizable or overlapped window starts within its tracking limits.
+void ApplyCreationLimits(HWND handle, CREATESTRUCTA& create, bool mdiChild) {
+    DWORD style = static_cast<DWORD>(create.style);
+    if (!(style & WS_THICKFRAME) && (style & (WS_CHILD | WS_POPUP))) return;
+    MINMAXINFO limits = QueryMinMaxInfo(handle);
+    Window* window = LookUpWindow(handle);
+    if (!window || ((style & WS_CHILD) && !mdiChild)) return;
+    int cx = std::clamp<int>(RectWidth(window->rect), limits.ptMinTrackSize.x,
+                             std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+    int cy = std::clamp<int>(RectHeight(window->rect), limits.ptMinTrackSize.y,
+                             std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+    window->rect.right = window->rect.left + cx;
+    window->rect.bottom = window->rect.top + cy;
+    window->restoreRect = window->rect;
+    create.cx = cx;
+    create.cy = cy;
+    FitSurface(*window);
+}
+
+// WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, then the first WM_SIZE and
+// WM_MOVE. False when the window refused or is gone; a refused window is
+// taken down here. Each send may destroy the window, so it is looked up
+// again after every one.
+bool SendCreationMessages(HWND handle, CREATESTRUCTA& create) {
+    auto alive = [&]() { return LookUpWindow(handle) != nullptr; };
+    if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
+        if (alive()) FreeWindow(handle);
+        return false;
+    }
+    if (!alive()) return false;
+    RECT calc = LookUpWindow(handle)->rect;
+    SendMessageA(handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
+    if (!alive()) return false;
+    if (SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        if (alive()) DestroyWindow(handle);
+        return false;
+    }
+    if (!alive()) return false;
+    LookUpWindow(handle)->created = true;
+    NotifyDisplay(handle, kWindowCreated);
+    RECT client = ClientRectInParent(*LookUpWindow(handle));
+    SendMessageA(
+        handle, WM_SIZE, SIZE_RESTORED,
+        MAKELPARAM(static_cast<WORD>(RectWidth(client)), static_cast<WORD>(RectHeight(client))));
+    if (!alive()) return false;
+    SendMessageA(handle, WM_MOVE, 0,
+                 MAKELPARAM(static_cast<WORD>(client.left), static_cast<WORD>(client.top)));
+    return alive();
+}
+
+// The last steps: minimised or maximised as the style asks (still hidden),
+// the parent told, shown when WS_VISIBLE, and an MDI child activated in its
+// client, shown or not (its show request may have been refused).
+bool FinishCreation(HWND handle, DWORD style, bool mdiChild, HWND parent, UINT_PTR childId) {
+    auto alive = [&]() { return LookUpWindow(handle) != nullptr; };
+    if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        MinMaximizeHidden(handle, (style & WS_MINIMIZE) ? SW_MINIMIZE : SW_SHOWMAXIMIZED);
+        if (!alive()) return false;
+    }
+    if ((style & WS_CHILD) && parent && !(LookUpWindow(handle)->exStyle & WS_EX_NOPARENTNOTIFY))
+        SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(childId)),
+                     reinterpret_cast<LPARAM>(handle));
+    if (!alive()) return false;
+    if (style & WS_VISIBLE) {
+        ShowWindow(handle, SW_SHOW);
+        if (!alive()) return false;
+    }
+    if (mdiChild) {
+        SendMessageA(parent, WM_MDIREFRESHMENU, 0, 0);
+        if (!alive()) return false;
+        SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    return alive();
+}
+
 }  // namespace
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
@@ -102,117 +241,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     create.lpszName = windowName;
     create.lpszClass = className;
     create.dwExStyle = exStyle;
-    if (mdiChild) {
-        RECT place = DefaultMdiChildRect(parent);
-        if (create.x == CW_USEDEFAULT) {
-            create.x = place.left;
-            create.y = place.top;
-        }
-        if (create.cx == CW_USEDEFAULT) {
-            create.cx = RectWidth(place);
-            create.cy = RectHeight(place);
-        }
-    } else if (!(style & WS_CHILD)) {
-        ApplyDefaultPlacement(*system, create);
-    } else {
-        if (create.x == CW_USEDEFAULT) create.x = create.y = 0;
-        if (create.cx == CW_USEDEFAULT) create.cx = create.cy = 0;
-    }
+    PlaceNewWindow(*system, create, mdiChild);
 
-    auto owned = std::make_unique<Window>();
-    Window& window = *owned;
-    window.handle = HandleFromValue<HWND>(system->NewHandleValue());
-    window.windowClass = windowClass;
-    window.proc = windowClass->proc;
-    window.style = style & ~WS_VISIBLE;  // made visible by the show at the end
-    window.exStyle = exStyle;
-    if (mdiChild) window.exStyle |= WS_EX_WINDOWEDGE;
-    window.instance = instance;
-    window.extra.assign(static_cast<size_t>(std::max(0, windowClass->windowExtra)), 0);
-    window.icon = windowClass->icon;
-    if (style & WS_CHILD) {
-        window.parent = parent;
-        window.id = childId;
-    } else {
-        window.owner = parent ? TopLevelOf(parentWindow)->handle : nullptr;
-        if (!menu && !windowClass->menuName.empty()) {
-            const std::string& name = windowClass->menuName;
-            menu = name[0] == '#'
-                       ? LoadMenuA(windowClass->instance,
-                                   MAKEINTRESOURCEA(static_cast<WORD>(std::stoi(name.substr(1)))))
-                       : LoadMenuA(windowClass->instance, name.c_str());
-        }
-        window.menu = menu;
-        if (Menu* attached = LookUpMenu(menu)) attached->window = window.handle;
-    }
-    window.rect = {create.x, create.y, create.x + std::max(0, create.cx),
-                   create.y + std::max(0, create.cy)};
-    window.restoreRect = window.rect;
-    HWND handle = window.handle;
-    system->windows[ValueOfHandle(handle)] = std::move(owned);
-    auto& siblings = SiblingsOf(window);
-    siblings.insert(siblings.begin(), handle);  // new windows start at the top
-    FitSurface(window);
-
-    // The creation messages. Each send may destroy the window, so it is
-    // looked up again after every one.
-    auto alive = [&]() { return LookUpWindow(handle) != nullptr; };
-    if ((style & WS_THICKFRAME) || !(style & (WS_CHILD | WS_POPUP))) {
-        MINMAXINFO limits = QueryMinMaxInfo(handle);
-        if (!alive()) return nullptr;
-        Window* w = LookUpWindow(handle);
-        int cx = std::clamp<int>(RectWidth(w->rect), limits.ptMinTrackSize.x,
-                                 std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
-        int cy = std::clamp<int>(RectHeight(w->rect), limits.ptMinTrackSize.y,
-                                 std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
-        if (!(style & WS_CHILD) || mdiChild) {
-            w->rect.right = w->rect.left + cx;
-            w->rect.bottom = w->rect.top + cy;
-            create.cx = cx;
-            create.cy = cy;
-            FitSurface(*w);
-        }
-    }
-    if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
-        if (alive()) FreeWindow(handle);
-        return nullptr;
-    }
-    if (!alive()) return nullptr;
-    RECT calc = LookUpWindow(handle)->rect;
-    SendMessageA(handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
-    if (!alive()) return nullptr;
-    if (SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-        if (alive()) DestroyWindow(handle);
-        return nullptr;
-    }
-    if (!alive()) return nullptr;
-    LookUpWindow(handle)->created = true;
-    NotifyDisplay(handle, kWindowCreated);
-    {
-        Window* w = LookUpWindow(handle);
-        RECT client = ClientRectInParent(*w);
-        SendMessageA(handle, WM_SIZE, SIZE_RESTORED,
-                     MAKELPARAM(static_cast<WORD>(RectWidth(client)),
-                                static_cast<WORD>(RectHeight(client))));
-        if (!alive()) return nullptr;
-        SendMessageA(handle, WM_MOVE, 0,
-                     MAKELPARAM(static_cast<WORD>(client.left), static_cast<WORD>(client.top)));
-        if (!alive()) return nullptr;
-    }
-    if ((style & WS_CHILD) && parent)
-        SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(childId)),
-                     reinterpret_cast<LPARAM>(handle));
-    if (!alive()) return nullptr;
-    if (style & WS_VISIBLE) {
-        ShowWindow(handle, (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
-        if (!alive()) return nullptr;
-        // Showing does not activate a child; an MDI child is activated in
-        // its client, shown or not (its show request may have been refused).
-        if (mdiChild) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    } else if (mdiChild) {
-        SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    }
-    return alive() ? handle : nullptr;
+    HWND handle = AddWindow(*system, *windowClass, create, parentWindow, mdiChild, childId);
+    ApplyCreationLimits(handle, create, mdiChild);
+    if (!LookUpWindow(handle) || !SendCreationMessages(handle, create)) return nullptr;
+    return FinishCreation(handle, style, mdiChild, parent, childId) ? handle : nullptr;
 }
 
 HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
@@ -235,22 +269,29 @@ BOOL DestroyWindow(HWND handle) {
             owned.push_back(top);
     for (HWND top : owned) DestroyWindow(top);
 
+    // A child's parent hears first, then the child is hidden as ShowWindow
+    // hides it; a top-level window is hidden without WM_SHOWWINDOW.
     window = LookUpWindow(handle);
     if (!window) return TRUE;
+    if ((window->style & WS_CHILD) && window->parent && !(window->exStyle & WS_EX_NOPARENTNOTIFY)) {
+        HWND parent = window->parent;
+        SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<WORD>(window->id)),
+                     reinterpret_cast<LPARAM>(handle));
+        window = LookUpWindow(handle);
+        if (!window) return TRUE;
+    }
     if (window->style & WS_VISIBLE) {
-        SetWindowPos(handle, nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+        if (window->style & WS_CHILD)
+            ShowWindow(handle, SW_HIDE);
+        else
+            SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
         window = LookUpWindow(handle);
         if (!window) return TRUE;
     }
     if (!(window->style & WS_CHILD)) ActivateNextAfter(handle);
     window = LookUpWindow(handle);
     if (!window) return TRUE;
-    if ((window->style & WS_CHILD) && window->parent) {
-        HWND parent = window->parent;
-        SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<WORD>(window->id)),
-                     reinterpret_cast<LPARAM>(handle));
-    }
     // The focus leaves a window that is going (and its children).
     if (system->focus && (system->focus == handle || IsChild(handle, system->focus)))
         system->focus = nullptr;

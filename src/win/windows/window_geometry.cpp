@@ -174,10 +174,18 @@ MINMAXINFO QueryMinMaxInfo(HWND handle) {
         area = {0, 0, RectWidth(area), RectHeight(area)};
     }
     Insets insets = NonClientInsets(*window);
-    int frameX = insets.left;
-    int frameY = insets.left;
-    limits.ptMaxSize = {RectWidth(area) + 2 * frameX, RectHeight(area) + 2 * frameY};
-    limits.ptMaxPosition = {-frameX, -frameY};
+    if (IsMdiChild(*window)) {
+        // A maximised MDI child's caption lies outside its client too; the
+        // frame's menu bar and caption stand in for it.
+        limits.ptMaxSize = {RectWidth(area) + insets.left + insets.right,
+                            RectHeight(area) + insets.top + insets.bottom};
+        limits.ptMaxPosition = {-insets.left, -insets.top};
+    } else {
+        int frameX = insets.left;
+        int frameY = insets.left;
+        limits.ptMaxSize = {RectWidth(area) + 2 * frameX, RectHeight(area) + 2 * frameY};
+        limits.ptMaxPosition = {-frameX, -frameY};
+    }
     limits.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     limits.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));

@@ -58,6 +58,11 @@ void ForgetMdiChild(HWND client, HWND child);
 // MDI: the styles and id the client gives a new child.
 void PrepareMdiChild(HWND client, DWORD& style, UINT_PTR& id);
 
+// Minimises, maximises or restores (a ShowWindow command) a window
+// without showing or activating it, as creation does for WS_MINIMIZE and
+// WS_MAXIMIZE.
+void MinMaximizeHidden(HWND window, int command);
+
 // Activation of top-level windows (nullptr: none active).
 void ActivateTopLevel(HWND window, bool byMouse);
 // After `window` was hidden or is going: activate the next visible

@@ -52,6 +52,10 @@ RECT IconRect(const Window& window) {
 
 }  // namespace
 
+// The position change is made, then reported: WM_WINDOWPOSCHANGING (which
+// may amend it), WM_NCCALCSIZE when the frame or size changes, the
+// activation that the change asks for, and WM_WINDOWPOSCHANGED when
+// anything changed at all.
 BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     WindowSystem* system = CurrentWindowSystem();
     Window* window = LookUpWindow(handle);
@@ -107,9 +111,10 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     bool clientSized = RectWidth(newClient) != RectWidth(oldClient) ||
                        RectHeight(newClient) != RectHeight(oldClient);
     bool clientMoved = newClient.left != oldClient.left || newClient.top != oldClient.top;
-    bool outerChanged = oldRect.left != window->rect.left || oldRect.top != window->rect.top ||
-                        oldRect.right != window->rect.right ||
-                        oldRect.bottom != window->rect.bottom;
+    bool outerSized = RectWidth(oldRect) != RectWidth(window->rect) ||
+                      RectHeight(oldRect) != RectHeight(window->rect);
+    bool outerChanged =
+        oldRect.left != window->rect.left || oldRect.top != window->rect.top || outerSized;
     if (outerChanged || clientSized || clientMoved) changes |= kWindowGeometry;
     FitSurface(*window);
     if (clientSized || (position.flags & SWP_SHOWWINDOW) || (position.flags & SWP_FRAMECHANGED))
@@ -118,19 +123,38 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     if (!clientMoved) position.flags |= SWP_NOCLIENTMOVE;
     if (changes) NotifyDisplay(handle, changes);
 
-    SendMessageA(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
-    window = LookUpWindow(handle);
-    if (!window) return TRUE;
+    if (outerSized || (position.flags & SWP_FRAMECHANGED)) {
+        NCCALCSIZE_PARAMS sizes{{window->rect, oldRect, oldClient}, &position};
+        SendMessageA(handle, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&sizes));
+        window = LookUpWindow(handle);
+        if (!window) return TRUE;
+    }
 
-    if (position.flags & SWP_HIDEWINDOW) {
-        if (system->focus && (system->focus == handle || IsChild(handle, system->focus)))
-            SetFocus(window->parent);
-        if (!(window->style & WS_CHILD)) ActivateNextAfter(handle);
-    } else if (!(position.flags & SWP_NOACTIVATE)) {
+    // Activation comes before the change is reported: a child asks its
+    // parent's MDI logic through WM_CHILDACTIVATE, a top-level window takes
+    // the activation itself.
+    if (!(position.flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW))) {
         if ((window->style & (WS_CHILD | WS_POPUP)) == WS_CHILD)
             SendMessageA(handle, WM_CHILDACTIVATE, 0, 0);
         else if (window->style & WS_VISIBLE)
             ActivateTopLevel(handle, false);
+        window = LookUpWindow(handle);
+        if (!window) return TRUE;
+    }
+
+    if (changes || (position.flags & SWP_FRAMECHANGED)) {
+        SendMessageA(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+        window = LookUpWindow(handle);
+        if (!window) return TRUE;
+    }
+
+    // A hidden window gives up the activation first and the focus after.
+    if (position.flags & SWP_HIDEWINDOW) {
+        if (!(window->style & WS_CHILD)) ActivateNextAfter(handle);
+        window = LookUpWindow(handle);
+        if (!window) return TRUE;
+        if (system->focus && (system->focus == handle || IsChild(handle, system->focus)))
+            SetFocus(window->parent);
     }
     return TRUE;
 }
@@ -144,6 +168,65 @@ BOOL BringWindowToTop(HWND window) {
     return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+namespace {
+
+// The minimise, maximise or restore that a show command asks for: sets the
+// window's state and `place`, and answers the flags the change adds
+// (SWP_STATECHANGED | SWP_FRAMECHANGED), or 0 when the state stays.
+UINT ChangeShowState(HWND handle, int command, RECT& place) {
+    Window* window = LookUpWindow(handle);
+    if (!window) return 0;
+    switch (command) {
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+            if (window->style & WS_MINIMIZE) return 0;
+            if (!window->maximized) window->restoreRect = window->rect;
+            window->style |= WS_MINIMIZE;
+            window->style &= ~WS_MAXIMIZE;
+            window->maximized = false;
+            place = IconRect(*window);
+            return SWP_STATECHANGED | SWP_FRAMECHANGED;
+        case SW_SHOWMAXIMIZED: {
+            if (window->maximized) return 0;
+            MINMAXINFO limits = QueryMinMaxInfo(handle);
+            window = LookUpWindow(handle);
+            if (!window) return 0;
+            if (!(window->style & WS_MINIMIZE)) window->restoreRect = window->rect;
+            window->style &= ~WS_MINIMIZE;
+            window->style |= WS_MAXIMIZE;
+            window->maximized = true;
+            place = {limits.ptMaxPosition.x, limits.ptMaxPosition.y,
+                     limits.ptMaxPosition.x + limits.ptMaxSize.x,
+                     limits.ptMaxPosition.y + limits.ptMaxSize.y};
+            return SWP_STATECHANGED | SWP_FRAMECHANGED;
+        }
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+        case SW_SHOWDEFAULT:
+        case SW_SHOWNOACTIVATE:
+            if (!(window->style & WS_MINIMIZE) && !window->maximized) return 0;
+            window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+            window->maximized = false;
+            place = window->restoreRect;
+            return SWP_STATECHANGED | SWP_FRAMECHANGED;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void MinMaximizeHidden(HWND handle, int command) {
+    Window* window = LookUpWindow(handle);
+    if (!window) return;
+    RECT place = window->rect;
+    UINT flags = ChangeShowState(handle, command, place);
+    if (!flags || !LookUpWindow(handle)) return;
+    SetWindowPos(handle, nullptr, place.left, place.top, RectWidth(place), RectHeight(place),
+                 flags | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 BOOL ShowWindow(HWND handle, int command) {
     WindowSystem* system = CurrentWindowSystem();
     Window* window = LookUpWindow(handle);
@@ -151,68 +234,35 @@ BOOL ShowWindow(HWND handle, int command) {
     bool wasVisible = (window->style & WS_VISIBLE) != 0;
     bool show = command != SW_HIDE;
     UINT flags = 0;
-    bool placeChanges = false;
-    RECT place = window->rect;
-
     switch (command) {
         case SW_HIDE:
             if (!wasVisible) return FALSE;
-            flags = SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER;
+            flags = SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER;
             break;
         case SW_MINIMIZE:
-        case SW_SHOWMINIMIZED:
         case SW_SHOWMINNOACTIVE:
-            flags = SWP_SHOWWINDOW | SWP_FRAMECHANGED;
-            if (command != SW_SHOWMINIMIZED) flags |= SWP_NOACTIVATE;
-            if (!(window->style & WS_MINIMIZE)) {
-                if (!window->maximized) window->restoreRect = window->rect;
-                window->style |= WS_MINIMIZE;
-                window->style &= ~WS_MAXIMIZE;
-                window->maximized = false;
-                place = IconRect(*window);
-                placeChanges = true;
-            }
-            break;
-        case SW_SHOWMAXIMIZED:
-            flags = SWP_SHOWWINDOW | SWP_FRAMECHANGED;
-            if (!window->maximized) {
-                if (!(window->style & WS_MINIMIZE)) window->restoreRect = window->rect;
-                MINMAXINFO limits = QueryMinMaxInfo(handle);
-                window = LookUpWindow(handle);
-                if (!window) return wasVisible;
-                window->style &= ~WS_MINIMIZE;
-                window->style |= WS_MAXIMIZE;
-                window->maximized = true;
-                place = {limits.ptMaxPosition.x, limits.ptMaxPosition.y,
-                         limits.ptMaxPosition.x + limits.ptMaxSize.x,
-                         limits.ptMaxPosition.y + limits.ptMaxSize.y};
-                placeChanges = true;
-            }
-            break;
-        case SW_RESTORE:
-        case SW_SHOWNORMAL:
-        case SW_SHOWDEFAULT:
-            flags = SWP_SHOWWINDOW;
-            if ((window->style & WS_MINIMIZE) || window->maximized) {
-                window->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-                window->maximized = false;
-                place = window->restoreRect;
-                placeChanges = true;
-                flags |= SWP_FRAMECHANGED;
-            }
+        case SW_SHOWNOACTIVATE:
+            flags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
             break;
         case SW_SHOWNA:
             flags = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER;
             break;
-        case SW_SHOWNOACTIVATE:
-            flags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
-            break;
-        default:  // SW_SHOW
+        default:  // SW_SHOW, SW_SHOWNORMAL, SW_RESTORE, SW_SHOWMAXIMIZED ...
             flags = SWP_SHOWWINDOW;
             break;
     }
-    if (!placeChanges) flags |= SWP_NOSIZE | SWP_NOMOVE;
-    if (window->style & WS_CHILD) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
+    if (command == SW_SHOWMINIMIZED || command == SW_SHOWMAXIMIZED) flags |= SWP_FRAMECHANGED;
+    RECT place = window->rect;
+    if (show) {
+        flags |= ChangeShowState(handle, command, place);
+        window = LookUpWindow(handle);
+        if (!window) return wasVisible;
+    }
+    if (!(flags & SWP_STATECHANGED)) flags |= SWP_NOSIZE | SWP_NOMOVE;
+    // A child is neither activated nor raised by being shown; a change of
+    // its state (maximising an MDI child) does both.
+    if ((window->style & WS_CHILD) && !(flags & SWP_STATECHANGED))
+        flags |= SWP_NOACTIVATE | SWP_NOZORDER;
     if (show != wasVisible) {
         SendMessageA(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         if (!LookUpWindow(handle)) return wasVisible;

@@ -48,6 +48,8 @@ struct DialogState {
     LRESULT messageResult = 0;  // DWLP_MSGRESULT
     LONG_PTR user = 0;          // DWLP_USER
     bool modal = false;
+    HWND disabledOwner = nullptr;  // the owner a modal dialog disabled, enabled again as it ends
+    HWND focusOnShow = nullptr;    // WM_INITDIALOG's TRUE: the control to focus once activated
     bool ended = false;
     INT_PTR result = 0;
     HFONT font = nullptr;
@@ -203,6 +205,9 @@ class WindowSystem {
 
     HWND focus = nullptr;
     HWND active = nullptr;
+    // A question of the prompter holds the program's activation: no window
+    // of the layer is active, yet the program has not lost the activation.
+    bool promptActive = false;
     HWND capture = nullptr;
     HCURSOR cursor = nullptr;
     POINT cursorPos;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "codec/damaged_movie.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
@@ -66,5 +69,73 @@ TEST_F(H264Media, ASeekDecodesFromTheSyncSampleOnly) {
     ASSERT_EQ(decoder.PictureAt(*media_, FrameTime(2), picture), noErr);
     EXPECT_LE(decoder.samplesDecoded() - before, 5u);
 }
+
+struct DamagedCase {
+    const char* name;
+    std::vector<std::string> encode;
+};
+
+// A long movie whose samples from frame 40 on are noise of the same sizes:
+// the reader takes it, the decoder gets nothing but garbage from there.
+class DamagedMovie : public ::testing::TestWithParam<DamagedCase> {
+  protected:
+    static constexpr int kFrames = 240;
+    static constexpr int kGroup = 12;
+    static constexpr int kFirstDamaged = 40;
+
+    void SetUp() override {
+        const auto path = folder_ / "damaged.mov";
+        std::string err;
+        ASSERT_TRUE(MakeDamagedMovie(path, GetParam().encode, kFrames, kGroup, kFirstDamaged, err))
+            << err;
+        movie_ = OpenMovieForDecoding(path);
+        ASSERT_NE(movie_, nullptr);
+    }
+    void TearDown() override { DisposeMovie(movie_); }
+
+    Media VideoMedia() const {
+        return GetTrackMedia(GetMovieIndTrackType(movie_, 1, VideoMediaType, movieTrackMediaType));
+    }
+
+    ScratchFolder folder_;
+    Movie movie_ = nullptr;
+};
+
+TEST_P(DamagedMovie, SteppingCostsABoundedNumberOfSamplesPerFrame) {
+    const Media media = VideoMedia();
+    VideoTrackDecoder decoder;
+    QImage picture;
+    const std::vector<TimeValue64> times = PresentationTimes(media->samples);
+    std::uint64_t worst = 0;
+    int failed = 0;
+    for (std::size_t frame = 0; frame < times.size(); ++frame) {
+        const std::uint64_t before = decoder.samplesDecoded();
+        const OSErr err = decoder.PictureAt(*media, times[frame], picture);
+        const std::uint64_t fed = decoder.samplesDecoded() - before;
+        worst = std::max(worst, fed);
+        if (frame < std::size_t(kFirstDamaged - kGroup)) {
+            EXPECT_EQ(err, noErr) << frame;
+        }
+        if (err != noErr) {
+            EXPECT_EQ(err, codecBadDataErr) << frame;
+            ++failed;
+        }
+        // From the group's sync sample to the frame, and a group or two
+        // past it: never the rest of the media.
+        EXPECT_LE(fed, std::uint64_t(4 * kGroup)) << "frame " << frame;
+    }
+    EXPECT_GT(failed, 0) << "the noise decodes to no picture somewhere";
+    RecordProperty("worstSamplesPerDraw", static_cast<int>(worst));
+    RecordProperty("samplesForAllDraws", static_cast<int>(decoder.samplesDecoded()));
+    // A failed draw leaves nothing behind: an undamaged frame still draws.
+    ASSERT_EQ(decoder.PictureAt(*media, times[5], picture), noErr);
+    EXPECT_EQ(picture.size(), QSize(64, 48));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DamagedMovie,
+                         ::testing::Values(DamagedCase{"H264", {"-c:v", "libx264", "-bf", "2"}},
+                                           DamagedCase{"Mpeg4",
+                                                       {"-c:v", "mpeg4", "-bf", "2", "-q:v", "3"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -48,13 +48,34 @@ TEST(FileSpecs, RefuseWhatCannotNameAFile) {
     EXPECT_EQ(FSMakeFSSpec(0, 0, Counted("x").c_str(), nullptr), paramErr);
     EXPECT_EQ(FSMakeFSSpec(0, 0, Counted("").c_str(), &spec), bdNamErr);
     EXPECT_EQ(FSMakeFSSpec(0, 12, Counted("x").c_str(), &spec), dirNFErr) << "an id never given";
-    // A folder id plus a name whose joined path passes 255 characters.
+    // A folder id plus a file name longer than a file name holds.
     ScratchFolder folder;
     const FileSpec inside = SpecFor((folder / "a").string());
-    EXPECT_EQ(FSMakeFSSpec(0, inside.parID, Counted(std::string(250, 'n')).c_str(), &spec),
+    EXPECT_EQ(FSMakeFSSpec(0, inside.parID, Counted(std::string(256, 'n')).c_str(), &spec),
               bdNamErr);
     EXPECT_EQ(NativePathNameToFSSpec(std::string(256, 'p').c_str(), &spec, 0), bdNamErr);
     EXPECT_EQ(NativePathNameToFSSpec(nullptr, &spec, 0), paramErr);
+}
+
+// Paths past the counted name's 255 characters name their file all the same.
+TEST(FileSpecs, TakeAnyPathTheSystemTakes) {
+    ScratchFolder folder;
+    std::filesystem::path deep = folder.path();
+    for (int i = 0; i < 5; ++i) deep /= std::string(60, char('a' + i));
+    std::filesystem::create_directories(deep);
+    const std::string path = (deep / "m.mov").string();
+    ASSERT_GT(path.size(), 255u);
+    FileSpec spec;
+    EXPECT_EQ(NativePathNameToFSSpec(path.c_str(), &spec, 0), fnfErr);
+    EXPECT_EQ(FileSpecPath(spec), path);
+    WriteWholeFile(path, {1});
+    EXPECT_EQ(NativePathNameToFSSpec(path.c_str(), &spec, 0), noErr);
+    FileSpec joined;
+    EXPECT_EQ(FSMakeFSSpec(0, spec.parID, Counted("m.mov").c_str(), &joined), noErr);
+    EXPECT_EQ(FileSpecPath(joined), path);
+    // A short relative name stays as it was given.
+    EXPECT_EQ(NativePathNameToFSSpec("x.mov", &spec, 0), fnfErr);
+    EXPECT_EQ(FileSpecPath(spec), "x.mov");
 }
 
 TEST(FileSpecs, OneFolderHasOneId) {

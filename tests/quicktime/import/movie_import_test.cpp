@@ -27,15 +27,20 @@ FileSpec SpecFor(const std::filesystem::path& path) {
     return spec;
 }
 
-// The frame a clip frame must become: the bitmap's widened 5-6-5 values
-// as R, G, B, rows top down, each row padded to an even byte count.
+// The frame a clip frame must become: the bitmap's widened 5-6-5 values as
+// R, G, B, rows top down; at widths that are a multiple of 4 in 24 bits
+// (rows padded to an even byte count), otherwise in 32 bits after an opaque
+// alpha byte.
 std::vector<std::uint8_t> ExpectedRawFrame(const TestClipSpec& clip, std::uint32_t f) {
-    std::vector<std::uint8_t> out(RawVideoFrameBytes(clip.width, clip.height), 0);
-    const std::size_t row = RawVideoRowBytes(clip.width);
+    const int depth = clip.width % 4 == 0 ? 24 : 32;
+    std::vector<std::uint8_t> out(RawVideoFrameBytesAtDepth(clip.width, clip.height, depth), 0);
+    const std::size_t row = RawVideoRowBytesAtDepth(clip.width, depth);
+    const std::size_t step = depth / 8;
     for (std::uint32_t y = 0; y < clip.height; ++y)
         for (std::uint32_t x = 0; x < clip.width; ++x) {
             const std::uint16_t p = TestClipPixel(clip, x, y, f);
-            std::uint8_t* px = &out[y * row + 3 * x];
+            std::uint8_t* px = &out[y * row + step * x];
+            if (depth == 32) *px++ = 255;
             px[0] = std::uint8_t(((p >> 11) & 31) << 3);
             px[1] = std::uint8_t(((p >> 5) & 63) << 2);
             px[2] = std::uint8_t((p & 31) << 3);
@@ -108,7 +113,7 @@ TEST_P(ClipImport, GivesEveryFrameExactlyWithItsDuration) {
     SampleDescription description;
     ASSERT_EQ(GetMediaSampleDescription(media, 1, &description), noErr);
     EXPECT_EQ(description.format, kRawVideoFormat);
-    EXPECT_EQ(description.depth, 24);
+    EXPECT_EQ(description.depth, clip.width % 4 == 0 ? 24 : 32);
     for (std::uint32_t f = 0; f < clip.frames; ++f) {
         EXPECT_EQ(media->samples.Duration(f), 1u);
         EXPECT_TRUE(media->samples.IsSync(f));
@@ -187,10 +192,10 @@ TEST(MovieImport, OtherImagesAndSizesThatChange) {
     EXPECT_EQ(media->samples[0].descriptionIndex, media->samples[1].descriptionIndex);
     EXPECT_NE(media->samples[1].descriptionIndex, media->samples[2].descriptionIndex);
     const std::vector<std::uint8_t> second = SampleBytes(used, 1);
-    ASSERT_EQ(second.size(), RawVideoFrameBytes(5, 3));
-    EXPECT_EQ(std::vector<std::uint8_t>(second.begin(), second.begin() + 6),
-              (std::vector<std::uint8_t>{1, 2, 3, 0, 255, 0}));
-    EXPECT_EQ(second[15], 0) << "the row's pad byte";
+    // A width of 5 is stored at depth 32, alpha first.
+    ASSERT_EQ(second.size(), RawVideoFrameBytesAtDepth(5, 3, 32));
+    EXPECT_EQ(std::vector<std::uint8_t>(second.begin(), second.begin() + 8),
+              (std::vector<std::uint8_t>{255, 1, 2, 3, 255, 0, 255, 0}));
     DisposeMovie(movie);
 }
 

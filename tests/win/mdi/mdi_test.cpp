@@ -1,3 +1,4 @@
+#include "win/mdi/mdi_sequences.h"
 #include "win/win_fixture.h"
 
 // The MDI client: children, their activation, closing through the close
@@ -45,20 +46,53 @@ TEST_F(Mdi, ActivationBetweenTwoChildren) {
     log().Start();
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first), 0);
     log().Stop();
-    auto from = reinterpret_cast<WPARAM>(second);
-    auto to = reinterpret_cast<LPARAM>(first);
-    ExpectSequence({
-        {second, WM_NCACTIVATE, kWParam, FALSE},
-        {second, WM_MDIACTIVATE, kWParam | kLParam, from, to},
-        {first, WM_WINDOWPOSCHANGING},
-        {first, WM_WINDOWPOSCHANGED},
-        {first, WM_NCACTIVATE, kWParam, TRUE},
-        {second, WM_KILLFOCUS, kOptional},
-        {first, WM_SETFOCUS, kOptional},
-        {first, WM_MDIACTIVATE, kWParam | kLParam, from, to},
-    });
+    // The client raises the child, which asks for the activation itself;
+    // the raise is reported last.
+    ExpectSequence(Then(Then({{first, WM_WINDOWPOSCHANGING, kWParamBits, SWP_NOSIZE | SWP_NOMOVE},
+                              {first, WM_CHILDACTIVATE}},
+                             MdiActivation(second, first)),
+                        {{first, WM_WINDOWPOSCHANGED}}));
     EXPECT_EQ(ActiveChild(client), first);
+    EXPECT_EQ(GetFocus(), first);
     EXPECT_EQ(GetWindow(client, GW_CHILD), first);  // brought to the top
+}
+
+TEST_F(Mdi, AVisibleChildIsShownThenActivatedThroughWmChildActivate) {
+    CreateFrame();
+    HWND first = CreateChild("first");
+    log().RecordClient(true);
+    log().Start();
+    HWND second = CreateChild("second");
+    log().Stop();
+    ExpectSequence(
+        Then({{second, WM_GETMINMAXINFO, kOptional},
+              {second, WM_NCCREATE},
+              {second, WM_CREATE},
+              {second, WM_SIZE, kWParam, SIZE_RESTORED},
+              {second, WM_MOVE},
+              {client, WM_PARENTNOTIFY, kWParam, MAKEWPARAM(WM_CREATE, 1311)},
+              {second, WM_SHOWWINDOW, kWParam, TRUE},
+              {second, WM_WINDOWPOSCHANGING, kWParamBits, SWP_SHOWWINDOW | SWP_NOACTIVATE},
+              {second, WM_WINDOWPOSCHANGED, kWParamBits, SWP_SHOWWINDOW | SWP_NOACTIVATE},
+              {client, WM_MDIREFRESHMENU},
+              // Already on top: the raise changes nothing but asks for the
+              // activation, so no WM_WINDOWPOSCHANGED follows.
+              {second, WM_WINDOWPOSCHANGING},
+              {second, WM_CHILDACTIVATE}},
+             {
+                 {first, WM_NCACTIVATE, kWParam | kDefProc, FALSE},
+                 {first, WM_MDIACTIVATE, kWParam | kLParam | kDefProc,
+                  reinterpret_cast<WPARAM>(first), reinterpret_cast<LPARAM>(second)},
+                 {second, WM_WINDOWPOSCHANGING, kWParamBits | kDefProc, SWP_NOACTIVATE},
+                 {second, WM_NCACTIVATE, kWParam | kDefProc, TRUE},
+                 {first, WM_KILLFOCUS, kDefProc},
+                 {client, WM_SETFOCUS},
+                 {client, WM_KILLFOCUS},
+                 {second, WM_SETFOCUS, kDefProc},
+                 {second, WM_MDIACTIVATE, kWParam | kLParam | kDefProc,
+                  reinterpret_cast<WPARAM>(first), reinterpret_cast<LPARAM>(second)},
+             }));
+    EXPECT_TRUE(IsWindowVisible(second));
 }
 
 TEST_F(Mdi, AClickActivatesTheChildUnderIt) {
@@ -86,26 +120,18 @@ TEST_F(Mdi, CloseBoxClosesTheChildAndActivatesTheOther) {
     InjectMouseClick(closeBox);
     PumpMessages();
     log().Stop();
-    auto from = reinterpret_cast<WPARAM>(second);
-    auto to = reinterpret_cast<LPARAM>(first);
-    ExpectSequence({
-        {second, WM_NCLBUTTONDOWN, kWParam, static_cast<WPARAM>(HTCLOSE)},
-        {second, WM_NCLBUTTONUP, kOptional},
-        {second, WM_SYSCOMMAND, kWParam, SC_CLOSE},
-        {second, WM_CLOSE},
-        {second, WM_NCACTIVATE, kWParam, FALSE},
-        {second, WM_MDIACTIVATE, kWParam | kLParam, from, to},
-        {first, WM_WINDOWPOSCHANGING},
-        {first, WM_WINDOWPOSCHANGED},
-        {first, WM_NCACTIVATE, kWParam, TRUE},
-        {second, WM_KILLFOCUS, kOptional},
-        {first, WM_SETFOCUS, kOptional},
-        {first, WM_MDIACTIVATE, kWParam | kLParam, from, to},
-        {second, WM_WINDOWPOSCHANGING},
-        {second, WM_WINDOWPOSCHANGED},
-        {second, WM_DESTROY},
-        {second, WM_NCDESTROY},
-    });
+    ExpectSequence(Then(Then({{second, WM_NCLBUTTONDOWN, kWParam, static_cast<WPARAM>(HTCLOSE)},
+                              {second, WM_NCLBUTTONUP, kOptional},
+                              {second, WM_SYSCOMMAND, kWParam, SC_CLOSE},
+                              {second, WM_CLOSE, kDefProc}},
+                             MdiActivation(second, first)),
+                        {
+                            {second, WM_SHOWWINDOW, kWParam | kDefProc, FALSE},
+                            {second, WM_WINDOWPOSCHANGING, kWParamBits | kDefProc, SWP_HIDEWINDOW},
+                            {second, WM_WINDOWPOSCHANGED, kWParamBits | kDefProc, SWP_HIDEWINDOW},
+                            {second, WM_DESTROY, kDefProc},
+                            {second, WM_NCDESTROY, kDefProc},
+                        }));
     EXPECT_FALSE(IsWindow(second));
     EXPECT_EQ(ActiveChild(client), first);
 }

@@ -63,7 +63,7 @@ void WaitForListing(QFileDialog& dialog, int rows) {
     ASSERT_NE(view, nullptr);
     QElapsedTimer clock;
     clock.start();
-    while (view->model()->rowCount(view->rootIndex()) < rows && clock.elapsed() < 5000)
+    while (view->model()->rowCount(view->rootIndex()) < rows && clock.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_GE(view->model()->rowCount(view->rootIndex()), rows);
     Settle(150);

@@ -30,6 +30,20 @@ QPoint MenuTitleCentre(QWidget* view, const std::string& title) {
     return {-1, -1};
 }
 
+QPoint MenuBarPartCentre(QWidget* view, const std::string& name) {
+    if (!view) return {-1, -1};
+    auto* bar = view->findChild<QMenuBar*>();
+    if (!bar) return {-1, -1};
+    const QString wanted = QString::fromStdString(name);
+    // The system menu is an action of the bar; the boxes are widgets in it.
+    for (QAction* action : bar->actions())
+        if (action->menu() && action->menu()->objectName() == wanted)
+            return bar->mapToGlobal(bar->actionGeometry(action).center());
+    for (QWidget* part : bar->findChildren<QWidget*>(wanted))
+        if (part->isVisible()) return part->mapToGlobal(part->rect().center());
+    return {-1, -1};
+}
+
 QPoint OpenMenuItemCentre(const std::string& item) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return {-1, -1};

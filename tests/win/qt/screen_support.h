@@ -22,3 +22,6 @@ QImage GrabScreen();
 // or (-1, -1) when there is no such thing on screen.
 QPoint MenuTitleCentre(QWidget* view, const std::string& title);
 QPoint OpenMenuItemCentre(const std::string& item);
+// Where the menu bar of `view` shows its widget named `name` (the boxes of
+// a maximised MDI child, its system menu), or (-1, -1) when it shows none.
+QPoint MenuBarPartCentre(QWidget* view, const std::string& name);

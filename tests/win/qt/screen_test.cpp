@@ -80,8 +80,12 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_COMMAND:
-        case WM_CLOSE:
+            // A maximised child's boxes in the menu bar act on the child.
+            if (LOWORD(wParam) >= 0xF000)
+                return DefFrameProcA(window, screen->client, message, wParam, lParam);
             return 0;  // recorded; the test decides what happens
+        case WM_CLOSE:
+            return 0;
         default:
             return DefFrameProcA(window, screen->client, message, wParam, lParam);
     }
@@ -439,6 +443,52 @@ TEST_F(ScreenTest, OtherWindowsKeepPaintingWhileAModalDialogRuns) {
     EXPECT_EQ(after, ToQColor(visit.shots[1].second));
     EXPECT_NE(before, after);
     EXPECT_TRUE(IsWindowEnabled(frame_)) << "the owner stays disabled after the dialog";
+}
+
+TEST_F(ScreenTest, AMaximisedChildShowsItsBoxesInTheFramesMenuBar) {
+    QWidget* view = display_.ViewOf(frame_);
+    ASSERT_NE(view, nullptr);
+    const QPoint fileBefore = MenuTitleCentre(view, "File");
+    // The first child is not the active one; maximising it activates it.
+    SendMessageA(state_.client, WM_MDIMAXIMIZE, WPARAM(first_), 0);
+    RunLoopFor(400ms);
+    ASSERT_TRUE(IsZoomed(first_));
+    EXPECT_EQ(HWND(SendMessageA(state_.client, WM_MDIGETACTIVE, 0, 0)), first_);
+    EXPECT_EQ(view->windowTitle(), QString("Kazmo Clip Converter - [first.mov]"));
+
+    const QPoint system = MenuBarPartCentre(view, "childSystemMenu");
+    const QPoint minimize = MenuBarPartCentre(view, "childMinimizeBox");
+    const QPoint restore = MenuBarPartCentre(view, "childRestoreBox");
+    const QPoint close = MenuBarPartCentre(view, "childCloseBox");
+    const QPoint file = MenuTitleCentre(view, "File");
+    for (const QPoint& part : {system, minimize, restore, close, file})
+        ASSERT_NE(part, QPoint(-1, -1));
+    // The system menu first, then the program's popups, the boxes at the
+    // right end in the order minimise, restore, close.
+    EXPECT_LT(system.x(), file.x());
+    EXPECT_GT(file.x(), fileBefore.x());
+    EXPECT_LT(minimize.x(), restore.x());
+    EXPECT_LT(restore.x(), close.x());
+    EXPECT_GT(minimize.x(), view->mapToGlobal(QPoint(view->width() / 2, 0)).x());
+
+    const QImage shot = GrabScreen();
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(QString::fromStdString(ShotPath("maximized"))));
+    // The child fills the MDI client, its own caption out of sight.
+    RECT area{};
+    GetWindowRect(state_.client, &area);
+    const QColor first = ToQColor(kFirstColour);
+    EXPECT_EQ(shot.pixelColor(area.left + 2, area.top + 2), first);
+    EXPECT_EQ(shot.pixelColor(area.right - 3, area.bottom - 3), first);
+    EXPECT_EQ(shot.pixelColor((area.left + area.right) / 2, (area.top + area.bottom) / 2), first);
+
+    // The restore box, clicked for real, gives the frame its bar back.
+    Drive(ClickAt({restore.x(), restore.y()}), [&] { return !IsZoomed(first_); });
+    RunLoopFor(300ms);
+    EXPECT_EQ(view->windowTitle(), QString("Kazmo Clip Converter"));
+    EXPECT_EQ(MenuBarPartCentre(view, "childRestoreBox"), QPoint(-1, -1));
+    EXPECT_EQ(MenuBarPartCentre(view, "childSystemMenu"), QPoint(-1, -1));
+    EXPECT_EQ(MenuTitleCentre(view, "File"), fileBefore);
 }
 
 // Last, so that the picture shows the frame, its menu and both children as

@@ -341,7 +341,11 @@ TEST_F(RecentList, ConcurrentWritersLoseNothing) {
     std::vector<int> failures(kWriters, 0);
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w]() {
-            RecentDocuments documents(List().string(), TestApplication());
+            // Every writer waits its turn however slow the machine is: the
+            // case is about losing nothing, not about how long a lock is held.
+            RecentDocumentsOptions patient;
+            patient.lockPatience = std::chrono::minutes(5);
+            RecentDocuments documents(List().string(), TestApplication(), patient);
             for (int i = 0; i < kFilesEach; ++i) {
                 std::string path = File("w" + std::to_string(w) + "-" + std::to_string(i) + ".mov");
                 if (documents.Add(path).status != RecentStatus::kAdded) ++failures[w];

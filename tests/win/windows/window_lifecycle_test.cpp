@@ -65,13 +65,17 @@ TEST_F(Lifecycle, ShowingATopLevelWindowActivatesAndFocusesIt) {
     log().Start();
     EXPECT_FALSE(ShowWindow(window, SW_SHOW));
     log().Stop();
+    // The activation comes between the two position messages; the program
+    // had no active window before, so it hears that it is active now.
     ExpectSequence({
         {window, WM_SHOWWINDOW, kWParam, TRUE},
-        {window, WM_WINDOWPOSCHANGING},
-        {window, WM_WINDOWPOSCHANGED},
+        {window, WM_WINDOWPOSCHANGING, kWParamBits, SWP_SHOWWINDOW},
+        {window, WM_WINDOWPOSCHANGING, kWParamBits | kOptional, SWP_NOACTIVATE},  // the raise
+        {window, WM_ACTIVATEAPP, kWParam, TRUE},
         {window, WM_NCACTIVATE, kWParam, TRUE},
         {window, WM_ACTIVATE, kWParam, WA_ACTIVE},
-        {window, WM_SETFOCUS},
+        {window, WM_SETFOCUS, kDefProc},
+        {window, WM_WINDOWPOSCHANGED, kWParamBits, SWP_SHOWWINDOW},
     });
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(GetActiveWindow(), window);
@@ -161,9 +165,9 @@ TEST_F(Lifecycle, ResizingSendsSizeWithTheClientSize) {
               250 - 2 * GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYCAPTION));
     ExpectSequence({
         {window, WM_WINDOWPOSCHANGING},
-        {window, WM_GETMINMAXINFO},
+        {window, WM_GETMINMAXINFO, kDefProc},
         {window, WM_WINDOWPOSCHANGED},
-        {window, WM_SIZE, kWParam | kLParam, SIZE_RESTORED,
+        {window, WM_SIZE, kWParam | kLParam | kDefProc, SIZE_RESTORED,
          MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom))},
     });
 }

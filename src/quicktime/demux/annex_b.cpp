@@ -1,0 +1,64 @@
+#include "quicktime/demux/annex_b.h"
+
+namespace {
+
+// Calls `unit(begin, size)` for each NAL unit, without its start code and
+// without the zero bytes that end it (trailing_zero_8bits).
+template <typename Unit>
+void ForEachUnit(const std::uint8_t* data, std::size_t size, Unit unit) {
+    auto startCodeAt = [&](std::size_t i) {
+        return i + 2 < size && data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1;
+    };
+    std::size_t i = 0;
+    while (i < size && !startCodeAt(i)) ++i;
+    while (i < size) {
+        const std::size_t begin = i + 3;
+        std::size_t end = begin;
+        while (end < size && !startCodeAt(end)) ++end;
+        std::size_t last = end;
+        while (last > begin && data[last - 1] == 0) --last;
+        if (last > begin) unit(data + begin, last - begin);
+        i = end;
+    }
+}
+
+}  // namespace
+
+bool IsAvcConfiguration(const std::uint8_t* extra, std::size_t size) {
+    return size >= 7 && extra[0] == 1;
+}
+
+void AppendLengthPrefixed(const std::uint8_t* data, std::size_t size,
+                          std::vector<std::uint8_t>& out) {
+    ForEachUnit(data, size, [&](const std::uint8_t* unit, std::size_t length) {
+        const auto n = static_cast<std::uint32_t>(length);
+        out.insert(out.end(),
+                   {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                    static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+        out.insert(out.end(), unit, unit + length);
+    });
+}
+
+void AvcParameterSets::Scan(const std::uint8_t* data, std::size_t size) {
+    if (complete()) return;
+    ForEachUnit(data, size, [&](const std::uint8_t* unit, std::size_t length) {
+        const int type = unit[0] & 0x1F;
+        // A record holds 16-bit lengths; an SPS needs its first four bytes.
+        if (length > 0xFFFF) return;
+        if (type == 7 && sps_.empty() && length >= 4) sps_.assign(unit, unit + length);
+        if (type == 8 && pps_.empty()) pps_.assign(unit, unit + length);
+    });
+}
+
+std::vector<std::uint8_t> AvcParameterSets::Configuration() const {
+    if (!complete()) return {};
+    std::vector<std::uint8_t> c{1, sps_[1], sps_[2], sps_[3], 0xFF, 0xE1};
+    c.push_back(static_cast<std::uint8_t>(sps_.size() >> 8));
+    c.push_back(static_cast<std::uint8_t>(sps_.size()));
+    c.insert(c.end(), sps_.begin(), sps_.end());
+    c.push_back(1);
+    c.push_back(static_cast<std::uint8_t>(pps_.size() >> 8));
+    c.push_back(static_cast<std::uint8_t>(pps_.size()));
+    c.insert(c.end(), pps_.begin(), pps_.end());
+    return c;
+}

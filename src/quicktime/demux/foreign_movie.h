@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "quicktime/movie/data_source.h"
+#include "quicktime/movie/movie_model.h"
+
+// Movie files of other containers (AVI, Matroska and WebM, MPEG transport
+// streams, and whatever else libavformat demuxes), read into the same movie
+// model as QuickTime files: a video track per video stream whose codec the
+// engine's decoders take, with its time scale, sample description and
+// samples. Samples refer to their bytes in the file where the container
+// stores them whole and unchanged; otherwise (a transport stream's packets
+// are cut into 188-byte pieces; H.264 in start-code form is rewritten with
+// lengths) they are copied into a spool file. Sound is not read.
+
+// True when libavformat recognises the bytes as a container of its own
+// that is not a QuickTime or MPEG-4 file (those are the engine's reader's)
+// and not a single image (the graphics importers' business).
+bool IsForeignMovieFile(const DataSourceRef& source);
+
+// Reads the movie. -2010 for a file that is truncated or malformed beyond
+// reading, or holds no video stream the engine can decode; -108 when it
+// would take more than its own size in packets; read errors pass through.
+[[nodiscard]] OSErr ReadForeignMovie(const DataSourceRef& source,
+                                     std::unique_ptr<MovieObject>& movie);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// kvdconvert's command line: a table of options, each with a handler, so
+// that further options are added as rows (by whoever owns their settings)
+// rather than as branches of one parser.
+
+struct ConvertSettings {
+    std::string movie;        // -o: the movie of the one clip
+    std::string folder;       // -d: where the movies go
+    bool replace = false;     // -f
+    bool viaBitmaps = false;  // --via-bitmaps
+    std::vector<std::string> clips;
+};
+
+struct CommandOption {
+    std::string name;  // "-f", "--via-bitmaps"
+    bool takesValue = false;
+    std::string help;  // one line for the usage text, with its value's name
+    // Takes the option's value (empty without one); false refuses it.
+    std::function<bool(const std::string& value)> apply;
+};
+
+using OptionTable = std::vector<CommandOption>;
+
+// The options of a conversion, writing into `settings`.
+OptionTable ConversionOptions(ConvertSettings& settings);
+
+// Applies the arguments: options from the table, anything else a clip, and
+// everything after "--" a clip. False for an unknown option, a missing or
+// refused value.
+bool ParseArguments(const std::vector<std::string>& args, const OptionTable& options,
+                    std::vector<std::string>& clips);
+
+// The usage lines of the table's options.
+std::string OptionHelp(const OptionTable& options);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "clip_commands.h"  // kExitRefused
+
+// How a run of several conversions ends. A stop request (Ctrl+C) matters
+// only for the clips it kept from being converted: a stop that comes after
+// the last movie was placed changes neither the status nor the last line.
+class RunStatus {
+  public:
+    void Converted() { ++converted_; }
+    void Failed(int) { ++failed_; }
+    // The stop came before `notStarted` clips were begun.
+    void Stopped(std::size_t notStarted) { notStarted_ = notStarted; }
+
+    int ExitCode() const { return failed_ > 0 || notStarted_ > 0 ? kExitRefused : 0; }
+    // What to say last when clips were left out, empty otherwise.
+    std::string StoppedLine() const {
+        if (notStarted_ == 0) return {};
+        return "stopped: " + std::to_string(notStarted_) + " clip" + (notStarted_ == 1 ? "" : "s") +
+               " not converted (" + std::to_string(converted_) + " converted).";
+    }
+
+  private:
+    std::size_t converted_ = 0;
+    std::size_t failed_ = 0;
+    std::size_t notStarted_ = 0;
+};

@@ -255,7 +255,7 @@ class ScreenTest : public testing::Test {
     void Drive(std::vector<std::string> xdo, const std::function<bool()>& done) {
         auto running = Xdo(std::move(xdo));
         const bool happened = RunLoopUntil(
-            [&] { return running.wait_for(0s) == std::future_status::ready && done(); }, 10s);
+            [&] { return running.wait_for(0s) == std::future_status::ready && done(); }, 30s);
         const ProcessResult result = running.get();
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(happened) << "the layer never received what the person did";

@@ -1,0 +1,17 @@
+#include "shell/quit.h"
+
+#include "clip/work_folder.h"
+#include "shell/command_routing.h"
+#include "shell/shell_values.h"
+#include "win/win32.h"
+
+void QuitApplication() {
+    quitting = true;
+    ShutdownCleanup();
+    CloseAllWindows();
+    if (quitting) {
+        SendMessageA(frameWindow, WM_CLOSE, 0, 0);
+    }
+}
+
+void ShutdownCleanup() { ClearFrameFiles(); }

@@ -1,0 +1,19 @@
+#include "shell/shell_values.h"
+
+HINSTANCE appInstance = nullptr;
+std::string appTitle;
+HWND frameWindow = nullptr;
+HWND mdiClient = nullptr;
+FileSpec appFileSpec;
+std::int16_t appResFile = -1;
+bool quitting = false;
+
+void ResetShellValues() {
+    appInstance = nullptr;
+    appTitle.clear();
+    frameWindow = nullptr;
+    mdiClient = nullptr;
+    appFileSpec = FileSpec{};
+    appResFile = -1;
+    quitting = false;
+}

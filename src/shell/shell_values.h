@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "quicktime/base/file_spec.h"
+#include "win/win_types.h"
+
+// The shell's process-wide values. They live for the whole run and start
+// zero or empty; start-up fills them in order.
+
+extern HINSTANCE appInstance;    // the program's module, for windows, dialogs and strings
+extern std::string appTitle;     // string 1, "Kazmo Clip Converter"; the frame's class name
+extern HWND frameWindow;         // the one top-level window
+extern HWND mdiClient;           // the MDI client inside it; none when it could not be made
+extern FileSpec appFileSpec;     // the executable itself; all zero when its path is unknown
+extern std::int16_t appResFile;  // the executable opened as a resource file; -1 when not open
+extern bool quitting;            // a Quit is in progress
+
+// Puts every value back as it is before start-up, for a second run in one
+// process (tests).
+void ResetShellValues();

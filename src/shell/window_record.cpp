@@ -1,0 +1,43 @@
+#include "shell/window_record.h"
+
+#include "quicktime/graphics/graphics_import.h"
+#include "quicktime/movie/movie_files.h"
+#include "quicktime/movie/movies.h"
+#include "win/window_api.h"
+
+void CreateWindowRecord(HWND window) {
+    WindowRecordHandle record = NewHandleClear(sizeof(WindowRecord));
+    if (record != nullptr) {
+        WindowRecord* fields = RecordPointer(record);
+        fields->window = window;
+        fields->controller = nullptr;
+        fields->signature = kWindowRecordSignature;
+        fields->canResize = 1;
+        fields->reserved = 0;
+        fields->isDirty = 0;
+        fields->appData = nullptr;
+        fields->fileRefNum = -1;
+    }
+    SetWindowLongPtrA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(record));
+}
+
+void DisposeWindowRecord(WindowRecordHandle record) {
+    if (record == nullptr) {
+        return;
+    }
+    // Each release is an engine call that may move the block: the fields
+    // are read through the handle again after every one.
+    if (RecordPointer(record)->fileRefNum != -1) {
+        (void)CloseMovieFile(RecordPointer(record)->fileRefNum);
+        RecordPointer(record)->fileRefNum = -1;
+    }
+    if (Movie movie = RecordPointer(record)->movie) {
+        DisposeMovie(movie);
+        RecordPointer(record)->movie = nullptr;
+    }
+    if (ComponentInstance importer = RecordPointer(record)->imageImporter) {
+        (void)CloseComponent(importer);
+        RecordPointer(record)->imageImporter = nullptr;
+    }
+    DisposeHandle(record);
+}

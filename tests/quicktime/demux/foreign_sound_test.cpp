@@ -175,4 +175,50 @@ TEST(ForeignSoundStart, ALateSoundStreamKeepsItsOffset) {
     }
 }
 
+// Cut or scrambled files with sound: an error, or a movie whose every
+// track has samples and which saves; never a crash.
+TEST(ForeignSoundDamaged, OpensWithAnErrorOrSavesWithoutFault) {
+    ScratchFolder folder;
+    const std::vector<std::pair<const char*, const char*>> files{
+        {"d.avi", "pcm_s16le"}, {"d.mkv", "aac"}, {"d.ts", "aac"}};
+    for (const auto& [file, codec] : files) {
+        const auto path = folder / file;
+        const ProcessResult made =
+            RunProcess("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10",
+                                  "-f", "lavfi", "-i", "sine=sample_rate=16000", "-t", "1", "-c:v",
+                                  "mpeg2video", "-c:a", codec, path.string()});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const std::vector<std::uint8_t> good = ReadWholeFile(path);
+        for (double keep : {0.03, 0.3, 0.7}) {
+            for (bool noise : {false, true}) {
+                std::vector<std::uint8_t> bytes = good;
+                const auto kept = static_cast<std::size_t>(bytes.size() * keep);
+                if (noise) {
+                    std::uint32_t x = 777;
+                    for (std::size_t i = kept; i < bytes.size(); ++i) {
+                        x = x * 1103515245u + 12345u;
+                        bytes[i] = static_cast<std::uint8_t>(x >> 16);
+                    }
+                } else {
+                    bytes.resize(kept);
+                }
+                WriteWholeFile(path, bytes);
+                std::int16_t ref = 0;
+                OSErr err = noErr;
+                Movie movie = OpenMovie(path, fsRdPerm, &ref, &err);
+                if (movie == nullptr) {
+                    EXPECT_NE(err, noErr) << file << " " << keep;
+                    continue;
+                }
+                for (long i = 1; i <= GetMovieTrackCount(movie); ++i)
+                    EXPECT_GT(GetMediaSampleCount(GetTrackMedia(GetMovieIndTrack(movie, i))), 0)
+                        << file << " " << keep;
+                (void)SaveMovieAs(movie, folder / "copy.mov");
+                DisposeMovie(movie);
+                (void)CloseMovieFile(ref);
+            }
+        }
+    }
+}
+
 }  // namespace

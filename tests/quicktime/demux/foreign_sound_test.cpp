@@ -103,9 +103,19 @@ TEST_P(ForeignSound, OpensWithASoundTrackAndSavesTheSameSamples) {
         EXPECT_LT(media->samples.runCount() * 50, media->samples.count());
     }
 
+    const long samples = GetMediaSampleCount(media);
     const auto copy = folder_ / "copy.mov";
     ASSERT_EQ(SaveMovieAs(movie, copy), noErr);
     DisposeMovie(movie);
+    (void)CloseMovieFile(ref);
+    // Our own reader takes the saved movie's sound back as it was.
+    Movie again = OpenMovie(copy, fsRdPerm, &ref);
+    ASSERT_NE(again, nullptr);
+    Track soundAgain = GetMovieIndTrackType(again, 1, SoundMediaType, movieTrackMediaType);
+    ASSERT_NE(soundAgain, nullptr);
+    EXPECT_EQ(GetMediaSampleCount(GetTrackMedia(soundAgain)), samples);
+    EXPECT_EQ(GetMediaTimeScale(GetTrackMedia(soundAgain)), c.rate);
+    DisposeMovie(again);
     (void)CloseMovieFile(ref);
     const std::string original = DecodedSound(path_);
     ASSERT_GT(original.size(), std::size_t(c.rate));

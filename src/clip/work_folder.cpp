@@ -151,7 +151,8 @@ std::string WorkFolderBaseInCache() {
 
 void SetUpWorkFolder() {
     WorkFolderClaim& claim = RunClaim();
-    if (!ClaimWorkFolder(WorkFolderBaseBesideExecutable(), false, claim))
+    // A run keeps the folder it has.
+    if (claim.path.empty() && !ClaimWorkFolder(WorkFolderBaseBesideExecutable(), false, claim))
         (void)ClaimWorkFolder(WorkFolderBaseInCache(), true, claim);
     workFolderPath = claim.path;
     workFolderReady = true;

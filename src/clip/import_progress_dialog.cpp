@@ -64,6 +64,12 @@ void ImportProgressDialog::Open() {
     ScreenToClient(place, &corners[1]);
     rect = RECT{corners[0].x + 10, corners[0].y + 20, corners[1].x + 10, corners[1].y + 20};
     progressBar.Create(kProgressBarStyle, rect, GetSafeHwnd(), 0);
+    Paint();
+}
+
+// No message loop runs during an import: what changed is painted at once.
+void ImportProgressDialog::Paint() {
+    if (HWND window = GetSafeHwnd()) UpdateWindow(window);
 }
 
 void ImportProgressDialog::SetRange(std::uint32_t frameCount) {
@@ -78,12 +84,14 @@ void ImportProgressDialog::Step(std::uint32_t i, std::uint32_t frameCount) {
     percentText = text;
     UpdateData(false);
     progressBar.Send(PBM_STEPIT, 0, 0);
+    Paint();
 }
 
 void ImportProgressDialog::Finish() {
     percentText = "Please wait.";
     UpdateData(false);
     SetWindowText("Loading...");
+    Paint();
 }
 
 void ImportProgressDialog::Close() { (void)DestroyWindow(); }

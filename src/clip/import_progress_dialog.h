@@ -49,6 +49,8 @@ class ImportProgressDialog : public DialogWindow {
         HWND window_ = nullptr;
     };
 
+    void Paint();
+
     static const DialogMessageMap messageMap;
 
     ProgressBar progressBar;

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "quicktime/export/av_video_encoder.h"
+#include "quicktime/lifecycle/codec_log.h"
 #include "quicktime/export/export_files.h"
 #include "quicktime/export/pcm_sound_reader.h"
 #include "quicktime/export/picture_pump.h"
@@ -205,6 +206,7 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
     std::filesystem::path temp;
     if (OSErr err = job.files->Create(job.destination, temp); err != noErr) return err;
     const bool mp4 = kind_ == Kind::kMpeg4;
+    InstallCodecLog();
     AVFormatContext* raw = nullptr;
     if (avformat_alloc_output_context2(&raw, nullptr, mp4 ? "mp4" : "avi", temp.c_str()) < 0)
         return memFullErr;

@@ -1,6 +1,8 @@
 #include "quicktime/export/av_video_encoder.h"
 #include <algorithm>
 
+#include "quicktime/lifecycle/codec_log.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
@@ -59,6 +61,7 @@ AvVideoEncoder::~AvVideoEncoder() = default;
 OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
                              std::unique_ptr<AvVideoEncoder>& encoder) {
     encoder.reset();
+    InstallCodecLog();  // libx264 reports its settings on every open
     if (settings.width <= 0 || settings.height <= 0 || settings.timeScale <= 0) return paramErr;
     const CodecChoice choice = ChoiceFor(settings.codec);
     const AVCodec* codec = settings.codec == VideoCodec::kH264

@@ -10,6 +10,7 @@
 #include "clip/work_folder.h"
 #include "quicktime/base/four_char_code.h"
 #include "quicktime/components/components.h"
+#include "quicktime/file_dialogs/standard_file.h"
 #include "quicktime/files/clip_content.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/import/movie_import.h"
@@ -18,7 +19,6 @@
 #include "shell/movie_window.h"
 #include "shell/shell_values.h"
 #include "shell/window_lookups.h"
-#include "win/desktop.h"
 #include "win/win32.h"
 
 std::string clipBaseName;
@@ -122,15 +122,12 @@ void ConvertChosenClip(const std::string& path) {
 
 void ConvertClip() {
     clipBaseName.clear();
-    OpenFileReply reply;
-    if (Prompter* prompter = CurrentPrompter()) {
-        OpenFileQuestion question;
-        question.fileTypes = {kClipFileType};
-        reply = prompter->AskOpenFile(question);
-    }
+    const OSType clipTypes[] = {kClipFileType};
+    StandardFileReply reply;
+    StandardGetFile(nullptr, 1, clipTypes, &reply);
     clipConverted = false;
-    if (!reply.chosen) return;
-    ConvertChosenClip(reply.path);
+    if (!reply.sfGood) return;
+    ConvertChosenClip(FileSpecPath(reply.sfFile));
 }
 
 void BuildClipMovie() {

@@ -52,6 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ClearCase{"FirstMissing", {2, 3}, 0, {2, 3}}, ClearCase{"Empty", {}, 0, {}}),
     [](const auto& info) { return info.param.name; });
 
+// A frame of two pixels.
+ClipHeader TwoPixelFrame() {
+    ClipHeader h;
+    h.width = 2;
+    h.height = 1;
+    h.frameByteCount = 4;
+    return h;
+}
+
 // The base folder "temp/" lies beside the running executable: here, the
 // test binary. Each "run" of these tests claims a folder of its own in it.
 class WorkFolder : public ::testing::Test {
@@ -102,10 +111,7 @@ TEST_F(WorkFolder, FallsBackToTheCacheWhenTheFolderBesideTheExecutableCannotBeMa
     const std::string cacheBase = cache_.path().string() + "/cache/kazmo-clip-converter/";
     EXPECT_EQ(WorkFolderBaseInCache(), cacheBase);
     EXPECT_TRUE(IsRunFolderIn(workFolderPath, cacheBase)) << workFolderPath;
-    ClipHeader h;
-    h.width = 2;
-    h.height = 1;
-    h.frameByteCount = 4;
+    const ClipHeader h = TwoPixelFrame();
     const std::uint8_t pixels[] = {0xFF, 0xFF, 0, 0};
     std::string problem;
     ASSERT_TRUE(WriteFrameBitmap(1, h, pixels, problem)) << problem;
@@ -130,11 +136,8 @@ TEST_F(WorkFolder, WithNoWritableFolderNoFrameFileIsWrittenAnywhere) {
     SetUpWorkFolder();
     EXPECT_TRUE(workFolderReady);
     EXPECT_EQ(workFolderPath, "");
-    ClipHeader h;
-    h.width = 2;
-    h.height = 1;
-    h.frameByteCount = 4;
-    const std::uint8_t pixels[] = {0, 0, 0, 0};
+    const ClipHeader h = TwoPixelFrame();
+    const std::uint8_t pixels[] = {0xFF, 0xFF, 0, 0};
     std::string problem;
     EXPECT_FALSE(WriteFrameBitmap(1, h, pixels, problem));
     EXPECT_NE(problem, "");
@@ -189,10 +192,7 @@ TEST_F(WorkFolder, SettingUpRemovesTheFoldersOfEndedRunsOnly) {
 
 TEST_F(WorkFolder, FrameBitmapsGoIntoIt) {
     SetUpWorkFolder();
-    ClipHeader h;
-    h.width = 2;
-    h.height = 1;
-    h.frameByteCount = 4;
+    const ClipHeader h = TwoPixelFrame();
     const std::uint8_t pixels[] = {0xFF, 0xFF, 0, 0};
     std::string problem;
     ASSERT_TRUE(WriteFrameBitmap(7, h, pixels, problem)) << problem;

@@ -8,6 +8,7 @@
 
 #include "app/real_screen.h"
 #include "clip/clip_import.h"
+#include "documents/open_document.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
 #include "shell/command_handlers.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     RegisterApplicationResources();
     CommandHandlers handlers = Handlers();
     handlers.importClip = ImportClip;
+    handlers.openMovieDocument = OpenMovieDocument;
     SetCommandHandlers(std::move(handlers));
     if (!StartApplication(GetModuleHandleA(nullptr), SW_SHOWDEFAULT)) {
         return 0;

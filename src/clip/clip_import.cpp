@@ -8,8 +8,11 @@
 #include "clip/clip_reader.h"
 #include "clip/import_progress_dialog.h"
 #include "clip/work_folder.h"
+#include "documents/controller_setup.h"
+#include "documents/window_sizing.h"
 #include "quicktime/base/four_char_code.h"
 #include "quicktime/components/components.h"
+#include "quicktime/draw/movie_drawing.h"
 #include "quicktime/file_dialogs/standard_file.h"
 #include "quicktime/files/clip_content.h"
 #include "quicktime/files/file_specs.h"
@@ -62,18 +65,6 @@ void PrepareImport() {
     if (!workFolderReady) SetUpWorkFolder();
     CloseAllWindows();
     (void)ClearFrameFiles();
-}
-
-// The window's content area made the size of the movie's box, its outer
-// size following from its frame and caption.
-void FitWindowToMovieBox(HWND window, Movie movie) {
-    MovieRect box{};
-    GetMovieBox(movie, &box);
-    RECT outer{0, 0, box.right - box.left, box.bottom - box.top};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -159,7 +150,10 @@ void BuildClipMovie() {
     fields->reserved = 0;
     fields->appData = nullptr;
     fields->fileSpec = first;
-    FitWindowToMovieBox(window, movie);
+    SetMovieGWorld(movie, PortOfWindow(window), nullptr);
+    MovieController controller = SetUpMovieController(movie, window);
+    RecordPointer(record)->controller = controller;
+    FitWindowToContent(record);
     SetMoviePlayHints(movie, kAllowDynamicResize, kAllowDynamicResize);
     SetWindowPos(window, nullptr, kDefaultWindowX, kDefaultWindowY, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER);

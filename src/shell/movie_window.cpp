@@ -1,7 +1,11 @@
 #include "shell/movie_window.h"
 
+#include "quicktime/controller/movie_controller.h"
+#include "quicktime/draw/ports.h"
+#include "quicktime/events/native_events.h"
 #include "quicktime/graphics/graphics_import.h"
 #include "quicktime/movie/movies.h"
+#include "quicktime/toolbox/quickdraw.h"
 #include "shell/command_handlers.h"
 #include "shell/command_numbers.h"
 #include "shell/command_routing.h"
@@ -9,6 +13,8 @@
 #include "shell/shell_values.h"
 #include "shell/window_lookups.h"
 #include "win/win32.h"
+
+bool windowSizingInProgress = false;
 
 namespace {
 
@@ -29,6 +35,38 @@ void HandleMovieWindowCommand(HWND window, WPARAM wParam) {
     }
 }
 
+// The controller sees every message first, as an event: it plays, steps,
+// draws and tracks its bar from them. Not while a Quit closes the windows,
+// nor for a minimised window.
+void OfferToController(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                       ComponentInstance controller) {
+    if (quitting || message == WM_COMMAND || controller == nullptr) {
+        return;
+    }
+    MSG native{};
+    native.hwnd = window;
+    native.message = message;
+    native.wParam = wParam;
+    native.lParam = lParam;
+    native.time = static_cast<DWORD>(GetMessageTime());
+    const DWORD position = GetMessagePos();
+    native.pt = POINT{LOWORD(position), HIWORD(position)};
+    EventRecord event{};
+    if (WinEventToMacEvent(&native, &event) && !IsIconic(window)) {
+        (void)MCIsPlayerEvent(controller, &event);
+    }
+}
+
+void ResizeController(HWND window, WPARAM sizeType, LPARAM lParam, ComponentInstance controller) {
+    if (windowSizingInProgress || controller == nullptr || sizeType == SIZE_MINIMIZED) {
+        return;
+    }
+    (void)window;
+    const Rect bounds{0, 0, static_cast<std::int16_t>(HIWORD(lParam)),
+                      static_cast<std::int16_t>(LOWORD(lParam))};
+    (void)MCSetControllerBoundsRect(controller, &bounds);
+}
+
 void PaintMovieWindow(HWND window, WindowRecordHandle record) {
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
@@ -37,10 +75,42 @@ void PaintMovieWindow(HWND window, WindowRecordHandle record) {
             (void)GraphicsImportDraw(importer);
         }
     }
+    DrawMovieWindow(window);
     EndPaint(window, &paint);
 }
 
 }  // namespace
+
+void DrawMovieWindow(HWND window) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    GrafPtr port = PortOfWindow(window);
+    if (port == nullptr) {
+        return;
+    }
+    SetPort(port);
+    Rect bounds{};
+    GetPortBounds(port, &bounds);
+    // What the controller did not draw in this update is erased; an image
+    // window's picture was drawn already and stays.
+    BeginUpdate(port);
+    if (IsMovieWindow(window)) {
+        EraseRect(&bounds);
+    }
+    EndUpdate(port);
+    SetPort(saved);
+}
+
+void ActivateMovieWindow(HWND window, bool activate) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    GrafPtr port = PortOfWindow(window);
+    SetPort(port);
+    if (ComponentInstance controller = ControllerOfWindow(window)) {
+        (void)MCActivate(controller, port, activate);
+    }
+    SetPort(saved);
+}
 
 HWND CreateMovieWindow() {
     creatingWindow = true;
@@ -69,6 +139,11 @@ void ComputeWindowSizeLimits(HWND window, MINMAXINFO* limits) {
     }
     if (Movie movie = RecordPointer(record)->movie) {
         GetMovieBox(movie, &content);
+        // With its bar shown the content is the movie and the bar.
+        ComponentInstance controller = RecordPointer(record)->controller;
+        if (controller != nullptr && MCGetVisible(controller) != 0) {
+            (void)MCGetControllerBoundsRect(controller, &content);
+        }
     }
     const int frame = GetSystemMetrics(SM_CXFRAME);
     const LONG width = content.right + 2 * frame;
@@ -80,9 +155,12 @@ void ComputeWindowSizeLimits(HWND window, MINMAXINFO* limits) {
 
 LRESULT MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecordHandle record = WindowRecordOf(window);
+    ComponentInstance controller = record != nullptr ? RecordPointer(record)->controller : nullptr;
+    OfferToController(window, message, wParam, lParam, controller);
     switch (message) {
         case WM_CREATE:
             CreateWindowRecord(window);
+            SetPort(CreatePortAssociation(window, nullptr, 0));
             // Movie windows are sized by the program to their content only.
             SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) & ~WS_MAXIMIZEBOX);
             break;
@@ -91,6 +169,10 @@ LRESULT MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                 DisposeWindowRecord(record);
                 SetWindowLongPtrA(window, GWL_USERDATA, 0);
             }
+            DestroyPortAssociation(PortOfWindow(window));
+            break;
+        case WM_SIZE:
+            ResizeController(window, wParam, lParam, controller);
             break;
         case WM_PAINT:
             PaintMovieWindow(window, record);
@@ -120,6 +202,9 @@ LRESULT MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             if (record != nullptr && !RecordPointer(record)->hasSpecialController) {
                 SetCursor(LoadCursorA(nullptr, IDC_ARROW));
             }
+            break;
+        case WM_MDIACTIVATE:
+            ActivateMovieWindow(window, reinterpret_cast<HWND>(lParam) == window);
             break;
         default:
             break;

@@ -7,6 +7,11 @@
 
 inline constexpr const char* kMovieWindowClassName = "PendrelChild";
 
+// Set only while the program itself resizes a movie window to its content:
+// the window's size message then leaves the controller's rectangle alone,
+// so fitting the window to the controller does not feed back into it.
+extern bool windowSizingInProgress;
+
 // A new, empty movie window, hidden until its caller has filled and sized
 // it, with the keyboard focus; none when it could not be made.
 HWND CreateMovieWindow();
@@ -17,3 +22,8 @@ LRESULT MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // plus the frame and caption, as minimum, maximum and maximised size.
 // Without content the system's values stay.
 void ComputeWindowSizeLimits(HWND window, MINMAXINFO* limits);
+
+// Steps of the window procedure: erasing what the controller left of the
+// window's port, and (de)activating the window's controller.
+void DrawMovieWindow(HWND window);
+void ActivateMovieWindow(HWND window, bool activate);

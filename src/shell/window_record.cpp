@@ -1,5 +1,6 @@
 #include "shell/window_record.h"
 
+#include "quicktime/controller/movie_controller.h"
 #include "quicktime/graphics/graphics_import.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
@@ -31,6 +32,13 @@ void DisposeWindowRecord(WindowRecordHandle record) {
         (void)CloseMovieFile(RecordPointer(record)->fileRefNum);
         RecordPointer(record)->fileRefNum = -1;
     }
+    // The controller goes before the movie it is attached to, its filter
+    // first so that nothing reports to this record while it is released.
+    if (ComponentInstance controller = RecordPointer(record)->controller) {
+        (void)MCSetActionFilterWithRefCon(controller, nullptr, 0);
+        DisposeMovieController(controller);
+        RecordPointer(record)->controller = nullptr;
+    }
     if (Movie movie = RecordPointer(record)->movie) {
         DisposeMovie(movie);
         RecordPointer(record)->movie = nullptr;
@@ -40,4 +48,8 @@ void DisposeWindowRecord(WindowRecordHandle record) {
         RecordPointer(record)->imageImporter = nullptr;
     }
     DisposeHandle(record);
+}
+
+GrafPortRecord* PortOfWindow(HWND window) {
+    return window != nullptr ? GetNativeWindowPort(window) : nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "quicktime/base/file_spec.h"
 #include "quicktime/components/components.h"
+#include "quicktime/draw/ports.h"
 #include "quicktime/memory/handles.h"
 #include "quicktime/movie/movie_types.h"
 #include "win/win_types.h"
@@ -49,3 +50,8 @@ void CreateWindowRecord(HWND window);
 // Releases what the record holds, in order: the open movie file, the
 // movie, the image importer, then the block itself. None does nothing.
 void DisposeWindowRecord(WindowRecordHandle record);
+
+// The engine's port associated with the movie window when it was created
+// (it serves as the window's drawing port and as its engine window); none
+// before its creation and after its destruction.
+GrafPortRecord* PortOfWindow(HWND window);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "quicktime/base/four_char_code.h"
+#include "quicktime/movie/movie_types.h"
+#include "quicktime/toolbox/quickdraw.h"
+
+// What a movie file asks of its window through the movie's user data:
+// the controller type ('ctyp'), the window's place ('WLOC') and whether it
+// starts playing ('play'). Each reads the first item of its type; a missing
+// movie, item or a short item gives the default.
+
+// The 'ctyp' code, '????' when there is none.
+OSType ReadControllerType(Movie movie);
+// 'qtvr', 'STpn' or 'stna': the controller keeps the mouse cursor.
+bool HasSpecialControllerType(Movie movie);
+// An enabled track of media type 'strm'.
+bool HasStreamingTrack(Movie movie);
+// A non-zero 'play' byte.
+bool ReadAutoPlay(Movie movie);
+// The 'WLOC' point (vertical, then horizontal, big-endian); (50, 50) and
+// the read's status (-50 without a movie) when there is none.
+OSErr ReadWindowLocation(Movie movie, Point* location);

@@ -158,7 +158,8 @@ TEST_F(ClipImportTest, AClipOpensInAWindowTitledWithItsRateAndName) {
     RECT client{};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 16);
-    EXPECT_EQ(client.bottom, 8);
+    EXPECT_EQ(client.bottom, 8 + 16) << "the movie and the controller's bar";
+    EXPECT_TRUE(IsMovieWindow(window)) << "the movie has its controller";
 
     Movie movie = MovieOf(window);
     ASSERT_NE(movie, nullptr);

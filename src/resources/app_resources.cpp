@@ -1,6 +1,7 @@
 #include "resources/app_resources.h"
 
 #include "resources/app_icons.h"
+#include "resources/progress_window_resources.h"
 #include "win/dialog_api.h"
 #include "win/resource_registry.h"
 #include "win/system_api.h"
@@ -106,4 +107,5 @@ const ResourceModule& ApplicationResources() {
 
 void RegisterApplicationResources() {
     RegisterResourceModule(GetModuleHandleA(nullptr), &ApplicationResources());
+    RegisterProgressWindowResources();
 }

@@ -4,9 +4,9 @@
 
 // The program's resources, compiled into it: the menu and accelerator table
 // MORVALEN, dialogs 101 (import progress) and 103 (About), strings 1, 2000
-// and 2001, and icons 101 and 102. The movie engine's own resources (dialog
-// 1000, string list 1001, picture 128) join the same module as raw
-// resources when that layer brings them.
+// and 2001, and icons 101 and 102. Registering them also registers the
+// movie engine's resources of the progress window (dialog 1000, string
+// list 1001, picture 128; resources/progress_window_resources.h).
 
 // Resource numbers and names.
 inline constexpr const char* kMainMenuName = "MORVALEN";

@@ -31,6 +31,10 @@ class DesktopScope {
     DesktopScope& operator=(const DesktopScope&) = delete;
 };
 
+// The prompter of the live scope, for the questions the movie engine puts
+// (the export dialog, an exporter's settings); null when no scope exists.
+Prompter* CurrentPrompter();
+
 // Takes and dispatches queued messages until the queue is empty, the way a
 // plain message loop would (TranslateMessage, DispatchMessageA; no
 // accelerators), including WM_PAINT and due WM_TIMER messages, which come

@@ -68,7 +68,7 @@ struct ProgressTarget {
 
 OSErr ShowMovieProgress(Movie, std::int16_t message, std::int16_t, Fixed fraction, long refcon) {
     auto* target = reinterpret_cast<ProgressTarget*>(refcon);
-    if (message == 1) {
+    if (message == movieProgressUpdatePercent) {
         target->bar->Update(static_cast<std::uint32_t>(fraction));
         if (target->writingFd >= 0)
             (void)::sync_file_range(target->writingFd, 0, 0, SYNC_FILE_RANGE_WRITE);

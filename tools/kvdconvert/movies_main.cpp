@@ -2,7 +2,8 @@
 // the front program kvdconvert runs it for every command line that is not
 // --info or --bitmaps.
 //
-//   kvdconvert [-f] [--via-bitmaps] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]
+//   kvdconvert [-f] [--via-bitmaps] [-o MOVIE | -d DIR] [EXPORT OPTIONS] CLIP.kvd ...
+//   kvdconvert --sdp MOVIE
 //
 // Exit status: 0 done, 1 a clip was refused or a movie could not be written
 // (the reason on standard error; the other clips are still converted) or the
@@ -21,6 +22,7 @@
 #include "clip_commands.h"
 #include "clip_messages.h"
 #include "command_line.h"
+#include "export_options.h"
 #include "movie_conversion.h"
 #include "quicktime/lifecycle/lifecycle.h"
 #include "run_files.h"
@@ -38,6 +40,7 @@ int Usage(const OptionTable& options) {
                  "usage: kvdconvert [options] CLIP.kvd [CLIP.kvd ...]\n"
                  "       kvdconvert --info CLIP.kvd\n"
                  "       kvdconvert --bitmaps DIR CLIP.kvd\n"
+                 "       kvdconvert --sdp MOVIE  (the session description of a hinted movie)\n"
                  "%s",
                  OptionHelp(options).c_str());
     return kExitUsage;
@@ -50,7 +53,7 @@ std::string SamePlaceKey(const std::string& path) {
     return (error ? fs::path(path) : absolute).lexically_normal().string();
 }
 
-int ConvertMovies(const ConvertSettings& settings) {
+int ConvertMovies(const ConvertSettings& settings, const ExportOptions& exportOptions) {
     if (OSErr status = InitializeQTML(0); status != noErr)
         return Refuse("the movie engine cannot start (status " + std::to_string(status) + ").");
     if (OSErr status = EnterMovies(); status != noErr)
@@ -70,6 +73,9 @@ int ConvertMovies(const ConvertSettings& settings) {
         MovieConversion job{
             clip, settings.movie.empty() ? MoviePathForClip(clip, settings.folder) : settings.movie,
             settings.replace, settings.viaBitmaps};
+        // An export without -o takes the format's extension.
+        if (ExportsBeyondMovie(exportOptions) && settings.movie.empty())
+            job.moviePath = ExportPathFor(job.moviePath, exportOptions);
         const std::string key = SamePlaceKey(job.moviePath);
         auto earlier = written.find(key);
         std::string announce, problem;
@@ -79,7 +85,11 @@ int ConvertMovies(const ConvertSettings& settings) {
                               " is not converted over it (give -f to replace it)."));
             continue;
         }
-        if (AcceptClipName(clip, problem) && ConvertClipToMovie(job, announce, problem)) {
+        const bool converted = AcceptClipName(clip, problem) &&
+                               (ExportsBeyondMovie(exportOptions)
+                                    ? ConvertAndExport(job, exportOptions, announce, problem)
+                                    : ConvertClipToMovie(job, announce, problem));
+        if (converted) {
             if (earlier != written.end())
                 announce += "; it replaced the movie of " + earlier->second + " written before";
             std::printf("%s\n", announce.c_str());
@@ -102,12 +112,17 @@ int Run(const std::vector<std::string>& args) {
         if (args.size() == 2) return PrintInfo(args[1]);
     } else if (!args.empty() && args[0] == "--bitmaps") {
         if (args.size() == 3) return WriteBitmaps(args[1], args[2]);
+    } else if (!args.empty() && args[0] == "--sdp") {
+        if (args.size() == 2) return PrintSessionDescription(args[1]);
     } else {
         ConvertSettings settings;
+        ExportOptions exportOptions;
         OptionTable options = ConversionOptions(settings);
+        AddExportOptions(options, exportOptions);
         if (ParseArguments(args, options, settings.clips) && !settings.clips.empty() &&
-            (settings.movie.empty() || (settings.folder.empty() && settings.clips.size() == 1)))
-            return ConvertMovies(settings);
+            (settings.movie.empty() || (settings.folder.empty() && settings.clips.size() == 1)) &&
+            ExportOptionsValid(exportOptions))
+            return ConvertMovies(settings, exportOptions);
         return Usage(options);
     }
     ConvertSettings unused;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "quicktime/base/four_char_code.h"
 #include "quicktime/atoms/byte_reader.h"
+#include "quicktime/base/four_char_code.h"
 
 // The deepest nesting of atoms the reader follows; deeper is refused.
 inline constexpr int kMaxAtomDepth = 16;
@@ -15,6 +15,21 @@ struct AtomHeader {
     std::uint32_t headerSize = 8;  // 8, or 16 with a 64-bit size
     std::uint64_t size = 0;        // the whole atom, header included
 };
+
+// How an atom header stands against the bytes from its start to the end
+// of its parent.
+enum class AtomHeaderCheck {
+    whole,   // the atom fits
+    cutOff,  // it claims more bytes than there are
+    bad,     // a size below its header, or a 64-bit size cut short
+};
+
+// Reads the header in the first `n` bytes of `head` (8, or 16 for a 64-bit
+// size), which sits at file offset `offset` with `available` bytes up to the
+// end of its parent. Size 0 runs to that end; size 1 is followed by a
+// 64-bit size.
+AtomHeaderCheck ParseAtomHeader(const std::uint8_t* head, std::size_t n, std::uint64_t offset,
+                                std::uint64_t available, AtomHeader& header);
 
 // Reads the next child atom from `parent`: its header, and a reader over its
 // payload, which `parent` skips. Size 0 runs to the end of the parent; size

@@ -10,6 +10,7 @@
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/file_type_atom.h"
 #include "quicktime/atoms/movie_writer.h"
+#include "quicktime/atoms/top_level_atoms.h"
 
 namespace {
 
@@ -135,12 +136,6 @@ OSErr WriteFlattenedMovie(const MovieObject& movie, FileDataSource& out, bool fa
     }
 
     std::vector<std::uint8_t> ftyp = FileTypeBytes();
-    auto shifted = [&](std::uint64_t base) {
-        auto o = offsets;
-        for (auto& v : o)
-            for (auto& x : v) x += base;
-        return o;
-    };
     // The movie atom's size does not depend on the offsets' values, only on
     // their width: measure once, then write with the real offsets.
     std::uint64_t moovSize = BuildMovieAtom(movie, tracks, offsets, false, now).size();
@@ -150,7 +145,7 @@ OSErr WriteFlattenedMovie(const MovieObject& movie, FileDataSource& out, bool fa
         moovSize = BuildMovieAtom(movie, tracks, offsets, true, now).size();
         base = ftyp.size() + 16 + (fastStart ? moovSize : 0);
     }
-    std::vector<std::uint8_t> moov = BuildMovieAtom(movie, tracks, shifted(base), wide, now);
+    std::vector<std::uint8_t> moov = BuildMovieAtom(movie, tracks, offsets, wide, now, base);
 
     BufferedOutput file(out, 0);
     OSErr err = file.Put(ftyp);
@@ -161,10 +156,14 @@ OSErr WriteFlattenedMovie(const MovieObject& movie, FileDataSource& out, bool fa
     for (const Chunk& c : chunks) {
         if (err != noErr) break;
         const SampleTable& table = tracks[c.track]->media->samples;
-        for (std::size_t i = c.first; i < c.first + c.count && err == noErr; ++i) {
-            err = table.ReadSample(i, sample);
+        // Samples back to back in their source (a sound track's frames)
+        // are read at once.
+        for (std::size_t i = c.first; i < c.first + c.count && err == noErr;) {
+            const std::size_t n = std::min(table.BackToBackFrom(i), c.first + c.count - i);
+            err = table.ReadSamples(i, n, sample);
             if (err == noErr) err = file.Put(sample);
-            written += table[i].size;
+            written += sample.size();
+            i += n;
         }
         if (err == noErr) err = progress.Update(written, total);
     }
@@ -177,33 +176,185 @@ OSErr WriteFlattenedMovie(const MovieObject& movie, FileDataSource& out, bool fa
 
 namespace {
 
-struct TopAtom {
-    FourCharCode type;
-    std::uint64_t offset, size;
+// The file's top-level atoms as every reader walks them; `atomsEnd`
+// receives where the last one ends (before any stray bytes too short for an
+// atom header).
+OSErr ScanTopLevel(const FileDataSource& file, std::vector<TopLevelAtom>& atoms,
+                   std::uint64_t& atomsEnd) {
+    OSErr readErr = noErr;
+    TopLevelAtoms walk(
+        [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
+            readErr = file.Read(at, out, n);
+            return readErr == noErr;
+        },
+        file.Size());
+    TopLevelAtom a;
+    while (walk.Next(a)) atoms.push_back(a);
+    if (!walk.ok()) return walk.readFailed() ? readErr : invalidMovie;
+    atomsEnd = walk.end();
+    return noErr;
+}
+
+// Anything written after the last atom must not fall inside it: a last atom
+// cut off at the end of the file, or one whose size 0 says "to the end", is
+// given its real size first.
+OSErr CloseLastAtom(FileDataSource& file, const std::vector<TopLevelAtom>& atoms) {
+    if (atoms.empty()) return noErr;
+    const TopLevelAtom& last = atoms.back();
+    const std::uint64_t size = last.end - last.header.offset;
+    if (!last.cutOff && last.header.size == size) {
+        std::uint8_t head[4];
+        if (OSErr err = file.Read(last.header.offset, head, 4); err != noErr) return err;
+        if (ByteReader(head, 4, 0).U32() != 0) return noErr;  // sized already
+    }
+    AtomWriter w;
+    if (last.header.headerSize == 16) {
+        w.U64(size);
+        return file.Write(last.header.offset + 8, w.bytes().data(), w.size());
+    }
+    if (size > k32) return invalidMovie;  // no room for a 64-bit size
+    w.U32(static_cast<std::uint32_t>(size));
+    return file.Write(last.header.offset, w.bytes().data(), w.size());
+}
+
+// Samples copied into the file, as ranges laid one after another.
+struct MovedSamples {
+    std::size_t first, count;
+    std::uint64_t offset, bytes;
 };
 
-// The file's top-level atoms; `atomsEnd` receives where the last whole one
-// ends (before any stray bytes too short for an atom header).
-OSErr ScanTopLevel(const FileDataSource& file, std::vector<TopAtom>& atoms,
-                   std::uint64_t& atomsEnd) {
-    std::uint64_t end = file.Size(), at = 0;
-    while (end - at >= 8) {
-        std::uint8_t head[16] = {};
-        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(16, end - at));
-        if (OSErr err = file.Read(at, head, n); err != noErr) return err;
-        ByteReader r(head, n, at);
-        std::uint64_t size = r.U32();
-        FourCharCode type = r.Code();
-        if (size == 1)
-            size = n == 16 ? r.U64() : 0;
-        else if (size == 0)
-            size = end - at;
-        if (size < 8 || size > end - at) return invalidMovie;
-        atoms.push_back(TopAtom{type, at, size});
-        at += size;
+// Step 1: bytes not yet in this file go into a new media data atom at
+// `end`, which then moves past it; the samples are pointed at their copies.
+// On failure the file is cut back to `end`.
+OSErr CopyOutsideSamples(const std::vector<const TrackObject*>& tracks,
+                         const std::shared_ptr<FileDataSource>& file,
+                         const std::vector<TopLevelAtom>& atoms, std::uint64_t& end) {
+    std::uint64_t outside = 0;
+    for (const TrackObject* t : tracks) {
+        if (!t->media) continue;
+        const SampleTable& table = t->media->samples;
+        for (std::size_t i = 0, n = 0; i < table.count(); i += n) {
+            n = table.BackToBackFrom(i);
+            if (!table.SourceOf(i)->SameFileAs(*file)) outside += std::uint64_t(n) * table[i].size;
+        }
     }
-    atomsEnd = at;
+    if (outside == 0) return noErr;
+    if (OSErr err = CloseLastAtom(*file, atoms); err != noErr) return err;
+    std::vector<std::vector<MovedSamples>> moves(tracks.size());
+    std::vector<std::uint8_t> header = MediaDataHeader(outside);
+    BufferedOutput out(*file, end);
+    OSErr err = out.Put(header);
+    std::uint64_t at = end + header.size();
+    std::vector<std::uint8_t> sample;
+    for (std::size_t t = 0; t < tracks.size() && err == noErr; ++t) {
+        if (!tracks[t]->media) continue;
+        const SampleTable& table = tracks[t]->media->samples;
+        // A stretch of samples back to back in one source is copied at once.
+        for (std::size_t i = 0, n = 0; i < table.count() && err == noErr; i += n) {
+            n = table.BackToBackFrom(i);
+            if (table.SourceOf(i)->SameFileAs(*file)) continue;
+            err = table.ReadSamples(i, n, sample);
+            if (err == noErr) err = out.Put(sample);
+            const std::uint64_t bytes = sample.size();
+            std::vector<MovedSamples>& m = moves[t];
+            if (!m.empty() && m.back().first + m.back().count == i &&
+                m.back().offset + m.back().bytes == at) {
+                m.back().count += n;
+                m.back().bytes += bytes;
+            } else {
+                m.push_back({i, n, at, bytes});
+            }
+            at += bytes;
+        }
+    }
+    if (err == noErr) err = out.Flush();
+    if (err == noErr) err = file->Sync();
+    if (err != noErr) {
+        // Leave the file as it was: the movie atom still describes it.
+        if (file->Truncate(end) != noErr) err = ioErr;
+        return err;
+    }
+    for (std::size_t t = 0; t < tracks.size(); ++t)
+        for (const MovedSamples& m : moves[t])
+            tracks[t]->media->samples.MoveSamples(m.first, m.count, file, m.offset);
+    end = at;
     return noErr;
+}
+
+// Step 2: the new movie atom, with every sample now in this file.
+std::vector<std::uint8_t> UpdatedMovieAtom(const MovieObject& movie,
+                                           const std::vector<const TrackObject*>& tracks,
+                                           std::uint32_t now) {
+    std::vector<std::vector<std::uint64_t>> offsets(tracks.size());
+    bool wide = false;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        if (!tracks[t]->media) continue;
+        const SampleTable& table = tracks[t]->media->samples;
+        offsets[t].resize(table.count());
+        for (std::size_t i = 0; i < table.count(); ++i) {
+            const Sample s = table[i];
+            offsets[t][i] = s.offset;
+            wide |= s.offset + s.size > k32;
+        }
+    }
+    return BuildMovieAtom(movie, tracks, offsets, wide, now);
+}
+
+// Step 3: the movie atom goes in the old one's place when it fits (or when
+// that is the last atom and nothing was appended), otherwise at `end`.
+OSErr PlaceMovieAtom(FileDataSource& file, const std::vector<TopLevelAtom>& atoms,
+                     const TopLevelAtom* old, std::uint64_t originalEnd, std::uint64_t end,
+                     const std::vector<std::uint8_t>& moov, bool& inPlace) {
+    std::uint64_t at = end;
+    const std::uint64_t oldSize = old ? old->end - old->header.offset : 0;
+    const bool last = old && end == originalEnd && old->end == originalEnd;
+    inPlace = old && (moov.size() == oldSize || moov.size() + 8 <= oldSize || last);
+    if (inPlace) {
+        at = old->header.offset;
+    } else if (end == originalEnd) {
+        if (OSErr err = CloseLastAtom(file, atoms); err != noErr) return err;
+    }
+    if (inPlace && moov.size() > oldSize) {
+        // The last atom grows over its old bytes: take the room it grows into
+        // first, so a full disk fails before the old movie atom is touched.
+        std::uint64_t grown = at + moov.size();
+        if (OSErr failed = file.Reserve(originalEnd, grown - originalEnd); failed != noErr) {
+            (void)file.Truncate(originalEnd);
+            return failed;
+        }
+    }
+    OSErr err = file.Write(at, moov.data(), moov.size());
+    if (err != noErr && !inPlace) {
+        // A movie atom cut short at the end would make the file unreadable to
+        // the next Save: drop it; the old one still describes the file.
+        if (file.Truncate(end) != noErr) err = ioErr;
+        return err;
+    }
+    if (err == noErr && inPlace && moov.size() < oldSize) {
+        if (oldSize - moov.size() >= 8) {
+            AtomWriter pad;
+            pad.U32(static_cast<std::uint32_t>(oldSize - moov.size()));
+            pad.Code(FOUR_CC("free"));
+            err = file.Write(at + moov.size(), pad.bytes().data(), pad.size());
+        } else if (file.Truncate(at + moov.size()) != noErr) {
+            err = ioErr;
+        }
+    }
+    if (err == noErr) err = file.Sync();
+    return err;
+}
+
+// Step 4: every other movie atom becomes 'free', so exactly one remains.
+OSErr FreeOtherMovieAtoms(FileDataSource& file, const std::vector<TopLevelAtom>& atoms,
+                          const TopLevelAtom* kept) {
+    for (const TopLevelAtom& a : atoms) {
+        if (a.header.type != FOUR_CC("moov") || &a == kept) continue;
+        AtomWriter type;
+        type.Code(FOUR_CC("free"));
+        if (OSErr err = file.Write(a.header.offset + 4, type.bytes().data(), 4); err != noErr)
+            return err;
+    }
+    return file.Sync();
 }
 
 }  // namespace
@@ -211,118 +362,24 @@ OSErr ScanTopLevel(const FileDataSource& file, std::vector<TopAtom>& atoms,
 OSErr UpdateMovieInFile(MovieObject& movie, const std::shared_ptr<FileDataSource>& file,
                         std::uint32_t now) {
     if (!file->writable()) return wrPermErr;
-    std::vector<TopAtom> atoms;
-    // New atoms go right after the last whole one: after stray bytes no
-    // reader would find them.
+    std::vector<TopLevelAtom> atoms;
+    // New atoms go right after the last one: after stray bytes no reader
+    // would find them.
     std::uint64_t originalEnd = 0;
     if (OSErr err = ScanTopLevel(*file, atoms, originalEnd); err != noErr) return err;
-
-    // 1. Bytes not yet in this file go into a new media data atom at its end.
     std::vector<const TrackObject*> tracks = TracksToWrite(movie, false);
     std::uint64_t end = originalEnd;
-    std::uint64_t outside = 0;
-    for (const TrackObject* t : tracks) {
-        if (!t->media) continue;
-        const SampleTable& table = t->media->samples;
-        for (std::size_t i = 0; i < table.count(); ++i)
-            if (!table.SourceOf(i)->SameFileAs(*file)) outside += table[i].size;
-    }
-    std::vector<std::vector<std::uint64_t>> offsets(tracks.size());
-    std::vector<std::vector<std::pair<std::size_t, std::uint64_t>>> moves(tracks.size());
-    if (outside > 0) {
-        std::vector<std::uint8_t> header = MediaDataHeader(outside);
-        BufferedOutput out(*file, end);
-        OSErr err = out.Put(header);
-        std::uint64_t at = end + header.size();
-        std::vector<std::uint8_t> sample;
-        for (std::size_t t = 0; t < tracks.size() && err == noErr; ++t) {
-            if (!tracks[t]->media) continue;
-            const SampleTable& table = tracks[t]->media->samples;
-            for (std::size_t i = 0; i < table.count() && err == noErr; ++i) {
-                if (table.SourceOf(i)->SameFileAs(*file)) continue;
-                err = table.ReadSample(i, sample);
-                if (err == noErr) err = out.Put(sample);
-                moves[t].push_back({i, at});
-                at += table[i].size;
-            }
-        }
-        if (err == noErr) err = out.Flush();
-        if (err == noErr) err = file->Sync();
-        if (err != noErr) {
-            // Leave the file as it was: the movie atom still describes it.
-            if (file->Truncate(end) != noErr) err = ioErr;
-            return err;
-        }
-        for (std::size_t t = 0; t < tracks.size(); ++t)
-            for (auto [index, offset] : moves[t])
-                tracks[t]->media->samples.MoveSample(index, file, offset);
-        end = at;
-    }
-
-    // 2. The new movie atom, with every sample now in this file.
-    bool wide = false;
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-        if (!tracks[t]->media) continue;
-        const SampleTable& table = tracks[t]->media->samples;
-        offsets[t].resize(table.count());
-        for (std::size_t i = 0; i < table.count(); ++i) {
-            offsets[t][i] = table[i].offset;
-            wide |= table[i].offset + table[i].size > k32;
-        }
-    }
-    std::vector<std::uint8_t> moov = BuildMovieAtom(movie, tracks, offsets, wide, now);
-
-    // 3. In the old one's place when it fits (or when it is the last atom),
-    //    otherwise at the end; every other movie atom becomes 'free'.
-    const TopAtom* old = nullptr;
-    for (const TopAtom& a : atoms)
-        if (a.type == FOUR_CC("moov")) {
+    if (OSErr err = CopyOutsideSamples(tracks, file, atoms, end); err != noErr) return err;
+    const std::vector<std::uint8_t> moov = UpdatedMovieAtom(movie, tracks, now);
+    const TopLevelAtom* old = nullptr;
+    for (const TopLevelAtom& a : atoms)
+        if (a.header.type == FOUR_CC("moov")) {
             old = &a;
             break;
         }
-    std::uint64_t at = end;
     bool inPlace = false;
-    bool last = old && outside == 0 && old->offset + old->size == originalEnd;
-    if (old && (moov.size() == old->size || moov.size() + 8 <= old->size || last)) {
-        at = old->offset;
-        inPlace = true;
-    }
-    OSErr err = noErr;
-    if (inPlace && moov.size() > old->size) {
-        // The last atom grows over its old bytes: take the room it grows into
-        // first, so a full disk fails before the old movie atom is touched.
-        std::uint64_t grown = at + moov.size();
-        if (OSErr failed = file->Reserve(originalEnd, grown - originalEnd); failed != noErr) {
-            (void)file->Truncate(originalEnd);
-            return failed;
-        }
-    }
-    err = file->Write(at, moov.data(), moov.size());
-    if (err != noErr && !inPlace) {
-        // A movie atom cut short at the end would make the file unreadable to
-        // the next Save: drop it; the old one still describes the file.
-        if (file->Truncate(end) != noErr) err = ioErr;
-        return err;
-    }
-    if (err == noErr && inPlace && moov.size() < old->size) {
-        if (old->size - moov.size() >= 8) {
-            AtomWriter pad;
-            pad.U32(static_cast<std::uint32_t>(old->size - moov.size()));
-            pad.Code(FOUR_CC("free"));
-            err = file->Write(at + moov.size(), pad.bytes().data(), pad.size());
-        } else if (file->Truncate(at + moov.size()) != noErr) {
-            err = ioErr;
-        }
-    }
-    if (err == noErr) err = file->Sync();
-    for (const TopAtom& a : atoms) {
-        if (err != noErr) break;
-        if (a.type != FOUR_CC("moov") || (inPlace && &a == old)) continue;
-        AtomWriter type;
-        type.Code(FOUR_CC("free"));
-        err = file->Write(a.offset + 4, type.bytes().data(), 4);
-    }
-    if (err == noErr) err = file->Sync();
+    OSErr err = PlaceMovieAtom(*file, atoms, old, originalEnd, end, moov, inPlace);
+    if (err == noErr) err = FreeOtherMovieAtoms(*file, atoms, inPlace ? old : nullptr);
     if (err == noErr) {
         if (movie.creationTime == 0) movie.creationTime = now;
         movie.modificationTime = now;

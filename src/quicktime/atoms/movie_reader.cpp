@@ -1,16 +1,20 @@
 #include "quicktime/atoms/movie_reader.h"
 
 #include <algorithm>
+#include <map>
 
 #include "quicktime/atoms/atom.h"
+#include "quicktime/atoms/atom_dump.h"
 #include "quicktime/atoms/data_info_atom.h"
 #include "quicktime/atoms/edit_list_atom.h"
 #include "quicktime/atoms/file_type_atom.h"
+#include "quicktime/atoms/fragment_atoms.h"
 #include "quicktime/atoms/handler_atom.h"
 #include "quicktime/atoms/header_atoms.h"
 #include "quicktime/atoms/sample_description_atom.h"
 #include "quicktime/atoms/sample_position_atoms.h"
 #include "quicktime/atoms/time_to_sample_atom.h"
+#include "quicktime/atoms/top_level_atoms.h"
 #include "quicktime/atoms/track_reference_atom.h"
 #include "quicktime/atoms/user_data_atom.h"
 
@@ -52,8 +56,26 @@ class Reader {
         return invalidMovie;
     }
     OSErr Fail(const ByteReader& r) { return Fail(r.failureOffset(), r.failure()); }
+    // Notes a fixed-layout atom whose reader left bytes unread.
+    void NoteBytesPastFields(const AtomHeader& h, const ByteReader& afterFields) {
+        const std::string past = BytesPastFields(afterFields);
+        if (report_ && !past.empty()) {
+            const char type[] = {char(h.type >> 24), char(h.type >> 16), char(h.type >> 8),
+                                 char(h.type), 0};
+            report_->notes.push_back("'" + std::string(type) + "' at " + std::to_string(h.offset) +
+                                     past);
+        }
+    }
 
-    OSErr FindMovieAtom(std::vector<std::uint8_t>& payload, std::uint64_t& payloadOffset);
+    OSErr FindAtoms(TopLevelAtom& moov, std::vector<TopLevelAtom>& fragments);
+    OSErr ReadPayload(const TopLevelAtom& atom, std::vector<std::uint8_t>& payload);
+    OSErr ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>& fragments);
+    OSErr ReadFragment(ByteReader& moof, std::uint64_t moofOffset, MovieObject& movie,
+                       const std::map<std::uint32_t, TrackExtendsAtom>& defaults);
+    OSErr ReadTrackRun(const TrackRunAtom& run, std::uint64_t dataStart,
+                       const TrackFragmentHeaderAtom& tfhd, const TrackExtendsAtom& trex,
+                       TrackObject& track, std::uint64_t& dataEnd);
+    void AddWholeMediaEdit(TrackObject& track, TimeScale movieScale);
     OSErr ReadMovieAtom(ByteReader& r, MovieObject& movie);
     OSErr ReadTrack(ByteReader& r, MovieObject& movie);
     OSErr ReadMedia(ByteReader& r, TrackObject& track, std::vector<EditListEntry>* edits);
@@ -67,56 +89,211 @@ class Reader {
     MovieReadReport* report_;
     std::uint64_t fileSize_;
     DataSourceRef unresolved_ = std::make_shared<UnresolvedDataSource>();
+    // Per media, the source of the samples of each description.
+    std::map<const MediaObject*, std::vector<DataSourceRef>> descriptionSources_;
+    // Tracks without an edit list: they play their whole media, known once
+    // any fragments are read.
+    std::vector<TrackObject*> withoutEdits_;
+    // Media whose header gives a duration: they must have samples.
+    std::vector<const MediaObject*> withDuration_;
 };
 
-OSErr Reader::FindMovieAtom(std::vector<std::uint8_t>& payload, std::uint64_t& payloadOffset) {
-    std::uint64_t at = 0;
-    while (fileSize_ - at >= 8) {
-        std::uint8_t head[16] = {};
-        std::size_t headBytes =
-            static_cast<std::size_t>(std::min<std::uint64_t>(16, fileSize_ - at));
-        if (OSErr err = source_->Read(at, head, headBytes); err != noErr) return err;
-        ByteReader hr(head, headBytes, at);
-        std::uint64_t size = hr.U32();
-        FourCharCode type = hr.Code();
-        std::uint32_t headerSize = 8;
-        if (size == 1) {
-            if (headBytes < 16) return Fail(at, "64-bit atom size cut short");
-            size = hr.U64();
-            headerSize = 16;
-        } else if (size == 0) {
-            size = fileSize_ - at;
-        }
-        if (size < headerSize) return Fail(at, "atom size below its header");
-        if (size > fileSize_ - at) {
-            if (type == FOUR_CC("moov")) return Fail(at, "movie atom beyond the end of the file");
-            break;  // a cut-off media data atom at the end: nothing after it
-        }
-        if (type == FOUR_CC("ftyp") && report_ && size <= 64) {
+OSErr Reader::FindAtoms(TopLevelAtom& moov, std::vector<TopLevelAtom>& fragments) {
+    OSErr readErr = noErr;
+    TopLevelAtoms atoms(
+        [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
+            readErr = source_->Read(at, out, n);
+            return readErr == noErr;
+        },
+        fileSize_);
+    bool found = false;
+    TopLevelAtom a;
+    while (atoms.Next(a)) {
+        const AtomHeader& h = a.header;
+        if (h.type == FOUR_CC("ftyp") && report_ && h.size <= 64 && a.payloadSize() >= 4) {
             std::uint8_t brand[4] = {};
-            if (size >= headerSize + 4 && source_->Read(at + headerSize, brand, 4) == noErr)
+            if (source_->Read(a.payloadOffset(), brand, 4) == noErr)
                 report_->brand = ByteReader(brand, 4, 0).Code();
         }
-        if (type == FOUR_CC("moov")) {
-            std::uint64_t bytes = size - headerSize;
-            if (bytes > kMaxMovieAtomSize) return memFullErr;
-            payload.resize(static_cast<std::size_t>(bytes));
-            payloadOffset = at + headerSize;
-            return source_->Read(payloadOffset, payload.data(), payload.size());
+        if (h.type == FOUR_CC("moov") && !found) {
+            // Other readers take the first movie atom only; so do we.
+            if (a.cutOff) return Fail(h.offset, "movie atom beyond the end of the file");
+            moov = a;
+            found = true;
         }
-        at += size;
+        // A fragment cut off at the end holds no sample we could read.
+        if (h.type == FOUR_CC("moof") && !a.cutOff) fragments.push_back(a);
     }
-    return noMovieFound;
+    if (!atoms.ok()) {
+        if (atoms.readFailed()) return readErr;
+        // Past the movie atom a damaged atom only ends the fragments.
+        if (!found) return Fail(atoms.problemOffset(), atoms.problem());
+    }
+    return found ? noErr : noMovieFound;
+}
+
+OSErr Reader::ReadPayload(const TopLevelAtom& atom, std::vector<std::uint8_t>& payload) {
+    if (atom.payloadSize() > kMaxMovieAtomSize) return memFullErr;
+    payload.resize(static_cast<std::size_t>(atom.payloadSize()));
+    return source_->Read(atom.payloadOffset(), payload.data(), payload.size());
 }
 
 OSErr Reader::Run(std::unique_ptr<MovieObject>& out) {
+    TopLevelAtom moov;
+    std::vector<TopLevelAtom> fragments;
+    if (OSErr err = FindAtoms(moov, fragments); err != noErr) return err;
     std::vector<std::uint8_t> payload;
-    std::uint64_t payloadOffset = 0;
-    if (OSErr err = FindMovieAtom(payload, payloadOffset); err != noErr) return err;
+    if (OSErr err = ReadPayload(moov, payload); err != noErr) return err;
     auto movie = std::make_unique<MovieObject>();
-    ByteReader r(payload.data(), payload.size(), payloadOffset);
+    ByteReader r(payload.data(), payload.size(), moov.payloadOffset());
     if (OSErr err = ReadMovieAtom(r, *movie); err != noErr) return err;
+    if (OSErr err = ReadFragments(*movie, fragments); err != noErr) return err;
+    for (TrackObject* t : withoutEdits_) AddWholeMediaEdit(*t, movie->timeScale);
+    // A track whose samples we could not find must not pass for an empty
+    // one: the movie would open and show nothing.
+    for (const auto& t : movie->tracks)
+        if (t->media && t->media->samples.empty() &&
+            std::find(withDuration_.begin(), withDuration_.end(), t->media.get()) !=
+                withDuration_.end())
+            return Fail(moov.header.offset, "track whose samples cannot be read");
     out = std::move(movie);
+    return noErr;
+}
+
+void Reader::AddWholeMediaEdit(TrackObject& track, TimeScale movieScale) {
+    const MediaObject& media = *track.media;
+    // To the end of the last sample shown, so that samples that composition
+    // offsets move past the decode end are shown too.
+    const TimeValue64 d = media.samples.PresentationEnd();
+    if (d <= 0) return;
+    __int128 scaled = static_cast<__int128>(d) * movieScale + media.timeScale - 1;
+    track.edits.Append(Edit{static_cast<TimeValue64>(scaled / media.timeScale), 0, fixed1});
+}
+
+OSErr Reader::ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>& fragments) {
+    // 'mvex' marks a fragmented movie; its samples are read into the sample
+    // tables, so the movie written from them is a plain one without it.
+    auto mvex = std::find_if(movie.extraAtoms.begin(), movie.extraAtoms.end(),
+                             [](const RawAtom& a) { return a.type == FOUR_CC("mvex"); });
+    if (mvex == movie.extraAtoms.end()) return noErr;
+    std::map<std::uint32_t, TrackExtendsAtom> defaults;
+    {
+        const std::vector<std::uint8_t>& bytes = mvex->bytes;
+        ByteReader whole(bytes.data(), bytes.size(), 0);
+        AtomHeader h;
+        ByteReader payload, child;
+        if (!NextAtom(whole, h, payload)) return Fail(whole);
+        while (NextAtom(payload, h, child)) {
+            if (h.type != FOUR_CC("trex")) continue;
+            TrackExtendsAtom trex;
+            if (!ReadTrackExtendsAtom(child, trex)) return Fail(child);
+            NoteBytesPastFields(h, child);
+            defaults[trex.trackId] = trex;
+        }
+        if (!payload.ok()) return Fail(payload);
+    }
+    movie.extraAtoms.erase(mvex);
+    // Every track of a fragmented movie must find its samples.
+    for (const auto& t : movie.tracks)
+        if (t->media && t->media->samples.empty()) withDuration_.push_back(t->media.get());
+    std::vector<std::uint8_t> payload;
+    for (const TopLevelAtom& f : fragments) {
+        if (OSErr err = ReadPayload(f, payload); err != noErr) return err;
+        ByteReader moof(payload.data(), payload.size(), f.payloadOffset());
+        if (OSErr err = ReadFragment(moof, f.header.offset, movie, defaults); err != noErr)
+            return err;
+    }
+    return noErr;
+}
+
+OSErr Reader::ReadFragment(ByteReader& moof, std::uint64_t moofOffset, MovieObject& movie,
+                           const std::map<std::uint32_t, TrackExtendsAtom>& defaults) {
+    AtomHeader h;
+    ByteReader traf;
+    bool firstTraf = true;
+    std::uint64_t previousEnd = moofOffset;
+    while (NextAtom(moof, h, traf)) {
+        if (h.type != FOUR_CC("traf")) continue;
+        TrackFragmentHeaderAtom tfhd;
+        bool haveHeader = false;
+        TrackObject* track = nullptr;
+        std::uint64_t base = 0, dataEnd = 0;
+        bool firstRun = true;
+        AtomHeader ch;
+        ByteReader c;
+        while (NextAtom(traf, ch, c)) {
+            if (ch.type == FOUR_CC("tfhd")) {
+                if (!ReadTrackFragmentHeaderAtom(c, tfhd)) return Fail(c);
+                NoteBytesPastFields(ch, c);
+                for (auto& t : movie.tracks)
+                    if (t->id == tfhd.trackId && t->media) track = t.get();
+                if (!track) return Fail(ch.offset, "fragment of an unknown track");
+                base = tfhd.hasBaseDataOffset           ? tfhd.baseDataOffset
+                       : (tfhd.baseIsMoof || firstTraf) ? moofOffset
+                                                        : previousEnd;
+                dataEnd = base;
+                haveHeader = true;
+            } else if (ch.type == FOUR_CC("trun")) {
+                if (!haveHeader) return Fail(ch.offset, "track run before its fragment header");
+                TrackRunAtom run;
+                if (!ReadTrackRunAtom(c, run)) return Fail(c);
+                NoteBytesPastFields(ch, c);
+                std::uint64_t start = dataEnd;
+                if (run.hasDataOffset)
+                    start = base + static_cast<std::uint64_t>(run.dataOffset);
+                else if (firstRun)
+                    start = base;
+                firstRun = false;
+                auto found = defaults.find(tfhd.trackId);
+                const TrackExtendsAtom trex =
+                    found != defaults.end() ? found->second : TrackExtendsAtom{};
+                if (OSErr err = ReadTrackRun(run, start, tfhd, trex, *track, dataEnd); err != noErr)
+                    return err;
+            }
+        }
+        if (!traf.ok()) return Fail(traf);
+        firstTraf = false;
+        previousEnd = dataEnd;
+    }
+    return moof.ok() ? noErr : Fail(moof);
+}
+
+OSErr Reader::ReadTrackRun(const TrackRunAtom& run, std::uint64_t dataStart,
+                           const TrackFragmentHeaderAtom& tfhd, const TrackExtendsAtom& trex,
+                           TrackObject& track, std::uint64_t& dataEnd) {
+    MediaObject& media = *track.media;
+    const std::uint32_t description =
+        tfhd.hasDescriptionIndex ? tfhd.descriptionIndex : trex.descriptionIndex;
+    const auto& sources = descriptionSources_[&media];
+    if (description < 1 || description > sources.size())
+        return Fail(dataStart, "fragment names a missing description");
+    const DataSourceRef& source = sources[description - 1];
+    const std::uint32_t duration = tfhd.hasDuration ? tfhd.duration : trex.duration;
+    const std::uint32_t size = tfhd.hasSize ? tfhd.size : trex.size;
+    const std::uint32_t flags = tfhd.hasFlags ? tfhd.flags : trex.flags;
+    // Samples without bytes of their own in the run are bounded by the file,
+    // as a constant-size sample table is.
+    if (run.count > fileSize_) return Fail(dataStart, "trun count beyond the file");
+    std::uint64_t offset = dataStart;
+    const auto desc = static_cast<std::uint16_t>(description);
+    for (std::uint64_t i = 0; i < run.count;) {
+        const TrackRunAtom::Entry e =
+            run.entries.empty() ? TrackRunAtom::Entry{} : run.entries[static_cast<std::size_t>(i)];
+        const std::uint32_t d = run.hasDurations ? e.duration : duration;
+        const std::uint32_t z = run.hasSizes ? e.size : size;
+        std::uint32_t f = run.hasFlags ? e.flags : flags;
+        if (i == 0 && run.hasFirstFlags) f = run.firstFlags;
+        const std::int32_t composition = run.hasOffsets ? e.compositionOffset : 0;
+        // Without per-sample fields, all after the first are alike: one run.
+        const std::uint64_t n =
+            run.entries.empty() && !(i == 0 && run.hasFirstFlags) ? run.count - i : 1;
+        if (media.samples.AppendRun(source, offset, z, d, n, desc, !(f & kFragmentSampleNotSync),
+                                    composition) != noErr)
+            return Fail(dataStart, "bad fragment sample");
+        offset += n * z;
+        i += n;
+    }
+    dataEnd = offset;
     return noErr;
 }
 
@@ -129,6 +306,7 @@ OSErr Reader::ReadMovieAtom(ByteReader& r, MovieObject& movie) {
             case FOUR_CC("mvhd"): {
                 MovieHeaderAtom mvhd;
                 if (!ReadMovieHeaderAtom(child, mvhd)) return Fail(child);
+                NoteBytesPastFields(h, child);
                 if (mvhd.timeScale == 0 || mvhd.timeScale > 0x7FFFFFFF)
                     return Fail(h.offset, "movie time scale out of range");
                 movie.timeScale = static_cast<TimeScale>(mvhd.timeScale);
@@ -193,6 +371,7 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
             case FOUR_CC("tkhd"): {
                 TrackHeaderAtom tkhd;
                 if (!ReadTrackHeaderAtom(child, tkhd)) return Fail(child);
+                NoteBytesPastFields(h, child);
                 track->id = tkhd.trackId;
                 track->flags = tkhd.flags;
                 track->creationTime = static_cast<std::uint32_t>(tkhd.creationTime);
@@ -212,6 +391,7 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
                 while (NextAtom(child, eh, elst)) {
                     if (eh.type != FOUR_CC("elst")) continue;
                     if (!ReadEditListAtom(elst, edits)) return Fail(elst);
+                    NoteBytesPastFields(eh, elst);
                     haveEdits = true;
                 }
                 if (!child.ok()) return Fail(child);
@@ -234,7 +414,6 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
     if (!r.ok()) return Fail(r);
     if (!haveHeader || !track->media) return Fail(trackOffset, "track without header or media");
 
-    const MediaObject& media = *track->media;
     if (haveEdits) {
         // Segment times and their sum stay far below what a time value holds,
         // so the edit arithmetic (durations summed, media times advanced)
@@ -250,11 +429,9 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
             track->edits.Append(Edit{static_cast<TimeValue64>(e.duration),
                                      e.mediaTime < 0 ? -1 : e.mediaTime, e.mediaRate});
         }
-    } else if (media.samples.duration() > 0) {
+    } else {
         // Without an edit list the whole media plays from the start.
-        TimeValue64 d = media.samples.duration();
-        __int128 scaled = static_cast<__int128>(d) * movie.timeScale + media.timeScale - 1;
-        track->edits.Append(Edit{static_cast<TimeValue64>(scaled / media.timeScale), 0, fixed1});
+        withoutEdits_.push_back(track.get());
     }
     movie.tracks.push_back(std::move(track));
     return noErr;
@@ -277,12 +454,14 @@ OSErr Reader::ReadMedia(ByteReader& r, TrackObject& track, std::vector<EditListE
             case FOUR_CC("mdhd"): {
                 MediaHeaderAtom mdhd;
                 if (!ReadMediaHeaderAtom(child, mdhd)) return Fail(child);
+                NoteBytesPastFields(h, child);
                 if (mdhd.timeScale == 0 || mdhd.timeScale > 0x7FFFFFFF)
                     return Fail(h.offset, "media time scale out of range");
                 media->timeScale = static_cast<TimeScale>(mdhd.timeScale);
                 media->creationTime = static_cast<std::uint32_t>(mdhd.creationTime);
                 media->modificationTime = static_cast<std::uint32_t>(mdhd.modificationTime);
                 media->language = mdhd.language;
+                if (mdhd.duration > 0) withDuration_.push_back(media.get());
                 media->quality = mdhd.quality;
                 haveHeader = true;
                 break;
@@ -347,9 +526,13 @@ OSErr Reader::ReadSampleTableAtoms(ByteReader& r, MediaObject& media, SampleTabl
     ByteReader c;
     while (NextAtom(r, h, c)) {
         bool ok = true;
+        // The tables' layouts follow from their counts; the descriptions'
+        // entries say their own sizes.
+        bool tableLayout = true;
         switch (h.type) {
             case FOUR_CC("stsd"):
                 ok = ReadSampleDescriptionAtom(c, s.descriptions);
+                tableLayout = false;
                 break;
             case FOUR_CC("stts"):
                 ok = ReadTimeToSampleAtom(c, s.durations);
@@ -375,8 +558,10 @@ OSErr Reader::ReadSampleTableAtoms(ByteReader& r, MediaObject& media, SampleTabl
                 break;
             default:
                 media.extraStblAtoms.push_back(RawAtom{h.type, AtomBytes(h, c)});
+                tableLayout = false;
         }
         if (!ok) return Fail(c);
+        if (tableLayout) NoteBytesPastFields(h, c);
     }
     return r.ok() ? noErr : Fail(r);
 }
@@ -386,19 +571,19 @@ OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataRefe
     bool isVideo = media.mediaType == FOUR_CC("vide");
     for (const auto& entry : s.descriptions)
         media.samples.AddDescription(SampleDescriptionFromBytes(entry, isVideo));
-    const std::uint32_t count = s.sizes.count;
-    if (count == 0) return noErr;
-    if (s.descriptions.empty()) return Fail(at, "samples without a description");
-
     // Each sample's source follows its description's data reference.
-    std::vector<DataSourceRef> sources;
+    std::vector<DataSourceRef>& sources = descriptionSources_[&media];
     for (const auto& d : media.samples.descriptions()) {
         std::size_t i = d.dataReferenceIndex;
         bool self = drefs.empty() || (i >= 1 && i <= drefs.size() && drefs[i - 1].selfContained());
         sources.push_back(self ? source_ : unresolved_);
     }
+    const std::uint32_t count = s.sizes.count;
+    if (count == 0) return noErr;
+    if (s.descriptions.empty()) return Fail(at, "samples without a description");
 
-    media.samples.Reserve(count);
+    // Samples are appended in runs that no table changes inside: a sound
+    // track of one sample per audio frame costs a step per chunk.
     std::size_t durationRun = 0, durationLeft = s.durations.empty() ? 0 : s.durations[0].count;
     std::size_t offsetRun = 0,
                 offsetLeft = s.compositionOffsets.empty() ? 0 : s.compositionOffsets[0].count;
@@ -414,34 +599,49 @@ OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataRefe
         if (e.descriptionIndex < 1 || e.descriptionIndex > s.descriptions.size())
             return Fail(at, "sample-to-chunk names a missing description");
         lastChunk = std::min<std::uint64_t>(lastChunk, s.chunkOffsets.size());
+        const auto desc = static_cast<std::uint16_t>(e.descriptionIndex);
         for (std::uint64_t chunk = e.firstChunk; chunk <= lastChunk && sample < count; ++chunk) {
             std::uint64_t offset = s.chunkOffsets[chunk - 1];
-            for (std::uint32_t k = 0; k < e.samplesPerChunk && sample < count; ++k, ++sample) {
+            std::uint64_t left = std::min<std::uint64_t>(e.samplesPerChunk, count - sample);
+            while (left > 0) {
                 while (durationLeft == 0 && durationRun + 1 < s.durations.size())
                     durationLeft = s.durations[++durationRun].count;
                 if (durationLeft == 0)
                     return Fail(at, "time-to-sample table shorter than the samples");
-                --durationLeft;
-                std::int64_t delta = s.durations[durationRun].value;
-                std::int32_t composition = 0;
                 while (offsetLeft == 0 && offsetRun + 1 < s.compositionOffsets.size())
                     offsetLeft = s.compositionOffsets[++offsetRun].count;
+                std::uint64_t n = std::min<std::uint64_t>(left, durationLeft);
+                std::int32_t composition = 0;
                 if (offsetLeft > 0) {
-                    --offsetLeft;
+                    n = std::min<std::uint64_t>(n, offsetLeft);
                     composition = static_cast<std::int32_t>(s.compositionOffsets[offsetRun].value);
                 }
                 bool sync = !s.hasSyncTable;
-                while (syncAt < s.syncNumbers.size() && s.syncNumbers[syncAt] < sample + 1)
-                    ++syncAt;
-                if (syncAt < s.syncNumbers.size() && s.syncNumbers[syncAt] == sample + 1)
-                    sync = true;
-                std::uint32_t size = s.sizes.SizeOf(sample);
-                auto desc = static_cast<std::uint16_t>(e.descriptionIndex);
-                if (media.samples.Append(sources[desc - 1], offset, size,
-                                         static_cast<std::uint32_t>(delta), desc, sync,
-                                         composition) != noErr)
+                if (s.hasSyncTable) {
+                    while (syncAt < s.syncNumbers.size() && s.syncNumbers[syncAt] < sample + 1)
+                        ++syncAt;
+                    if (syncAt < s.syncNumbers.size() && s.syncNumbers[syncAt] == sample + 1) {
+                        sync = true;
+                        n = 1;
+                    } else if (syncAt < s.syncNumbers.size()) {
+                        n = std::min<std::uint64_t>(n, s.syncNumbers[syncAt] - (sample + 1ull));
+                    }
+                }
+                const std::uint32_t size = s.sizes.SizeOf(sample);
+                if (!s.sizes.constantSize) {
+                    std::uint64_t same = 1;
+                    while (same < n && s.sizes.sizes[sample + same] == size) ++same;
+                    n = same;
+                }
+                const auto delta = static_cast<std::uint32_t>(s.durations[durationRun].value);
+                if (media.samples.AppendRun(sources[desc - 1], offset, size, delta, n, desc, sync,
+                                            composition) != noErr)
                     return Fail(at, "bad sample");
-                offset += size;
+                offset += n * size;
+                sample += static_cast<std::uint32_t>(n);
+                left -= n;
+                durationLeft -= n;
+                if (offsetLeft > 0) offsetLeft -= n;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "quicktime/movie/data_source.h"
 #include "quicktime/movie/movie_model.h"
@@ -12,6 +13,9 @@ struct MovieReadReport {
     std::uint64_t offset = 0;
     std::string what;
     FourCharCode brand = 0;  // the 'ftyp' major brand, 0 without one
+    // Atoms of a fixed layout that hold more bytes than their fields (read
+    // all the same): "'mvhd' at 40 (+4 bytes past its fields)".
+    std::vector<std::string> notes;
 };
 
 // The largest movie atom read into memory: a movie atom of a real file is

@@ -54,7 +54,7 @@ void WriteDefaultMediaInfoHeader(AtomWriter& w, OSType type) {
 std::uint32_t OrNow(std::uint32_t t, std::uint32_t now) { return t ? t : now; }
 
 void WriteSampleTable(AtomWriter& w, const SampleTable& table,
-                      const std::vector<std::uint64_t>& offsets, bool wide) {
+                      const std::vector<std::uint64_t>& offsets, std::uint64_t base, bool wide) {
     AtomScope stbl(w, FOUR_CC("stbl"));
     std::vector<std::vector<std::uint8_t>> entries;
     for (const auto& d : table.descriptions()) entries.push_back(d.bytes);
@@ -87,22 +87,26 @@ void WriteSampleTable(AtomWriter& w, const SampleTable& table,
             syncNumbers.push_back(static_cast<std::uint32_t>(i + 1));
         else
             allSync = false;
-        sizes.sizes.push_back(s.size);
-        constant &= s.size == table[0].size;
+        // A table of sizes only once they differ: a sound track's are one.
+        if (constant && s.size != table[0].size) {
+            constant = false;
+            sizes.sizes.assign(i, table[0].size);
+        }
+        if (!constant) sizes.sizes.push_back(s.size);
         bool continues = inChunk > 0 && s.descriptionIndex == chunkDescription &&
                          offsets[i - 1] + table[i - 1].size == offsets[i];
         if (!continues) {
             closeChunk();
-            chunkOffsets.push_back(offsets[i]);
+            chunkOffsets.push_back(base + offsets[i]);
             chunkDescription = s.descriptionIndex;
         }
         ++inChunk;
     }
     closeChunk();
-    if (constant && table[0].size > 0) {
+    if (constant && table[0].size > 0)
         sizes.constantSize = table[0].size;
-        sizes.sizes.clear();
-    }
+    else if (constant)
+        sizes.sizes.assign(table.count(), 0);
     WriteTimeToSampleAtom(w, durations);
     if (anyComposition) WriteCompositionOffsetAtom(w, compositions);
     if (!allSync) WriteSyncSampleAtom(w, syncNumbers);
@@ -112,7 +116,7 @@ void WriteSampleTable(AtomWriter& w, const SampleTable& table,
 }
 
 void WriteMedia(AtomWriter& w, const MediaObject& media, const std::vector<std::uint64_t>& offsets,
-                bool wide, std::uint32_t now) {
+                std::uint64_t base, bool wide, std::uint32_t now) {
     AtomScope mdia(w, FOUR_CC("mdia"));
     MediaHeaderAtom mdhd;
     mdhd.creationTime = OrNow(media.creationTime, now);
@@ -134,7 +138,7 @@ void WriteMedia(AtomWriter& w, const MediaObject& media, const std::vector<std::
         WriteHandlerAtom(
             w, HandlerAtom{FOUR_CC("dhlr"), FOUR_CC("alis"), 0, "Kazmo Alias Data Handler"});
         WriteSelfDataInfoAtom(w);
-        WriteSampleTable(w, media.samples, offsets, wide);
+        WriteSampleTable(w, media.samples, offsets, base, wide);
         for (const RawAtom& a : media.extraMinfAtoms) w.Bytes(a.bytes);
     }
     for (const RawAtom& a : media.extraMdiaAtoms) w.Bytes(a.bytes);
@@ -142,7 +146,8 @@ void WriteMedia(AtomWriter& w, const MediaObject& media, const std::vector<std::
 
 void WriteTrack(AtomWriter& w, const MovieObject& movie, const TrackObject& track,
                 const std::vector<std::uint32_t>& writtenIds,
-                const std::vector<std::uint64_t>& offsets, bool wide, std::uint32_t now) {
+                const std::vector<std::uint64_t>& offsets, std::uint64_t base, bool wide,
+                std::uint32_t now) {
     AtomScope trak(w, FOUR_CC("trak"));
     TrackHeaderAtom tkhd;
     tkhd.flags = track.flags;
@@ -174,7 +179,7 @@ void WriteTrack(AtomWriter& w, const MovieObject& movie, const TrackObject& trac
         refs.push_back(std::move(kept));
     }
     WriteTrackReferenceAtom(w, refs);
-    if (track.media) WriteMedia(w, *track.media, offsets, wide, now);
+    if (track.media) WriteMedia(w, *track.media, offsets, base, wide, now);
     WriteUserDataAtom(w, track.userData.list);
     for (const RawAtom& a : track.extraAtoms) w.Bytes(a.bytes);
     (void)movie;
@@ -185,7 +190,7 @@ void WriteTrack(AtomWriter& w, const MovieObject& movie, const TrackObject& trac
 std::vector<std::uint8_t> BuildMovieAtom(
     const MovieObject& movie, const std::vector<const TrackObject*>& tracks,
     const std::vector<std::vector<std::uint64_t>>& sampleOffsets, bool wideOffsets,
-    std::uint32_t now) {
+    std::uint32_t now, std::uint64_t offsetBase) {
     AtomWriter w;
     {
         AtomScope moov(w, FOUR_CC("moov"));
@@ -220,7 +225,7 @@ std::vector<std::uint8_t> BuildMovieAtom(
         mvhd.nextTrackId = nextId;
         WriteMovieHeaderAtom(w, mvhd);
         for (std::size_t i = 0; i < tracks.size(); ++i)
-            WriteTrack(w, movie, *tracks[i], ids, sampleOffsets[i], wideOffsets, now);
+            WriteTrack(w, movie, *tracks[i], ids, sampleOffsets[i], offsetBase, wideOffsets, now);
         WriteUserDataAtom(w, movie.userData.list);
         for (const RawAtom& a : movie.extraAtoms) w.Bytes(a.bytes);
     }

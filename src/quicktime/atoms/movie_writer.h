@@ -7,11 +7,10 @@
 
 // Serialises a movie atom. `tracks` are the tracks to write (all, or the
 // enabled ones); `sampleOffsets[i][k]` is where sample k of tracks[i] sits
-// in the written file. Consecutive samples that lie back to back with the
-// same description form one chunk. `wideOffsets` writes 'co64' instead of
-// 'stco'. Times not yet set are taken from `now` (seconds since 1904);
-// modification times are `now`.
+// in the written file, after `offsetBase` is added. Consecutive samples that lie back to back with
+// the same description form one chunk. `wideOffsets` writes 'co64' instead of 'stco'. Times not yet
+// set are taken from `now` (seconds since 1904); modification times are `now`.
 std::vector<std::uint8_t> BuildMovieAtom(
     const MovieObject& movie, const std::vector<const TrackObject*>& tracks,
     const std::vector<std::vector<std::uint64_t>>& sampleOffsets, bool wideOffsets,
-    std::uint32_t now);
+    std::uint32_t now, std::uint64_t offsetBase = 0);

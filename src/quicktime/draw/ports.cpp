@@ -1,15 +1,41 @@
 #include "quicktime/draw/ports.h"
 
+#include <map>
 #include <mutex>
 #include <set>
 
+#include "win/desktop.h"
+#include "win/window_api.h"
+
 struct GrafPortRecord {
     std::shared_ptr<PortSurface> surface;
+    HWND window = nullptr;  // the native window of an associated port
+    PortDrawState state;
 };
 
 struct GDeviceRecord {};
 
 namespace {
+
+// The client surface of a native window, as the window layer lends it out
+// for drawing: asked again on every use, since it is replaced when the
+// window changes size.
+class WindowPortSurface final : public PortSurface {
+  public:
+    explicit WindowPortSurface(HWND window) : window_(window) {}
+    QImage* Pixels() override {
+        return IsWindow(window_) ? WindowSurfaceForDrawing(window_) : nullptr;
+    }
+    void Changed(const QRect& area) override {
+        if (!IsWindow(window_) || area.isEmpty()) return;
+        const RECT drawn{area.left(), area.top(), area.left() + area.width(),
+                         area.top() + area.height()};
+        ReportSurfaceDrawn(window_, drawn);
+    }
+
+  private:
+    HWND window_;
+};
 
 // The pixels of an offscreen port.
 class ImageSurface final : public PortSurface {
@@ -24,6 +50,7 @@ class ImageSurface final : public PortSurface {
 struct Ports {
     std::mutex mutex;
     std::set<CGrafPtr> live;
+    std::map<HWND, CGrafPtr> windows;
     CGrafPtr current = nullptr;
     GDHandle device = nullptr;
 };
@@ -53,7 +80,7 @@ void SetGDevice(GDHandle device) {
 
 CGrafPtr NewPortForSurface(std::shared_ptr<PortSurface> surface) {
     if (!surface) return nullptr;
-    auto* port = new GrafPortRecord{std::move(surface)};
+    auto* port = new GrafPortRecord{std::move(surface), nullptr, {}};
     Ports& ports = ThePorts();
     std::lock_guard lock(ports.mutex);
     ports.live.insert(port);
@@ -67,6 +94,7 @@ void DisposePort(CGrafPtr port) {
         std::lock_guard lock(ports.mutex);
         if (ports.live.erase(port) == 0) return;
         record.reset(port);
+        if (port->window != nullptr) ports.windows.erase(port->window);
         if (ports.current == port) ports.current = nullptr;
     }
 }
@@ -134,6 +162,46 @@ MovieRect GetPortBounds(CGrafPtr port) {
                      static_cast<std::int16_t>(std::min(pixels->width(), 32767))};
 }
 
-void PortChanged(CGrafPtr port, const QRect& area) {
-    if (IsValidPort(port)) port->surface->Changed(area);
+MovieRect* GetPortBounds(CGrafPtr port, MovieRect* bounds) {
+    if (bounds != nullptr) *bounds = GetPortBounds(port);
+    return bounds;
 }
+
+void PortChanged(CGrafPtr port, const QRect& area) {
+    if (!IsValidPort(port)) return;
+    // Inside an update the pieces are gathered and reported when it ends.
+    if (port->state.updateDepth > 0) {
+        port->state.updateDrawn = port->state.updateDrawn.united(area);
+        return;
+    }
+    port->surface->Changed(area);
+}
+
+PortDrawState* GetPortDrawState(CGrafPtr port) {
+    return IsValidPort(port) ? &port->state : nullptr;
+}
+
+GrafPtr CreatePortAssociation(void* nativeWindow, void* /*storage*/, long /*flags*/) {
+    HWND window = static_cast<HWND>(nativeWindow);
+    if (!IsWindow(window)) return nullptr;
+    if (GrafPtr existing = GetNativeWindowPort(window)) return existing;
+    CGrafPtr port = NewPortForSurface(std::make_shared<WindowPortSurface>(window));
+    Ports& ports = ThePorts();
+    std::lock_guard lock(ports.mutex);
+    port->window = window;
+    ports.windows[window] = port;
+    return port;
+}
+
+GrafPtr GetNativeWindowPort(void* nativeWindow) {
+    Ports& ports = ThePorts();
+    std::lock_guard lock(ports.mutex);
+    auto found = ports.windows.find(static_cast<HWND>(nativeWindow));
+    return found != ports.windows.end() ? found->second : nullptr;
+}
+
+void DestroyPortAssociation(CGrafPtr port) {
+    if (GetPortNativeWindow(port) != nullptr) DisposePort(port);
+}
+
+void* GetPortNativeWindow(CGrafPtr port) { return IsValidPort(port) ? port->window : nullptr; }

@@ -65,10 +65,47 @@ void SetGWorld(CGrafPtr port, GDHandle device);
 bool IsValidPort(CGrafPtr port);
 // The port's bounds: (0, 0) to its surface's size; empty without pixels.
 MovieRect GetPortBounds(CGrafPtr port);
+// The same filled into `bounds`, which is also answered (null: nothing).
+MovieRect* GetPortBounds(CGrafPtr port, MovieRect* bounds);
 // The port's pixels (null for an invalid port or one without pixels).
 QImage* GetPortPixels(CGrafPtr port);
 // Tells the port's surface that `area` changed.
 void PortChanged(CGrafPtr port, const QRect& area);
+
+// ---- Ports of native windows
+
+// Associates a port with a native window (an HWND of the window layer): the
+// port draws into the window's client surface and reports what it drew, so
+// the screen shows it. `storage` and `flags` are unused (0). Associating a
+// window again answers the port it already has; null for a handle that
+// names no window.
+GrafPtr CreatePortAssociation(void* nativeWindow, void* storage, long flags);
+// The port associated with the window, or null.
+GrafPtr GetNativeWindowPort(void* nativeWindow);
+// Removes the association and disposes of the port (null is ignored).
+void DestroyPortAssociation(CGrafPtr port);
+// The window a port belongs to; null for an offscreen port.
+void* GetPortNativeWindow(CGrafPtr port);
+
+// ---- What a port remembers for drawing
+
+struct Point {
+    std::int16_t v = 0;
+    std::int16_t h = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct PortDrawState {
+    Point pen;                  // where text and lines start
+    std::int16_t txFont = 0;    // 0 the system font, 1 the application font
+    std::int16_t txSize = 0;    // in pixels; 0 the font's standard size
+    int updateDepth = 0;        // BeginUpdate minus EndUpdate
+    QRect updateDrawn;          // what was drawn inside the update
+    bool clipToUpdate = false;  // a window's update: drawing stays inside updateClip
+    QRect updateClip;
+};
+// The state of the port (null for an invalid port).
+PortDrawState* GetPortDrawState(CGrafPtr port);
 
 // The rectangle as Qt's (left, top, width, height).
 inline QRect ToQRect(const MovieRect& r) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "quicktime/atoms/top_level_atoms.h"
 #include "quicktime/files/clip_content.h"
 #include "win/full_io.h"
 #include "win/regular_file.h"
@@ -19,10 +20,6 @@ constexpr std::size_t kHeadSize = 512;
 std::uint32_t Big32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
            p[3];
-}
-
-std::uint64_t Big64(const std::uint8_t* p) {
-    return (std::uint64_t(Big32(p)) << 32) | Big32(p + 4);
 }
 
 bool ReadAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t size) {
@@ -52,30 +49,23 @@ OSType ImageType(const std::uint8_t* head, std::size_t size) {
 // QuickTime movie, anything else an MPEG-4 file); without one, a movie or
 // media data atom among well-formed atoms makes it a QuickTime movie.
 OSType MovieType(int fd, std::uint64_t length) {
-    std::uint64_t offset = 0;
+    TopLevelAtoms atoms(
+        [fd](std::uint64_t at, std::uint8_t* out, std::size_t n) { return ReadAt(fd, at, out, n); },
+        length);
     bool sawMovieAtom = false;
-    for (int atoms = 0; atoms < 16 && offset + 8 <= length; ++atoms) {
-        std::uint8_t header[16];
-        if (!ReadAt(fd, offset, header, 8)) return 0;
-        std::uint64_t size = Big32(header);
-        const std::uint32_t type = Big32(header + 4);
-        if (size == 1) {
-            if (offset + 16 > length || !ReadAt(fd, offset + 8, header + 8, 8)) return 0;
-            size = Big64(header + 8);
-            if (size < 16) return 0;
-        } else if (size == 0) {
-            size = length - offset;
-        } else if (size < 8) {
-            return 0;
-        }
-        if (size > length - offset) return 0;
+    TopLevelAtom atom;
+    for (int count = 0; count < 16 && atoms.Next(atom); ++count) {
+        const std::uint32_t type = atom.header.type;
         if (type == FOUR_CC("ftyp")) {
             std::uint8_t brand[4];
-            if (size < 12 || !ReadAt(fd, offset + 8, brand, 4)) return 0;
+            if (atom.payloadSize() < 4 || !ReadAt(fd, atom.payloadOffset(), brand, 4)) return 0;
             return Big32(brand) == FOUR_CC("qt  ") ? FOUR_CC("MooV") : FOUR_CC("mpg4");
         }
         switch (type) {
             case FOUR_CC("moov"):
+                // The movie reader opens no movie atom that is cut off.
+                sawMovieAtom |= !atom.cutOff;
+                break;
             case FOUR_CC("mdat"):
                 sawMovieAtom = true;
                 break;
@@ -88,9 +78,8 @@ OSType MovieType(int fd, std::uint64_t length) {
             default:
                 return 0;
         }
-        offset += size;
     }
-    return sawMovieAtom ? FOUR_CC("MooV") : 0;
+    return atoms.ok() && sawMovieAtom ? FOUR_CC("MooV") : 0;
 }
 
 }  // namespace

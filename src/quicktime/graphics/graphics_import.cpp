@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "quicktime/files/file_type.h"
+#include "quicktime/graphics/quicktime_image.h"
 #include "win/regular_file.h"
 
 namespace {
@@ -26,7 +27,8 @@ class GraphicsImporter final : public ComponentImplementation {
     MovieRect bounds;
     bool boundsSet = false;
     ICMProgressProcRecord progress;
-    QImage decoded;  // kept after the first draw
+    QImage decoded;               // kept after the first draw
+    bool quickTimeImage = false;  // 'qtif': decoded by the engine's codecs, not Qt's readers
 };
 
 GraphicsImporter* ImporterOf(ComponentInstance instance) {
@@ -54,6 +56,11 @@ class ImageFile {
 
 OSErr ReadNaturalSize(const GraphicsImporter& importer, QSize& size) {
     if (!importer.haveFile) return paramErr;
+    if (importer.quickTimeImage) {
+        if (OSErr err = ReadQuickTimeImageSize(FileSpecPath(importer.file), size); err != noErr)
+            return err;
+        return size.width() <= 32767 && size.height() <= 32767 ? noErr : codecBadDataErr;
+    }
     ImageFile file;
     if (OSErr err = file.Open(importer.file); err != noErr) return err;
     QImageReader reader(file.device());
@@ -108,6 +115,15 @@ void RegisterGraphicsImporters() {
         RegisterComponent(d, t.name, std::string(t.name) + " images",
                           [] { return std::make_unique<GraphicsImporter>(); });
     }
+    ComponentDescription qtif;
+    qtif.componentType = GraphicsImporterComponentType;
+    qtif.componentSubType = FOUR_CC("qtif");
+    qtif.componentManufacturer = kEngineManufacturer;
+    RegisterComponent(qtif, "QuickTime Image", "QuickTime image files", [] {
+        auto importer = std::make_unique<GraphicsImporter>();
+        importer->quickTimeImage = true;
+        return importer;
+    });
 }
 
 OSErr GetGraphicsImporterForFile(const FileSpec* file, ComponentInstance* importer) {
@@ -118,6 +134,8 @@ OSErr GetGraphicsImporterForFile(const FileSpec* file, ComponentInstance* import
     ComponentDescription looking;
     looking.componentType = GraphicsImporterComponentType;
     looking.componentSubType = RecognizeFileType(FileSpecPath(*file));
+    if (looking.componentSubType == FOUR_CC("????") && IsQuickTimeImageFile(FileSpecPath(*file)))
+        looking.componentSubType = FOUR_CC("qtif");
     Component component = FindNextComponent(nullptr, &looking);
     if (component == nullptr || looking.componentSubType == FOUR_CC("????")) return cantFindHandler;
     ComponentInstance instance = nullptr;
@@ -215,6 +233,11 @@ OSErr GraphicsImportDraw(ComponentInstance importer) {
     ImageProgress progress(gi->progress);
     if (!progress.Send(codecProgressOpen, 0) || !progress.Send(codecProgressUpdatePercent, 0))
         return imageDecodeStopped;
+    if (gi->decoded.isNull() && gi->quickTimeImage) {
+        QImage image;
+        if (OSErr err = ReadQuickTimeImage(FileSpecPath(gi->file), image); err != noErr) return err;
+        gi->decoded = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     if (gi->decoded.isNull()) {
         ImageFile file;
         if (OSErr err = file.Open(gi->file); err != noErr) return err;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
@@ -51,7 +53,6 @@ class Segment {
           movieScale_(movieScale),
           mediaScale_(media.timeScale) {}
 
-    TimeValue64 start() const { return start_; }
     TimeValue64 end() const { return start_ + edit_.duration; }
 
     // The sample or sync-sample start in this segment nearest to the time
@@ -174,6 +175,17 @@ bool IsVideo(const TrackObject& track) {
     return track.media && track.media->mediaType == VideoMediaType;
 }
 
+// Whether the track's media is of one of the types asked for, or has one of
+// the characteristics asked for.
+bool Wanted(const TrackObject& track, std::int16_t count, const OSType* types) {
+    const OSType type = track.media->mediaType;
+    for (const OSType* t = types; t != types + count; ++t)
+        if (*t == type || (*t == VisualMediaCharacteristic && type == VideoMediaType) ||
+            (*t == AudioMediaCharacteristic && type == SoundMediaType))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void GetMovieNextInterestingTime(Movie movie, std::int16_t interestingTimeFlags,
@@ -188,10 +200,7 @@ void GetMovieNextInterestingTime(Movie movie, std::int16_t interestingTimeFlags,
     std::optional<Found> best;
     for (const auto& track : movie->tracks) {
         if (!track->enabled() || !track->media) continue;
-        if (numMediaTypes > 0 &&
-            std::find(whichMediaTypes, whichMediaTypes + numMediaTypes, track->media->mediaType) ==
-                whichMediaTypes + numMediaTypes)
-            continue;
+        if (numMediaTypes > 0 && !Wanted(*track, numMediaTypes, whichMediaTypes)) continue;
         Query q = MakeQuery(interestingTimeFlags, time, rate, IsVideo(*track));
         if (auto f = SearchTrack(*track, q)) Keep(best, *f, q.forward);
     }

@@ -19,6 +19,11 @@ inline constexpr std::int16_t nextTimeEdgeOK = 0x4000;
 // Search the whole movie; this engine has no active segment, so it always does.
 inline constexpr std::int16_t nextTimeIgnoreActiveSegment = static_cast<std::int16_t>(0x8000);
 
+// Besides media types, `whichMediaTypes` may name what tracks are: seen
+// (video) or heard (sound).
+inline constexpr OSType VisualMediaCharacteristic = FOUR_CC("eyes");
+inline constexpr OSType AudioMediaCharacteristic = FOUR_CC("ears");
+
 // The first interesting time after `time` (movie units) on the movie's
 // enabled tracks, before it when `rate` is negative; with `numMediaTypes` > 0
 // only tracks whose media type is one of `whichMediaTypes` count.

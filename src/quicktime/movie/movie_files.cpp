@@ -12,6 +12,7 @@
 #include "quicktime/atoms/movie_file_writer.h"
 #include "quicktime/atoms/movie_reader.h"
 #include "quicktime/demux/foreign_movie.h"
+#include "quicktime/files/file_access.h"  // fsWrPerm
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"

@@ -92,7 +92,13 @@ bool TakeNext(MSG* message, HWND filter, UINT first, UINT last, bool remove) {
 
 BOOL PeekMessageA(MSG* message, HWND filter, UINT first, UINT last, UINT remove) {
     if (!message) return FALSE;
-    return TakeNext(message, filter, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+    const bool take = (remove & PM_REMOVE) != 0;
+    if (TakeNext(message, filter, first, last, take)) return TRUE;
+    // Input the display holds but has not queued yet (a press during a long
+    // operation that polls instead of waiting) is let in without waiting.
+    WindowSystem* system = CurrentWindowSystem();
+    if (!system || !system->display.WaitForInput(0)) return FALSE;
+    return TakeNext(message, filter, first, last, take) ? TRUE : FALSE;
 }
 
 BOOL GetMessageA(MSG* message, HWND filter, UINT first, UINT last) {
@@ -157,8 +163,9 @@ int PumpMessages() {
     WindowSystem* system = CurrentWindowSystem();
     int count = 0;
     MSG message;
+    // Takes only what is queued: pumping never asks the display for more.
     while (system && !(system->quitPosted && system->posted.empty()) &&
-           PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+           TakeNext(&message, nullptr, 0, 0, true)) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
         ++count;

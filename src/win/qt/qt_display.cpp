@@ -133,6 +133,7 @@ bool QtDisplay::WaitForInput(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     waiting_ = true;
     bool came = false;
+    bool polled = false;
     for (;;) {
         if (woken_.exchange(false) || inputQueued_) {
             came = true;
@@ -143,7 +144,15 @@ bool QtDisplay::WaitForInput(int timeoutMs) {
             continue;
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) break;
+        if (left.count() <= 0) {
+            // A poll (timeout 0) still lets in the input Qt has ready.
+            if (timeoutMs == 0 && !polled) {
+                polled = true;
+                wait_.Wait(std::chrono::milliseconds(0));
+                continue;
+            }
+            break;
+        }
         wait_.Wait(left);
     }
     inputQueued_ = false;

@@ -28,6 +28,8 @@ WindowSystem::~WindowSystem() = default;
 
 WindowSystem* CurrentWindowSystem() { return liveSystem; }
 
+Prompter* CurrentPrompter() { return liveSystem ? &liveSystem->prompter : nullptr; }
+
 DesktopScope::DesktopScope(Display& display, Prompter& prompter) {
     liveSystem = new WindowSystem(display, prompter);
     auto desktop = std::make_unique<Window>();

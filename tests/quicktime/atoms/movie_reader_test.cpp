@@ -94,11 +94,14 @@ struct HostileCase {
 
 class HostileFile : public testing::TestWithParam<HostileCase> {};
 
-TEST_P(HostileFile, IsRefusedWithAnError) {
+// Refused with its error; the one damage that still opens is the file's
+// last atom cut off (a recording stopped short), which reads as running to
+// the end of the file.
+TEST_P(HostileFile, IsRefusedWithAnErrorUnlessOnlyItsLastAtomIsCutOff) {
     std::unique_ptr<MovieObject> movie;
     MovieReadReport report;
     EXPECT_EQ(Read(GetParam().bytes, movie, &report), GetParam().expected) << report.what;
-    EXPECT_EQ(movie, nullptr);
+    EXPECT_EQ(movie != nullptr, GetParam().expected == noErr);
 }
 
 std::vector<HostileCase> HostileCases() {
@@ -127,6 +130,13 @@ std::vector<HostileCase> HostileCases() {
     // Cut short inside the movie atom.
     cases.push_back(
         {"Truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + 60), invalidMovie});
+    // The media data atom, last in the file, claims more than is there.
+    {
+        const std::size_t mdat = Find(good, "mdat", 4);
+        cases.push_back({"CutOffTrailingAtom",
+                         With32(good, mdat, static_cast<std::uint32_t>(good.size() - mdat + 100)),
+                         noErr});
+    }
     // A 64-bit size field cut off at the end of the file.
     cases.push_back(
         {"SixtyFourBitSizeCutShort", {0, 0, 0, 1, 'm', 'o', 'o', 'v', 0, 0}, invalidMovie});

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <numeric>
 #include <set>
-#include <sstream>
 
 #include "movie/movie_test_support.h"
 #include "quicktime/movie/interesting_times.h"
@@ -27,26 +26,6 @@ struct SteppingCase {
 
     friend void PrintTo(const SteppingCase& c, std::ostream* os) { *os << c.name; }
 };
-
-// The frames ffmpeg outputs for the file, one MD5 each, in output order;
-// `ignoreEdits` gives every stored frame in presentation order instead.
-std::vector<std::string> PassthroughFrames(const std::filesystem::path& file, bool ignoreEdits) {
-    std::vector<std::string> args{"-v", "error"};
-    if (ignoreEdits) args.insert(args.end(), {"-ignore_editlist", "1"});
-    args.insert(args.end(), {"-i", file.string(), "-map", "0:v:0", "-fps_mode", "passthrough", "-f",
-                             "framemd5", "-"});
-    ProcessResult r = RunProcess("ffmpeg", args);
-    std::vector<std::string> sums;
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::string sum = line.substr(line.rfind(',') + 1);
-        sum.erase(0, sum.find_first_not_of(' '));
-        sums.push_back(sum);
-    }
-    return sums;
-}
 
 // Each sample's place in presentation order.
 std::vector<std::size_t> PresentationRanks(const SampleTable& samples) {
@@ -99,8 +78,8 @@ TEST_P(Stepping, VisitsTheFramesFfmpegOutputsOnceInPresentationOrder) {
         recut.push_back(file.string());
         ASSERT_EQ(RunProcess("ffmpeg", recut).exitCode, 0);
     }
-    const std::vector<std::string> shown = PassthroughFrames(file, false);
-    const std::vector<std::string> stored = PassthroughFrames(file, true);
+    const std::vector<std::string> shown = PassthroughFrameChecksums(file, false);
+    const std::vector<std::string> stored = PassthroughFrameChecksums(file, true);
     ASSERT_FALSE(shown.empty());
 
     std::int16_t ref = 0;
@@ -166,6 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SteppingCase{
                         "Mpeg4BFrames", "m.mov", {"-c:v", "mpeg4", "-bf", "2", "-g", "6"}, {}},
                     SteppingCase{"Raw", "raw.mov", {"-c:v", "rawvideo", "-pix_fmt", "rgb24"}, {}},
+                    SteppingCase{"Fragmented",
+                                 "frag.mp4",
+                                 {"-c:v", "libx264", "-bf", "2", "-g", "8", "-pix_fmt", "yuv420p",
+                                  "-movflags", "frag_keyframe+empty_moov"},
+                                 {}},
                     // An edit list that starts inside a frame and ends inside another.
                     SteppingCase{"EditListCut",
                                  "cut.mp4",
@@ -196,6 +180,12 @@ TEST(InterestingTimes, AnswerMinusOneBeyondTheEndsAndRejectMissingArguments) {
     const OSType sound = SoundMediaType;
     GetMovieNextInterestingTime(movie, nextTimeMediaSample, 1, &sound, 0, fixed1, &t, &d);
     EXPECT_EQ(t, -1);
+    // Or by what tracks are: heard, seen.
+    const OSType heard = AudioMediaCharacteristic, seen = VisualMediaCharacteristic;
+    GetMovieNextInterestingTime(movie, nextTimeMediaSample, 1, &heard, 0, fixed1, &t, &d);
+    EXPECT_EQ(t, -1);
+    GetMovieNextInterestingTime(movie, nextTimeMediaSample, 1, &seen, 0, fixed1, &t, &d);
+    EXPECT_EQ(t, 1);
     GetMovieNextInterestingTime(movie, nextTimeMediaSample, 1, nullptr, 0, fixed1, &t, &d);
     EXPECT_EQ(t, -1);
     EXPECT_EQ(GetMoviesError(), paramErr);

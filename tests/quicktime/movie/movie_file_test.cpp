@@ -13,12 +13,8 @@ namespace {
 
 class MovieFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        previousClock = SetMovieFileClock([] { return 3'800'000'000u; });
-    }
-    void TearDown() override { SetMovieFileClock(previousClock); }
+    FixedMovieFileClock clock;
     ScratchFolder folder;
-    MovieFileClock previousClock;
 };
 
 TEST_F(MovieFileTest, FfprobeSeesOneVideoTrackWithTheFramesTimeScaleAndDuration) {
@@ -132,13 +128,27 @@ TEST_F(MovieFileTest, UpdateInPlaceLeavesOneMovieAtomThatFfprobeReads) {
     EXPECT_EQ(CloseMovieFile(ref), noErr);
 }
 
-TEST_F(MovieFileTest, UpdateOfAFileWithAFewTrailingBytesStaysReadable) {
+// What follows the last atom of a file we wrote, as other programs leave it.
+struct TailCase {
+    const char* name;
+    std::vector<std::uint8_t> tail;
+
+    friend void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MovieFileTail : public testing::TestWithParam<TailCase> {
+  protected:
+    FixedMovieFileClock clock;
+    ScratchFolder folder;
+};
+
+// Open, edit, save in place, and the file still reads in ffprobe and here:
+// a movie that opens also saves.
+TEST_P(MovieFileTail, UpdateInPlaceStaysReadable) {
     Movie movie = MakeRawMovie(16, 8, 3, 10);
     ASSERT_EQ(SaveMovieAs(movie, folder / "t.mov"), noErr);
-    DisposeMovie(movie);
-    // Too short for an atom header: a terminator some writers leave, or junk.
     auto bytes = ReadWholeFile(folder / "t.mov");
-    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    bytes.insert(bytes.end(), GetParam().tail.begin(), GetParam().tail.end());
     WriteWholeFile(folder / "t.mov", bytes);
 
     std::int16_t ref = 0;
@@ -148,19 +158,38 @@ TEST_F(MovieFileTest, UpdateOfAFileWithAFewTrailingBytesStaysReadable) {
     ASSERT_EQ(AddUserDataBytes(GetMovieUserData(opened), note.data(), 2000, FOUR_CC("note")),
               noErr);
     ASSERT_EQ(UpdateMovieResource(opened, ref, -1, nullptr), noErr);
+    // New material too: its bytes are appended as well.
+    ASSERT_EQ(InsertMovieSegment(movie, opened, 0, 3, 3), noErr);
+    ASSERT_EQ(UpdateMovieResource(opened, ref, -1, nullptr), noErr);
     DisposeMovie(opened);
+    DisposeMovie(movie);
     EXPECT_EQ(CloseMovieFile(ref), noErr);
 
     EXPECT_EQ(CountTopLevelAtoms(folder / "t.mov", FOUR_CC("moov")), 1);
     auto streams = ProbeStreams(folder / "t.mov");
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_EQ(streams[0]["nb_read_frames"], "3");
+    EXPECT_EQ(streams[0]["nb_read_frames"], "6");
     Movie again = OpenMovie(folder / "t.mov", fsRdPerm, &ref);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(CountUserDataType(GetMovieUserData(again), FOUR_CC("note")), 1);
+    EXPECT_EQ(GetMovieDuration(again), 6);
     DisposeMovie(again);
     EXPECT_EQ(CloseMovieFile(ref), noErr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MovieFileTail,
+    testing::Values(
+        // Too short for an atom header: a terminator some writers leave, or junk.
+        TailCase{"FewStrayBytes", {0, 0, 0, 0}},
+        // Media data cut off by a recording that stopped: its size claims
+        // more than the file holds.
+        TailCase{"CutOffAtom", {0, 0, 0x10, 0, 'm', 'd', 'a', 't', 1, 2, 3, 4, 5, 6, 7, 8}},
+        TailCase{"CutOffSixtyFourBitAtom",
+                 {0, 0, 0, 1, 'm', 'd', 'a', 't', 0, 0, 0, 1, 0, 0, 0, 0, 1, 2, 3}},
+        // Size 0: the atom runs to the end of the file.
+        TailCase{"AtomToTheEnd", {0, 0, 0, 0, 'f', 'r', 'e', 'e', 1, 2, 3, 4}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MovieFileTest, UpdateOfAReadOnlyFileIsRefused) {
     Movie movie = MakeRawMovie(4, 4, 2, 10);

@@ -44,12 +44,8 @@ struct SaveFailureCase {
 
 class MovieSaveFailureTest : public testing::TestWithParam<SaveFailureCase> {
   protected:
-    void SetUp() override {
-        previousClock = SetMovieFileClock([] { return 3'800'000'000u; });
-    }
-    void TearDown() override { SetMovieFileClock(previousClock); }
+    FixedMovieFileClock clock;
     ScratchFolder folder;
-    MovieFileClock previousClock;
 };
 
 TEST_P(MovieSaveFailureTest, AFullDiskLeavesAReadableFileAndALaterSaveWorks) {

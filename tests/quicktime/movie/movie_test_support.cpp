@@ -84,9 +84,10 @@ std::vector<std::map<std::string, std::string>> ProbeStreams(const std::filesyst
     return streams;
 }
 
-std::vector<std::string> FrameChecksums(const std::filesystem::path& path) {
-    ProcessResult r =
-        RunProcess("ffmpeg", {"-v", "error", "-i", path.string(), "-f", "framemd5", "-"});
+namespace {
+
+std::vector<std::string> Framemd5Sums(const std::vector<std::string>& args) {
+    ProcessResult r = RunProcess("ffmpeg", args);
     std::vector<std::string> sums;
     std::istringstream in(r.out);
     std::string line;
@@ -98,6 +99,21 @@ std::vector<std::string> FrameChecksums(const std::filesystem::path& path) {
         sums.push_back(sum);
     }
     return sums;
+}
+
+}  // namespace
+
+std::vector<std::string> FrameChecksums(const std::filesystem::path& path) {
+    return Framemd5Sums({"-v", "error", "-i", path.string(), "-f", "framemd5", "-"});
+}
+
+std::vector<std::string> PassthroughFrameChecksums(const std::filesystem::path& path,
+                                                   bool ignoreEdits) {
+    std::vector<std::string> args{"-v", "error"};
+    if (ignoreEdits) args.insert(args.end(), {"-ignore_editlist", "1"});
+    args.insert(args.end(), {"-i", path.string(), "-map", "0:v:0", "-fps_mode", "passthrough", "-f",
+                             "framemd5", "-"});
+    return Framemd5Sums(args);
 }
 
 std::string Md5Hex(const std::vector<std::uint8_t>& bytes) {

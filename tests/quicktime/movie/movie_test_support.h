@@ -6,10 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
 
 // Helpers of the movie tests: movies of 'raw ' frames made in the test,
 // saving and reopening them, and what ffprobe/ffmpeg say about a file.
+
+// Holds the movie files' clock at a fixed time while it lives, so that the
+// same movie written twice gives the same bytes.
+class FixedMovieFileClock {
+  public:
+    static constexpr std::uint32_t kNow = 3'800'000'000u;  // seconds since 1904
+    FixedMovieFileClock() : previous_(SetMovieFileClock([] { return kNow; })) {}
+    ~FixedMovieFileClock() { SetMovieFileClock(previous_); }
+    FixedMovieFileClock(const FixedMovieFileClock&) = delete;
+    FixedMovieFileClock& operator=(const FixedMovieFileClock&) = delete;
+
+  private:
+    MovieFileClock previous_;
+};
 
 // The bytes of 'raw ' frame `index` of a width x height movie: a pattern
 // that differs in every frame, row and column.
@@ -34,6 +49,13 @@ std::vector<std::map<std::string, std::string>> ProbeStreams(const std::filesyst
 
 // The MD5 checksums of the decoded frames, from `ffmpeg -f framemd5`.
 std::vector<std::string> FrameChecksums(const std::filesystem::path& path);
+
+// The MD5 checksums of the first video stream's frames as ffmpeg outputs
+// them with `-fps_mode passthrough` (each stored frame once, none made up
+// for a constant rate); `ignoreEdits` gives every stored frame in
+// presentation order instead of what the edit list shows.
+std::vector<std::string> PassthroughFrameChecksums(const std::filesystem::path& path,
+                                                   bool ignoreEdits = false);
 
 // The MD5 of `bytes` in hex, as framemd5 prints it.
 std::string Md5Hex(const std::vector<std::uint8_t>& bytes);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quicktime/controller/control_bar.h"
+#include "quicktime/controller/movie_controller.h"
+#include "win/win_types.h"
+
+// The state of one standard controller, behind its component instance.
+// Split by job: movie_controller.cpp (creation, events, actions),
+// controller_playback.cpp (the clock, idle time, drawing),
+// controller_tracking.cpp (presses and keys), controller_editing.cpp.
+class MovieControllerObject final : public ComponentImplementation {
+  public:
+    ~MovieControllerObject() override;
+
+    // Carries out an action: the filter first, then the controller's own
+    // handling unless the filter took it.
+    OSErr Dispatch(mcAction action, void* params);
+    OSErr Handle(mcAction action, void* params);
+
+    // Layout.
+    void PlaceMovie(const Rect& bounds);
+    Rect BarRect() const;
+    BarLayout Layout() const;
+    bool BarShown() const { return visible && attached; }
+
+    // Playback and drawing (controller_playback.cpp).
+    OSErr Play(Fixed rate);
+    void Idle();
+    void AnchorClock();
+    void ScheduleTimer();
+    void StopTimer();
+    void GoTo(TimeValue time);
+    void DrawAll();
+    void DrawFrameIfChanged(bool force);
+    void DrawBarPart(bool sliderOnly);
+    void DrawBarIfChanged();
+    bool IsPlaying() const;
+
+    // Input (controller_tracking.cpp).
+    bool MouseDown(const EventRecord& event);
+    bool Key(const EventRecord& event);
+    void TogglePlay();
+    void Step(long frames, bool extendSelection);
+    void ExtendSelectionTo(TimeValue from, TimeValue to);
+
+    // Editing (controller_editing.cpp).
+    void Edited();
+
+    MovieController self = nullptr;
+    Movie movie = nullptr;
+    GrafPtr port = nullptr;
+    HWND window = nullptr;
+    Rect bounds;
+    std::int32_t creationFlags = 0;
+    std::int32_t flags = 0;
+    bool visible = true;
+    bool attached = true;
+    bool active = true;
+    bool editing = false;
+    bool keysEnabled = false;
+    bool looping = false;
+    bool palindrome = false;
+    bool playSelectionOnly = false;
+    bool useBadge = false;
+    bool dragEnabled = true;
+    Rect growBounds;  // empty: no grow box
+    std::int16_t volumeStep = 64;
+    TimeValue pendingSelectionBegin = -1;  // action 29 waits for 30
+    TimeValue selectionAnchor = -1;        // the fixed end of a selection being extended
+
+    MCActionFilterWithRefConProcPtr filter = nullptr;
+    long refCon = 0;
+
+    // The clock: movie time = anchorTime + (now - anchorMs) × rate.
+    DWORD anchorMs = 0;
+    TimeValue anchorTime = 0;
+    Fixed anchorRate = 0;
+    bool timerRunning = false;
+
+    // What is on the screen, so only what changed is drawn again.
+    long drawnFrame = -2;
+    int drawnThumb = -1;
+    bool drawnPlaying = false;
+    bool busy = false;  // inside tracking: idle time does not draw
+
+    MovieEditState undoState = nullptr;
+    const char* undoName = nullptr;  // "Cut", "Paste", "Clear"
+    std::int32_t menuModifiers = 0;
+    bool keyUsed = false;
+};
+
+inline constexpr UINT_PTR kPlaybackTimerId = 0x4D43;
+
+MovieControllerObject* ControllerOf(MovieController controller);

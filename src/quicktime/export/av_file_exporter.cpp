@@ -1,0 +1,321 @@
+#include "quicktime/export/av_file_exporter.h"
+
+#include <algorithm>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "quicktime/export/av_video_encoder.h"
+#include "quicktime/lifecycle/codec_log.h"
+#include "quicktime/export/export_files.h"
+#include "quicktime/export/pcm_sound_reader.h"
+#include "quicktime/export/picture_pump.h"
+
+const char* const kX264Presets[9] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
+                                     "medium",    "slow",      "slower",   "veryslow"};
+
+namespace {
+
+constexpr QTAtomType kQualityAtom = FOUR_CC("qual");
+constexpr QTAtomType kSpeedAtom = FOUR_CC("sped");
+
+// The status of a failed write through libavformat: a full disk (or a
+// file-size limit) as -34, like every other export.
+OSErr MuxError(int averror) {
+    if (averror == AVERROR(ENOSPC) || averror == AVERROR(EDQUOT) || averror == AVERROR(EFBIG))
+        return dskFulErr;
+    return ioErr;
+}
+
+struct FormatFree {
+    void operator()(AVFormatContext* f) const {
+        if (f->pb) avio_closep(&f->pb);
+        avformat_free_context(f);
+    }
+};
+struct CodecContextFree {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+
+// The sound side: PCM read from the track, encoded (AAC or PCM) in frames
+// of the encoder's size, written as it goes.
+class SoundStream {
+  public:
+    OSErr Open(const TrackObject& track, AVFormatContext* format, bool aac) {
+        if (OSErr err = reader_.Open(track); err != noErr) return err;
+        const AVCodec* codec = avcodec_find_encoder(aac ? AV_CODEC_ID_AAC : AV_CODEC_ID_PCM_S16LE);
+        if (!codec) return noCodecErr;
+        context_.reset(avcodec_alloc_context3(codec));
+        frame_.reset(av_frame_alloc());
+        packet_.reset(av_packet_alloc());
+        if (!context_ || !frame_ || !packet_) return memFullErr;
+        AVCodecContext* c = context_.get();
+        c->sample_fmt = aac ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+        c->sample_rate = reader_.sampleRate();
+        av_channel_layout_default(&c->ch_layout, reader_.channels());
+        c->time_base = AVRational{1, c->sample_rate};
+        if (aac) c->bit_rate = 64000 * reader_.channels();
+        if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(c, codec, nullptr) < 0) return codecErr;
+        stream_ = avformat_new_stream(format, nullptr);
+        if (!stream_) return memFullErr;
+        stream_->time_base = c->time_base;
+        if (avcodec_parameters_from_context(stream_->codecpar, c) < 0) return codecErr;
+        frameSize_ = c->frame_size > 0 ? c->frame_size : 1024;
+        return noErr;
+    }
+
+    // Encodes the sound up to `untilSeconds` (all of it with a negative
+    // value), writing packets to `format`.
+    OSErr EncodeUntil(double untilSeconds, AVFormatContext* format) {
+        while (!ended_ &&
+               (untilSeconds < 0 || double(pts_) / context_->sample_rate < untilSeconds)) {
+            std::vector<std::int16_t> samples;
+            std::size_t got = 0;
+            if (OSErr err = reader_.Read(std::size_t(frameSize_), samples, got); err != noErr)
+                return err;
+            if (got == 0) {
+                ended_ = true;
+                if (avcodec_send_frame(context_.get(), nullptr) < 0) return codecErr;
+                return Drain(format);
+            }
+            if (OSErr err = SendSamples(samples, int(got)); err != noErr) return err;
+            if (OSErr err = Drain(format); err != noErr) return err;
+        }
+        return noErr;
+    }
+
+  private:
+    OSErr SendSamples(const std::vector<std::int16_t>& samples, int count) {
+        AVCodecContext* c = context_.get();
+        AVFrame* f = frame_.get();
+        av_frame_unref(f);
+        f->format = c->sample_fmt;
+        f->nb_samples = count;
+        if (av_channel_layout_copy(&f->ch_layout, &c->ch_layout) < 0) return memFullErr;
+        if (av_frame_get_buffer(f, 0) < 0) return memFullErr;
+        const int channels = c->ch_layout.nb_channels;
+        if (c->sample_fmt == AV_SAMPLE_FMT_FLTP) {
+            for (int ch = 0; ch < channels; ++ch) {
+                auto* plane = reinterpret_cast<float*>(f->data[ch]);
+                for (int i = 0; i < count; ++i) plane[i] = samples[i * channels + ch] / 32768.0f;
+            }
+        } else {
+            std::copy_n(samples.data(), std::size_t(count) * channels,
+                        reinterpret_cast<std::int16_t*>(f->data[0]));
+        }
+        f->pts = pts_;
+        pts_ += count;
+        return avcodec_send_frame(c, f) < 0 ? codecErr : noErr;
+    }
+
+    OSErr Drain(AVFormatContext* format) {
+        for (;;) {
+            const int r = avcodec_receive_packet(context_.get(), packet_.get());
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return noErr;
+            if (r < 0) return codecErr;
+            av_packet_rescale_ts(packet_.get(), context_->time_base, stream_->time_base);
+            packet_->stream_index = stream_->index;
+            if (const int e = av_interleaved_write_frame(format, packet_.get()); e < 0)
+                return MuxError(e);
+        }
+    }
+
+    PcmSoundReader reader_;
+    std::unique_ptr<AVCodecContext, CodecContextFree> context_;
+    std::unique_ptr<AVFrame, FrameFree> frame_;
+    std::unique_ptr<AVPacket, PacketFree> packet_;
+    AVStream* stream_ = nullptr;
+    int frameSize_ = 1024;
+    std::int64_t pts_ = 0;
+    bool ended_ = false;
+};
+
+const TrackObject* FirstSoundTrack(Movie movie, Track onlyTrack) {
+    for (const TrackObject* track : ExportedTracks(movie, onlyTrack))
+        if (track->media->mediaType == SoundMediaType && !track->media->samples.empty())
+            return track;
+    return nullptr;
+}
+
+}  // namespace
+
+AvFileExporter::AvFileExporter(Kind kind)
+    : MovieExporter(kind == Kind::kMpeg4 ? FOUR_CC("mpg4") : FOUR_CC("VfW "), kEngineManufacturer),
+      kind_(kind),
+      quality_(kind == Kind::kMpeg4 ? 23 : 3) {}
+
+std::string AvFileExporter::FormatName() const { return kind_ == Kind::kMpeg4 ? "MPEG-4" : "AVI"; }
+
+std::string AvFileExporter::Extension() const { return kind_ == Kind::kMpeg4 ? ".mp4" : ".avi"; }
+
+std::vector<ExporterSetting> AvFileExporter::SettingRows() const {
+    if (kind_ == Kind::kAvi)
+        return {{"quality",
+                 "JPEG quality (2 best, 31 smallest)",
+                 ExporterSetting::Kind::kNumber,
+                 {},
+                 2,
+                 31,
+                 quality_}};
+    ExporterSetting quality{
+        "quality", "Quality (0 best, 51 smallest)", ExporterSetting::Kind::kNumber, {}, 0, 51,
+        quality_};
+    ExporterSetting speed{"speed", "Speed", ExporterSetting::Kind::kChoice, {}, 0, 0, speed_};
+    for (const char* preset : kX264Presets) speed.choices.push_back(preset);
+    return {quality, speed};
+}
+
+void AvFileExporter::TakeSettingRows(const std::vector<int>& values) {
+    if (values.size() != SettingRows().size()) return;
+    quality_ = values[0];
+    if (kind_ == Kind::kMpeg4) speed_ = values[1];
+}
+
+void AvFileExporter::WriteSettings(QTAtomNode& root) const {
+    root.AddU32(kQualityAtom, static_cast<std::uint32_t>(quality_));
+    if (kind_ == Kind::kMpeg4) root.AddU32(kSpeedAtom, static_cast<std::uint32_t>(speed_));
+}
+
+OSErr AvFileExporter::ReadSettings(const QTAtomNode& root) {
+    std::uint32_t quality = 0, speed = 0;
+    if (!root.U32Of(kQualityAtom, quality)) return kAtomContainerDamagedErr;
+    if (kind_ == Kind::kMpeg4) {
+        if (!root.U32Of(kSpeedAtom, speed) || quality > 51 || speed > 8)
+            return kAtomContainerDamagedErr;
+        speed_ = static_cast<int>(speed);
+    } else if (quality < 2 || quality > 31) {
+        return kAtomContainerDamagedErr;
+    }
+    quality_ = static_cast<int>(quality);
+    return noErr;
+}
+
+OSErr AvFileExporter::Write(const ExportJob& job) {
+    const TrackObject* video = ExportedVideoTrack(job.movie, job.onlyTrack);
+    const TrackObject* sound = FirstSoundTrack(job.movie, job.onlyTrack);
+    if (!video && !sound) return paramErr;
+    std::filesystem::path temp;
+    if (OSErr err = job.files->Create(job.destination, temp); err != noErr) return err;
+    const bool mp4 = kind_ == Kind::kMpeg4;
+    InstallCodecLog();
+    AVFormatContext* raw = nullptr;
+    if (avformat_alloc_output_context2(&raw, nullptr, mp4 ? "mp4" : "avi", temp.c_str()) < 0)
+        return memFullErr;
+    std::unique_ptr<AVFormatContext, FormatFree> format(raw);
+    const TimeScale scale = job.movie->timeScale;
+
+    std::vector<ShownFrame> frames;
+    std::unique_ptr<AvVideoEncoder> encoder;
+    AVStream* videoStream = nullptr;
+    if (video) {
+        frames = ShownFrames(*video);
+        const SampleDescription* d = video->media->samples.Description(1);
+        VideoEncoderSettings settings;
+        settings.codec = mp4 ? VideoCodec::kH264 : VideoCodec::kMotionJpeg;
+        settings.width = d && d->width > 0 ? d->width : video->width >> 16;
+        settings.height = d && d->height > 0 ? d->height : video->height >> 16;
+        // H.264 4:2:0 wants even sizes.
+        if (mp4) {
+            settings.width &= ~1;
+            settings.height &= ~1;
+        }
+        settings.timeScale = scale;
+        if (!frames.empty() && frames.front().movieDuration > 0)
+            settings.frameRate = std::max<int>(1, int(scale / frames.front().movieDuration));
+        settings.crf = quality_;
+        settings.preset = kX264Presets[std::clamp(speed_, 0, 8)];
+        settings.jpegQuality = quality_;
+        settings.globalHeader = (format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+        if (OSErr err = AvVideoEncoder::Create(settings, encoder); err != noErr) return err;
+        videoStream = avformat_new_stream(format.get(), nullptr);
+        if (!videoStream) return memFullErr;
+        if (OSErr err = encoder->FillParameters(videoStream->codecpar); err != noErr) return err;
+        videoStream->time_base = AVRational{1, scale};
+        if (!frames.empty() && frames.front().movieDuration > 0)
+            videoStream->avg_frame_rate = AVRational{scale, int(frames.front().movieDuration)};
+    }
+    SoundStream soundStream;
+    if (sound) {
+        if (OSErr err = soundStream.Open(*sound, format.get(), mp4); err != noErr) return err;
+    }
+    if (const int e = avio_open(&format->pb, temp.c_str(), AVIO_FLAG_WRITE); e < 0)
+        return MuxError(e);
+    if (const int e = avformat_write_header(format.get(), nullptr); e < 0) return MuxError(e);
+
+    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    if (!packet) return memFullErr;
+    // Packets come out in decode order; each takes the next frame's duration.
+    std::size_t written = 0;
+    auto drain = [&]() -> OSErr {
+        for (;;) {
+            bool got = false;
+            EncodedFrame coded;
+            if (OSErr err = encoder->Receive(got, coded); err != noErr) return err;
+            if (!got) return noErr;
+            if (av_new_packet(packet.get(), int(coded.bytes.size())) < 0) return memFullErr;
+            std::copy(coded.bytes.begin(), coded.bytes.end(), packet->data);
+            packet->pts = coded.pts;
+            packet->dts = coded.dts;
+            packet->duration = written < frames.size() ? frames[written].movieDuration : 1;
+            ++written;
+            if (coded.key) packet->flags |= AV_PKT_FLAG_KEY;
+            av_packet_rescale_ts(packet.get(), AVRational{1, scale}, videoStream->time_base);
+            packet->stream_index = videoStream->index;
+            if (const int e = av_interleaved_write_frame(format.get(), packet.get()); e < 0)
+                return MuxError(e);
+        }
+    };
+    if (video) {
+        OSErr err =
+            PumpPictures(*video, frames, *job.progress, 0.0, 0.99,
+                         [&](std::size_t index, const QImage& picture) -> OSErr {
+                             const ShownFrame& frame = frames[index];
+                             // Sound up to the frame, so the file interleaves.
+                             if (sound) {
+                                 if (OSErr e = soundStream.EncodeUntil(
+                                         double(frame.movieStart) / scale, format.get());
+                                     e != noErr)
+                                     return e;
+                             }
+                             if (OSErr e = encoder->Send(picture, frame.movieStart); e != noErr)
+                                 return e;
+                             return drain();
+                         });
+        if (err == noErr) err = encoder->SendEnd();
+        if (err == noErr) err = drain();
+        if (err != noErr) return err;
+    }
+    if (sound) {
+        if (OSErr err = soundStream.EncodeUntil(-1, format.get()); err != noErr) return err;
+    }
+    if (const int e = av_write_trailer(format.get()); e < 0) return MuxError(e);
+    // Closing flushes the last bytes: a full disk may show only here.
+    if (const int e = avio_closep(&format->pb); e < 0) return MuxError(e);
+    return noErr;
+}
+
+void RegisterAvFileExporters() {
+    using Kind = AvFileExporter::Kind;
+    for (Kind kind : {Kind::kMpeg4, Kind::kAvi}) {
+        ComponentDescription description;
+        description.componentType = MovieExportType;
+        description.componentSubType =
+            kind == AvFileExporter::Kind::kMpeg4 ? FOUR_CC("mpg4") : FOUR_CC("VfW ");
+        description.componentManufacturer = kEngineManufacturer;
+        description.componentFlags = canMovieExportFiles | hasMovieExportUserInterface;
+        (void)RegisterComponent(description,
+                                kind == AvFileExporter::Kind::kMpeg4 ? "MPEG-4" : "AVI",
+                                kind == AvFileExporter::Kind::kMpeg4 ? "H.264 and AAC in MPEG-4"
+                                                                     : "Motion-JPEG and PCM in AVI",
+                                [kind] { return std::make_unique<AvFileExporter>(kind); });
+    }
+}

@@ -1,0 +1,164 @@
+#include "quicktime/export/av_video_encoder.h"
+#include <algorithm>
+
+#include "quicktime/lifecycle/codec_log.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFree {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+struct CodecChoice {
+    AVCodecID id;
+    AVPixelFormat format;
+};
+
+CodecChoice ChoiceFor(VideoCodec codec) {
+    switch (codec) {
+        case VideoCodec::kH264:
+            return {AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P};
+        case VideoCodec::kMotionJpeg:
+        case VideoCodec::kPhotoJpeg:
+            // The MJPEG encoder wants full-range 4:2:0.
+            return {AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P};
+        case VideoCodec::kPng:
+            return {AV_CODEC_ID_PNG, AV_PIX_FMT_RGB24};
+        case VideoCodec::kBmp:
+            return {AV_CODEC_ID_BMP, AV_PIX_FMT_BGR24};
+    }
+    return {AV_CODEC_ID_NONE, AV_PIX_FMT_NONE};
+}
+
+}  // namespace
+
+struct AvVideoEncoder::Impl {
+    std::unique_ptr<AVCodecContext, CodecContextFree> context;
+    std::unique_ptr<AVFrame, FrameFree> frame;
+    std::unique_ptr<AVPacket, PacketFree> packet;
+    std::unique_ptr<SwsContext, SwsFree> scaler;
+    int scalerWidth = 0, scalerHeight = 0;
+};
+
+AvVideoEncoder::AvVideoEncoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AvVideoEncoder::~AvVideoEncoder() = default;
+
+OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
+                             std::unique_ptr<AvVideoEncoder>& encoder) {
+    encoder.reset();
+    InstallCodecLog();  // libx264 reports its settings on every open
+    if (settings.width <= 0 || settings.height <= 0 || settings.timeScale <= 0) return paramErr;
+    const CodecChoice choice = ChoiceFor(settings.codec);
+    const AVCodec* codec = settings.codec == VideoCodec::kH264
+                               ? avcodec_find_encoder_by_name("libx264")
+                               : avcodec_find_encoder(choice.id);
+    if (!codec) return noCodecErr;
+    auto impl = std::make_unique<Impl>();
+    impl->context.reset(avcodec_alloc_context3(codec));
+    impl->frame.reset(av_frame_alloc());
+    impl->packet.reset(av_packet_alloc());
+    if (!impl->context || !impl->frame || !impl->packet) return memFullErr;
+    AVCodecContext* c = impl->context.get();
+    c->width = settings.width;
+    c->height = settings.height;
+    c->pix_fmt = choice.format;
+    c->time_base = AVRational{1, settings.timeScale};
+    c->framerate = AVRational{std::max(1, settings.frameRate), 1};
+    if (settings.globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    switch (settings.codec) {
+        case VideoCodec::kH264:
+            av_opt_set(c->priv_data, "preset", settings.preset.c_str(), 0);
+            av_opt_set_double(c->priv_data, "crf", settings.crf, 0);
+            c->gop_size = std::max(1, settings.frameRate) * 10;
+            c->thread_count = 0;  // as many as libx264 finds useful, as ffmpeg does
+            if (settings.noBFrames) c->max_b_frames = 0;
+            break;
+        case VideoCodec::kMotionJpeg:
+        case VideoCodec::kPhotoJpeg:
+            c->flags |= AV_CODEC_FLAG_QSCALE;
+            c->global_quality = FF_QP2LAMBDA * settings.jpegQuality;
+            c->qmin = c->qmax = settings.jpegQuality;
+            // Standard Huffman tables: what RTP (RFC 2435) and every reader
+            // of QuickTime JPEG expect.
+            av_opt_set(c->priv_data, "huffman", "default", 0);
+            break;
+        default:
+            break;
+    }
+    if (avcodec_open2(c, codec, nullptr) < 0) return codecErr;
+    impl->frame->format = c->pix_fmt;
+    impl->frame->width = c->width;
+    impl->frame->height = c->height;
+    if (av_frame_get_buffer(impl->frame.get(), 0) < 0) return memFullErr;
+    encoder.reset(new AvVideoEncoder(std::move(impl)));
+    return noErr;
+}
+
+OSErr AvVideoEncoder::Send(const QImage& picture, std::int64_t pts) {
+    AVCodecContext* c = impl_->context.get();
+    const QImage rgb = picture.format() == QImage::Format_RGB888
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGB888);
+    if (rgb.isNull()) return memFullErr;
+    if (!impl_->scaler || impl_->scalerWidth != rgb.width() ||
+        impl_->scalerHeight != rgb.height()) {
+        impl_->scaler.reset(sws_getContext(rgb.width(), rgb.height(), AV_PIX_FMT_RGB24, c->width,
+                                           c->height, c->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
+                                           nullptr));
+        if (!impl_->scaler) return codecErr;
+        impl_->scalerWidth = rgb.width();
+        impl_->scalerHeight = rgb.height();
+    }
+    if (av_frame_make_writable(impl_->frame.get()) < 0) return memFullErr;
+    const std::uint8_t* source[1] = {rgb.constBits()};
+    const int stride[1] = {static_cast<int>(rgb.bytesPerLine())};
+    sws_scale(impl_->scaler.get(), source, stride, 0, rgb.height(), impl_->frame->data,
+              impl_->frame->linesize);
+    impl_->frame->pts = pts;
+    return avcodec_send_frame(c, impl_->frame.get()) < 0 ? codecErr : noErr;
+}
+
+OSErr AvVideoEncoder::SendEnd() {
+    const int result = avcodec_send_frame(impl_->context.get(), nullptr);
+    return result < 0 && result != AVERROR_EOF ? codecErr : noErr;
+}
+
+OSErr AvVideoEncoder::Receive(bool& got, EncodedFrame& frame) {
+    got = false;
+    const int result = avcodec_receive_packet(impl_->context.get(), impl_->packet.get());
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return noErr;
+    if (result < 0) return codecErr;
+    AVPacket* p = impl_->packet.get();
+    frame.bytes.assign(p->data, p->data + p->size);
+    frame.pts = p->pts;
+    frame.dts = p->dts == AV_NOPTS_VALUE ? p->pts : p->dts;
+    frame.key = (p->flags & AV_PKT_FLAG_KEY) != 0;
+    av_packet_unref(p);
+    got = true;
+    return noErr;
+}
+
+std::vector<std::uint8_t> AvVideoEncoder::ExtraData() const {
+    const AVCodecContext* c = impl_->context.get();
+    if (!c->extradata || c->extradata_size <= 0) return {};
+    return std::vector<std::uint8_t>(c->extradata, c->extradata + c->extradata_size);
+}
+
+OSErr AvVideoEncoder::FillParameters(AVCodecParameters* parameters) const {
+    return avcodec_parameters_from_context(parameters, impl_->context.get()) < 0 ? codecErr : noErr;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+
+// The time written into exported movies, in seconds since 1904: the movie
+// files' clock (SetMovieFileClock), so a test that sets it gets the same
+// bytes twice, else the system's.
+std::uint32_t ExportTimeNow();

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "quicktime/base/service_status.h"
+
+// The files an export writes, kept safe until the export is complete: each
+// is written under a temporary name in its destination's folder and renamed
+// over its final name only by Commit, after every byte was flushed to the
+// disk. Whatever was not committed is removed when the object goes, so a
+// cancelled or failed export leaves an earlier file at the destination as
+// it was. A file that an open movie still reads keeps its data: the rename
+// gives the name to a new file and never writes into the old one.
+class ExportFiles {
+  public:
+    // `replace`: an existing file at a final name may be replaced (else
+    // Commit answers -48 and nothing is renamed).
+    explicit ExportFiles(bool replace) : replace_(replace) {}
+    ~ExportFiles();
+    ExportFiles(const ExportFiles&) = delete;
+    ExportFiles& operator=(const ExportFiles&) = delete;
+
+    // Creates an empty temporary file for `finalPath` in its folder; `temp`
+    // receives its name. -120 when the folder does not exist, -44/-61 when
+    // it cannot be written.
+    [[nodiscard]] OSErr Create(const std::filesystem::path& finalPath, std::filesystem::path& temp);
+    // A file to remove once the export is committed (the rest of an
+    // earlier, longer image sequence that would otherwise read as part of
+    // the new one). Removed only when replacing is allowed.
+    void RemoveOnCommit(const std::filesystem::path& path) { stale_.push_back(path); }
+    // Flushes every temporary file and renames each over its final name.
+    // Refused before anything is renamed when one cannot be flushed or,
+    // without `replace`, when a final name exists.
+    [[nodiscard]] OSErr Commit();
+
+  private:
+    struct Entry {
+        std::filesystem::path finalPath;
+        std::filesystem::path temp;
+    };
+    bool replace_;
+    bool committed_ = false;
+    std::vector<Entry> entries_;
+    std::vector<std::filesystem::path> stale_;
+};
+
+// The status for an errno value of a failed write, with a full disk as -34.
+OSErr ExportWriteError(int error);

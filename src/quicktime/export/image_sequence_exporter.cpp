@@ -1,0 +1,159 @@
+#include "quicktime/export/image_sequence_exporter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "quicktime/export/av_video_encoder.h"
+#include "quicktime/export/export_files.h"
+#include "quicktime/export/picture_pump.h"
+#include "win/full_io.h"
+#include "win/unique_fd.h"
+
+namespace {
+
+constexpr QTAtomType kFormatAtom = FOUR_CC("fmt ");
+constexpr QTAtomType kRateAtom = FOUR_CC("rate");
+constexpr int kMaxRate = 120;
+const char* const kExtensions[] = {".png", ".jpg", ".bmp"};
+
+OSErr WriteAll(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (!fd) return ExportWriteError(errno);
+    const IoResult written = WriteFully(fd.get(), bytes.data(), bytes.size());
+    if (!written.Complete(bytes.size())) return ExportWriteError(written.error);
+    const int closeError = fd.close();
+    return closeError == 0 ? noErr : ExportWriteError(closeError);
+}
+
+VideoCodec CodecOf(int format) {
+    switch (format) {
+        case ImageSequenceExporter::kJpeg:
+            return VideoCodec::kPhotoJpeg;
+        case ImageSequenceExporter::kBmp:
+            return VideoCodec::kBmp;
+        default:
+            return VideoCodec::kPng;
+    }
+}
+
+// The frames shown at `rate` images per second: for each image the frame
+// on screen at its time.
+std::vector<ShownFrame> FramesAtRate(const std::vector<ShownFrame>& frames, int rate,
+                                     TimeScale scale) {
+    if (rate <= 0 || frames.empty()) return frames;
+    std::vector<ShownFrame> sampled;
+    const TimeValue64 end = frames.back().movieStart + frames.back().movieDuration;
+    std::size_t at = 0;
+    for (std::uint64_t k = 0;; ++k) {
+        const TimeValue64 t = TimeValue64(k) * scale / rate;
+        if (t >= end) break;
+        while (at + 1 < frames.size() && frames[at + 1].movieStart <= t) ++at;
+        ShownFrame frame = frames[at];
+        frame.movieStart = t;
+        frame.movieDuration = std::max<TimeValue64>(1, scale / rate);
+        sampled.push_back(frame);
+    }
+    return sampled;
+}
+
+}  // namespace
+
+std::filesystem::path NumberedImagePath(const std::filesystem::path& destination,
+                                        std::size_t number) {
+    std::filesystem::path path = destination;
+    path.replace_filename(destination.stem().string() + std::to_string(number) +
+                          destination.extension().string());
+    return path;
+}
+
+ImageSequenceExporter::ImageSequenceExporter()
+    : MovieExporter(FOUR_CC("grex"), kEngineManufacturer) {}
+
+std::string ImageSequenceExporter::Extension() const { return kExtensions[format_]; }
+
+std::vector<ExporterSetting> ImageSequenceExporter::SettingRows() const {
+    return {
+        {"format", "Format", ExporterSetting::Kind::kChoice, {"PNG", "JPEG", "BMP"}, 0, 0, format_},
+        {"rate",
+         "Images per second (0: every frame)",
+         ExporterSetting::Kind::kNumber,
+         {},
+         0,
+         kMaxRate,
+         rate_}};
+}
+
+void ImageSequenceExporter::TakeSettingRows(const std::vector<int>& values) {
+    if (values.size() != 2) return;
+    format_ = values[0];
+    rate_ = values[1];
+}
+
+void ImageSequenceExporter::WriteSettings(QTAtomNode& root) const {
+    root.AddU32(kFormatAtom, static_cast<std::uint32_t>(format_));
+    root.AddU32(kRateAtom, static_cast<std::uint32_t>(rate_));
+}
+
+OSErr ImageSequenceExporter::ReadSettings(const QTAtomNode& root) {
+    std::uint32_t format = 0, rate = 0;
+    if (!root.U32Of(kFormatAtom, format) || !root.U32Of(kRateAtom, rate) || format > kBmp ||
+        rate > kMaxRate)
+        return kAtomContainerDamagedErr;
+    format_ = static_cast<int>(format);
+    rate_ = static_cast<int>(rate);
+    return noErr;
+}
+
+OSErr ImageSequenceExporter::Write(const ExportJob& job) {
+    const TrackObject* video = ExportedVideoTrack(job.movie, job.onlyTrack);
+    if (!video) return paramErr;
+    const std::vector<ShownFrame> frames =
+        FramesAtRate(ShownFrames(*video), rate_, job.movie->timeScale);
+    const SampleDescription* d = video->media->samples.Description(1);
+    VideoEncoderSettings settings;
+    settings.codec = CodecOf(format_);
+    settings.width = d && d->width > 0 ? d->width : video->width >> 16;
+    settings.height = d && d->height > 0 ? d->height : video->height >> 16;
+    settings.timeScale = job.movie->timeScale;
+    std::unique_ptr<AvVideoEncoder> encoder;
+    if (OSErr err = AvVideoEncoder::Create(settings, encoder); err != noErr) return err;
+    std::size_t number = 0;
+    OSErr err = PumpPictures(
+        *video, frames, *job.progress, 0.0, 0.99,
+        [&](std::size_t index, const QImage& picture) -> OSErr {
+            if (OSErr e = encoder->Send(picture, frames[index].movieStart); e != noErr) return e;
+            for (;;) {
+                bool got = false;
+                EncodedFrame coded;
+                if (OSErr e = encoder->Receive(got, coded); e != noErr) return e;
+                if (!got) return noErr;
+                std::filesystem::path temp;
+                if (OSErr e = job.files->Create(NumberedImagePath(job.destination, ++number), temp);
+                    e != noErr)
+                    return e;
+                if (OSErr e = WriteAll(temp, coded.bytes); e != noErr) return e;
+            }
+        });
+    if (err != noErr) return err;
+    // The numbers after the last image, while they exist, are an earlier
+    // sequence's: the importer would read them as part of this one.
+    std::error_code ec;
+    for (std::size_t n = number + 1;; ++n) {
+        const std::filesystem::path stale = NumberedImagePath(job.destination, n);
+        if (!std::filesystem::exists(stale, ec)) break;
+        job.files->RemoveOnCommit(stale);
+    }
+    return noErr;
+}
+
+void RegisterImageSequenceExporter() {
+    ComponentDescription description;
+    description.componentType = MovieExportType;
+    description.componentSubType = FOUR_CC("grex");
+    description.componentManufacturer = kEngineManufacturer;
+    description.componentFlags = canMovieExportFiles | hasMovieExportUserInterface;
+    (void)RegisterComponent(description, "Image Sequence", "Numbered PNG, JPEG or BMP files",
+                            [] { return std::make_unique<ImageSequenceExporter>(); });
+}

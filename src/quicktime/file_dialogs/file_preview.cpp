@@ -1,0 +1,95 @@
+#include "quicktime/file_dialogs/file_preview.h"
+
+#include <QPainter>
+
+#include "quicktime/draw/movie_drawing.h"
+#include "quicktime/files/file_specs.h"
+#include "quicktime/files/file_type.h"
+#include "quicktime/graphics/graphics_import.h"
+#include "quicktime/movie/movie_files.h"
+#include "quicktime/movie/movies.h"
+
+namespace {
+
+// An offscreen port of `box`'s size, released on every path.
+class Offscreen {
+  public:
+    explicit Offscreen(const MovieRect& box) {
+        if (NewGWorld(&world_, 32, &box, nullptr, nullptr, 0) != noErr) world_ = nullptr;
+    }
+    ~Offscreen() {
+        if (world_ != nullptr) DisposeGWorld(world_);
+    }
+    Offscreen(const Offscreen&) = delete;
+    Offscreen& operator=(const Offscreen&) = delete;
+    GWorldPtr world() const { return world_; }
+
+  private:
+    GWorldPtr world_ = nullptr;
+};
+
+bool Fit(const QImage& drawn, QImage& preview, int width, int height) {
+    if (drawn.isNull() || width <= 0 || height <= 0) return false;
+    preview = drawn.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return !preview.isNull();
+}
+
+bool MoviePoster(const FileSpec& spec, QImage& preview, int width, int height) {
+    std::int16_t ref = 0;
+    if (OpenMovieFile(&spec, &ref, fsRdPerm) != noErr) return false;
+    Movie movie = nullptr;
+    std::int16_t id = 0;
+    const OSErr err = NewMovieFromFile(&movie, ref, &id, nullptr, 0, nullptr);
+    (void)CloseMovieFile(ref);
+    if (err != noErr || movie == nullptr) return false;
+    MovieRect box;
+    GetMovieBox(movie, &box);
+    box = MovieRect{0, 0, static_cast<std::int16_t>(box.bottom - box.top),
+                    static_cast<std::int16_t>(box.right - box.left)};
+    bool drawn = false;
+    if (box.right > 0 && box.bottom > 0) {
+        SetMovieBox(movie, &box);
+        Offscreen offscreen(box);
+        if (offscreen.world() != nullptr) {
+            SetMovieGWorld(movie, offscreen.world(), nullptr);
+            SetMovieTimeValue(movie, GetMoviePosterTime(movie));
+            drawn = DrawMovieFrame(movie) == noErr &&
+                    Fit(*GetPortPixels(offscreen.world()), preview, width, height);
+        }
+    }
+    DisposeMovie(movie);
+    return drawn;
+}
+
+bool ImageThumbnail(const FileSpec& spec, QImage& preview, int width, int height) {
+    ComponentInstance importer = nullptr;
+    if (GetGraphicsImporterForFile(&spec, &importer) != noErr) return false;
+    MovieRect bounds;
+    bool drawn = false;
+    if (GraphicsImportGetNaturalBounds(importer, &bounds) == noErr && bounds.right > 0 &&
+        bounds.bottom > 0) {
+        // A large image is drawn at the thumbnail's size straight away.
+        const QSize fitted =
+            QSize(bounds.right, bounds.bottom).scaled(width, height, Qt::KeepAspectRatio);
+        const MovieRect target{0, 0, static_cast<std::int16_t>(std::max(1, fitted.height())),
+                               static_cast<std::int16_t>(std::max(1, fitted.width()))};
+        Offscreen offscreen(target);
+        if (offscreen.world() != nullptr &&
+            GraphicsImportSetGWorld(importer, offscreen.world(), nullptr) == noErr &&
+            GraphicsImportSetBoundsRect(importer, &target) == noErr &&
+            GraphicsImportDraw(importer) == noErr)
+            drawn = Fit(*GetPortPixels(offscreen.world()), preview, width, height);
+    }
+    (void)CloseComponent(importer);
+    return drawn;
+}
+
+}  // namespace
+
+bool DrawFilePreview(const std::string& path, QImage& preview, int width, int height) {
+    FileSpec spec;
+    if (NativePathNameToFSSpec(path.c_str(), &spec, 0) != noErr) return false;
+    if (RecognizeFileType(path) == FOUR_CC("MooV"))
+        return MoviePoster(spec, preview, width, height);
+    return ImageThumbnail(spec, preview, width, height);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "quicktime/hint/rtp_packetizer.h"
+
+// H.264 (RFC 6184, packetization mode 1): a NAL unit that fits goes in a
+// packet of its own, a larger one in FU-A fragments; the parameter sets
+// go in the SDP.
+std::unique_ptr<RtpPacketizer> MakeH264Packetizer(const SampleDescription& description,
+                                                  std::string& why);

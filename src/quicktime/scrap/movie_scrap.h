@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quicktime/movie/movie_types.h"
+
+// The scrap: the program's clipboard of movies, one movie at a time, which
+// paste takes in every window. On a real screen it is also the system
+// clipboard, as a flattened movie under the MIME type "video/quicktime",
+// so another running program pastes what this one copied and the other way
+// round; a clipboard holding something else (or nothing) pastes nothing.
+
+// Puts a copy of `movie` on the scrap, referring to the same data; the
+// caller keeps and disposes of its movie. `flags` are unused (0).
+[[nodiscard]] OSErr PutMovieOnScrap(Movie movie, long flags);
+
+// A new movie holding what the scrap holds (dispose of it), or null when it
+// holds no movie.
+Movie NewMovieFromScrap(long flags);
+
+// Whether paste would find a movie.
+bool ScrapHasMovie();
+
+// Empties the scrap.
+void ZeroScrap();
+
+// The MIME type of the system clipboard's movies.
+inline constexpr const char* kMovieMimeType = "video/quicktime";
+// Clipboards larger than this are neither written nor read as movies.
+inline constexpr std::size_t kLargestClipboardMovie = std::size_t{256} << 20;

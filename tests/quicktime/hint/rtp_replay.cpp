@@ -1,0 +1,214 @@
+#include "hint/rtp_replay.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::uint32_t Get32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] << 8 | p[1]); }
+
+// The payload of an atom `type` among the children in [at, end) of `b`.
+bool FindChild(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t end,
+               std::uint32_t type, std::vector<std::uint8_t>& out) {
+    while (at + 8 <= end) {
+        const std::uint32_t size = Get32(&b[at]);
+        if (size < 8 || at + size > end) return false;
+        if (Get32(&b[at + 4]) == type) {
+            out.assign(b.begin() + at + 8, b.begin() + at + size);
+            return true;
+        }
+        at += size;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<RtpTrackInfo> HintTracksOf(const MovieObject& movie) {
+    std::vector<RtpTrackInfo> result;
+    for (const auto& track : movie.tracks) {
+        if (!track->media || track->media->mediaType != HintMediaType) continue;
+        RtpTrackInfo info;
+        info.hint = track.get();
+        for (const TrackReference& ref : track->references)
+            if (ref.type == kTrackReferenceHint && !ref.trackIds.empty())
+                for (const auto& other : movie.tracks)
+                    if (other->id == ref.trackIds[0]) info.media = other.get();
+        const SampleDescription* d = track->media->samples.Description(1);
+        if (d && d->format == FOUR_CC("rtp ") && d->bytes.size() >= 24) {
+            const auto& b = d->bytes;
+            info.maxPacketSize = Get32(&b[20]);
+            std::vector<std::uint8_t> v;
+            if (FindChild(b, 24, b.size(), FOUR_CC("tims"), v) && v.size() == 4)
+                info.clock = Get32(v.data());
+            if (FindChild(b, 24, b.size(), FOUR_CC("tsro"), v) && v.size() == 4)
+                info.timestampOffset = std::int32_t(Get32(v.data()));
+            if (FindChild(b, 24, b.size(), FOUR_CC("snro"), v) && v.size() == 4)
+                info.sequenceOffset = std::int32_t(Get32(v.data()));
+        }
+        if (const UserDataItem* hnti = track->userData.list.Find(FOUR_CC("hnti"), 1)) {
+            std::vector<std::uint8_t> sdp;
+            if (FindChild(hnti->bytes, 0, hnti->bytes.size(), FOUR_CC("sdp "), sdp))
+                info.sdp.assign(sdp.begin(), sdp.end());
+        }
+        result.push_back(info);
+    }
+    return result;
+}
+
+std::string SessionSdpOf(const MovieObject& movie) {
+    const UserDataItem* hnti = movie.userData.list.Find(FOUR_CC("hnti"), 1);
+    if (!hnti) return {};
+    std::vector<std::uint8_t> rtp;
+    if (!FindChild(hnti->bytes, 0, hnti->bytes.size(), FOUR_CC("rtp "), rtp) || rtp.size() < 4 ||
+        Get32(rtp.data()) != FOUR_CC("sdp "))
+        return {};
+    return std::string(rtp.begin() + 4, rtp.end());
+}
+
+bool RebuildRtpPackets(const RtpTrackInfo& track, std::vector<std::vector<std::uint8_t>>& packets) {
+    if (!track.hint || !track.media || !track.media->media) return false;
+    const SampleTable& hints = track.hint->media->samples;
+    const SampleTable& media = track.media->media->samples;
+    std::vector<std::uint8_t> h;
+    for (std::size_t s = 0; s < hints.count(); ++s) {
+        if (hints.ReadSample(s, h) != noErr || h.size() < 4) return false;
+        const std::uint32_t timestamp =
+            std::uint32_t(hints[s].startTime) + std::uint32_t(track.timestampOffset);
+        const std::size_t count = Get16(&h[0]);
+        std::size_t at = 4;
+        for (std::size_t p = 0; p < count; ++p) {
+            if (at + 12 > h.size()) return false;
+            const std::uint16_t bits = Get16(&h[at + 4]);
+            const std::uint16_t sequence = std::uint16_t(Get16(&h[at + 6]) + track.sequenceOffset);
+            const std::uint16_t flags = Get16(&h[at + 8]);
+            const std::size_t entries = Get16(&h[at + 10]);
+            at += 12;
+            if (flags & 0x4) return false;  // no extra TLVs are written
+            std::vector<std::uint8_t> packet = {0x80,
+                                                std::uint8_t(bits & 0xFF),
+                                                std::uint8_t(sequence >> 8),
+                                                std::uint8_t(sequence),
+                                                std::uint8_t(timestamp >> 24),
+                                                std::uint8_t(timestamp >> 16),
+                                                std::uint8_t(timestamp >> 8),
+                                                std::uint8_t(timestamp),
+                                                0x12,
+                                                0x34,
+                                                0x56,
+                                                0x78};
+            for (std::size_t e = 0; e < entries; ++e, at += 16) {
+                if (at + 16 > h.size()) return false;
+                const std::uint8_t* c = &h[at];
+                if (c[0] == 1) {
+                    if (c[1] > 14) return false;
+                    packet.insert(packet.end(), c + 2, c + 2 + c[1]);
+                } else if (c[0] == 2) {
+                    const std::uint16_t length = Get16(c + 2);
+                    std::uint32_t number = Get32(c + 4), offset = Get32(c + 8);
+                    // A reference longer than its sample goes on in the
+                    // samples that follow.
+                    for (std::size_t left = length; left > 0;) {
+                        if (number < 1 || number > media.count()) return false;
+                        const Sample sample = media[number - 1];
+                        if (offset >= sample.size) return false;
+                        const std::size_t take = std::min<std::size_t>(left, sample.size - offset);
+                        std::vector<std::uint8_t> bytes(take);
+                        if (media.SourceOf(number - 1)
+                                ->Read(sample.offset + offset, bytes.data(), take) != noErr)
+                            return false;
+                        packet.insert(packet.end(), bytes.begin(), bytes.end());
+                        left -= take;
+                        ++number;
+                        offset = 0;
+                    }
+                } else if (c[0] != 0) {
+                    return false;
+                }
+            }
+            if (track.maxPacketSize && packet.size() > track.maxPacketSize) return false;
+            packets.push_back(std::move(packet));
+        }
+    }
+    return true;
+}
+
+bool SendRtp(const std::vector<std::vector<std::uint8_t>>& packets, int port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(std::uint16_t(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = true;
+    for (std::size_t i = 0; i < packets.size() && ok; ++i) {
+        ok = ::sendto(fd, packets[i].data(), packets[i].size(), 0,
+                      reinterpret_cast<const sockaddr*>(&to),
+                      sizeof to) == ssize_t(packets[i].size());
+        // Loopback drops what the receiver's buffer cannot take: pace a little.
+        if (i % 8 == 7) std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    ::close(fd);
+    return ok;
+}
+
+int FreeRtpPort() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int a = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (::bind(a, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::getsockname(a, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+            ::close(a);
+            continue;
+        }
+        const int port = ntohs(addr.sin_port) & ~1;
+        ::close(a);
+        bool free = true;
+        for (int p : {port, port + 1}) {
+            const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in probe{};
+            probe.sin_family = AF_INET;
+            probe.sin_port = htons(std::uint16_t(p));
+            probe.sin_addr.s_addr = htonl(INADDR_ANY);
+            free = free && ::bind(s, reinterpret_cast<sockaddr*>(&probe), sizeof probe) == 0;
+            ::close(s);
+        }
+        if (free && port > 1024) return port;
+    }
+    return 0;
+}
+
+bool WaitForUdpListener(int port, double seconds) {
+    char wanted[16];
+    std::snprintf(wanted, sizeof wanted, ":%04X ", port);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+            std::ifstream in(table);
+            std::string line;
+            std::getline(in, line);
+            while (std::getline(in, line)) {
+                std::istringstream fields(line);
+                std::string slot, local;
+                fields >> slot >> local;
+                if ((local + " ").find(wanted) != std::string::npos) return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}

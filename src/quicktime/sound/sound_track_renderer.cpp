@@ -209,14 +209,11 @@ struct SoundTrackRenderer::Impl {
         std::size_t last = nextSample + 1;
         std::uint64_t bytes = first.size;
         if (format.constantFrameSize) {
-            while (last < table.count() && bytes < kPcmReadBytes) {
-                const Sample s = table[last];
-                if (s.sourceIndex != first.sourceIndex || s.offset != first.offset + bytes ||
-                    s.size == 0 || s.size > kMaxSampleBytes)
-                    break;
-                bytes += s.size;
-                ++last;
-            }
+            // PCM entries of one run lie back to back, each the same size.
+            const std::size_t most = std::max<std::size_t>(1, kPcmReadBytes / first.size);
+            const std::size_t n = std::min(table.BackToBackFrom(nextSample), most);
+            last = nextSample + std::max<std::size_t>(n, 1);
+            bytes = std::uint64_t(first.size) * (last - nextSample);
             if (format.blockAlign > 0) bytes -= bytes % std::uint64_t(format.blockAlign);
             if (bytes == 0) return false;
         }

@@ -224,6 +224,12 @@ bool MovieSoundAudible(Movie movie) {
     return it != playing.end() && it->second.voice && SoundOutputAlive();
 }
 
+std::uint64_t MovieSoundUnderruns(Movie movie) {
+    auto& playing = TheRegistry().playing;
+    auto it = playing.find(movie);
+    return it != playing.end() && it->second.voice ? it->second.voice->underruns() : 0;
+}
+
 void CloseSoundOutput() {
     auto& playing = TheRegistry().playing;
     for (auto& [movie, p] : playing)

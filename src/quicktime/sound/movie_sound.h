@@ -60,6 +60,10 @@ void CloseSoundOutput();
 // sets its own. An empty function restores the system's steady clock.
 void SetSoundWallClock(std::function<double()> clock);
 
+// How often the device asked for more of the movie's sound than was
+// rendered yet (each a short gap), since it started.
+std::uint64_t MovieSoundUnderruns(Movie movie);
+
 // Whether the movie's sound reaches an audio device now (false while it
 // plays silent).
 bool MovieSoundAudible(Movie movie);

@@ -68,6 +68,7 @@ void MovieVoice::MixInto(float* mix, std::size_t frames, int channels) {
     std::lock_guard lock(mutex_);
     const std::size_t have = (buffer_.size() - readAt_) / channels_;
     const std::size_t n = std::min(have, frames);
+    if (n < frames && !rendered_) underruns_.fetch_add(1, std::memory_order_relaxed);
     const float gain = movieGain_.load();
     const float* from = buffer_.data() + readAt_;
     for (std::size_t i = 0; i < n * channels_; ++i) mix[i] += from[i] * gain;

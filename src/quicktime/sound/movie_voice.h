@@ -36,6 +36,8 @@ class MovieVoice final : public SoundSource {
     std::uint64_t framesTaken() const { return taken_.load(std::memory_order_relaxed); }
     // Every frame rendered has been taken.
     bool drained() const { return drained_.load(); }
+    // Device requests the buffer could not fill while rendering went on.
+    std::uint64_t underruns() const { return underruns_.load(); }
     void SetMovieGain(float gain) { movieGain_.store(gain); }
     const std::vector<std::unique_ptr<Track>>& tracks() const { return tracks_; }
 
@@ -54,6 +56,7 @@ class MovieVoice final : public SoundSource {
     std::vector<float> block_, trackBlock_;
 
     std::atomic<std::uint64_t> taken_{0};
+    std::atomic<std::uint64_t> underruns_{0};
     std::atomic<float> movieGain_{1.0f};
     std::atomic<bool> rendered_{false};  // the renderers are done
     std::atomic<bool> drained_{false};

@@ -68,6 +68,8 @@ struct Playing {
 
 struct Registry {
     std::map<Movie, Playing> playing;
+    // The output is made first so that it outlives the registry at exit.
+    Registry() { (void)SoundOutputFramesTaken(); }
     ~Registry() {
         for (auto& [movie, p] : playing)
             if (p.voice) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -74,8 +75,8 @@ class MovieSoundTest : public ::testing::Test {
     }
 
     // Plays the movie's sound to its end and answers what the device got.
-    std::vector<std::int16_t> PlayToEnd(Movie movie) {
-        StartMovieSound(movie, 0, fixed1);
+    std::vector<std::int16_t> PlayToEnd(Movie movie, Fixed rate = fixed1) {
+        StartMovieSound(movie, 0, rate);
         EXPECT_TRUE(MovieSoundAudible(movie));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!MovieSoundFinished(movie) && std::chrono::steady_clock::now() < deadline)
@@ -180,6 +181,27 @@ TEST_F(MovieSoundTest, CutAndPastePlaysTheEditedSound) {
         expected.insert(expected.end(), part.begin(), part.end());
     // Resampler edges at the joins differ from a straight decode only there.
     ExpectPlayed(PlayToEnd(movie), expected, 40);
+}
+
+TEST_F(MovieSoundTest, TwiceTheRatePlaysInHalfTheTime) {
+    const auto path = MakeMovie("fast.mov", "pcm_s16le", kRate, 1.0);
+    Movie movie = Open(path);
+    ASSERT_TRUE(movie);
+    const std::vector<std::int16_t> played = PlayToEnd(movie, 2 * fixed1);
+    std::size_t first = 0, last = played.size();
+    while (first < last && played[first] == 0) ++first;
+    while (last > first && played[last - 1] == 0) --last;
+    const double seconds = double(last - first) / kChannels / kRate;
+    EXPECT_NEAR(seconds, 0.5, 0.01);
+}
+
+TEST_F(MovieSoundTest, AMutedMovieIsSilentAndItsClockRuns) {
+    Movie movie = Open(MakeMovie("muted.mov", "pcm_s16le", kRate, 0.5));
+    ASSERT_TRUE(movie);
+    SetMovieVolume(movie, -0x100);
+    const std::vector<std::int16_t> played = PlayToEnd(movie);
+    EXPECT_GT(played.size(), std::size_t(kRate / 2 * kChannels));
+    EXPECT_TRUE(std::all_of(played.begin(), played.end(), [](std::int16_t s) { return s == 0; }));
 }
 
 TEST_F(MovieSoundTest, StopSilencesAndTheClockStops) {

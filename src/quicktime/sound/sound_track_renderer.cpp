@@ -287,7 +287,8 @@ struct SoundTrackRenderer::Impl {
             position += gap;
             return;
         }
-        if (!EnsureResampler(AVSampleFormat(frame->format), frame->ch_layout, frame->sample_rate))
+        if (frame->ch_layout.nb_channels > 64 ||
+            !EnsureResampler(AVSampleFormat(frame->format), frame->ch_layout, frame->sample_rate))
             return FeedSilence(todo), void(position += todo);
         const int skip = int(target - frameStart);
         const int take = int(std::min<std::int64_t>(todo, frame->nb_samples - skip));

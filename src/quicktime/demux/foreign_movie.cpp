@@ -11,9 +11,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "quicktime/demux/adts.h"
 #include "quicktime/demux/annex_b.h"
 #include "quicktime/demux/data_source_io.h"
 #include "quicktime/demux/foreign_description.h"
+#include "quicktime/demux/foreign_sound.h"
 #include "quicktime/demux/packet_spool.h"
 #include "quicktime/demux/packet_times.h"
 #include "quicktime/demux/picture_order.h"
@@ -57,8 +59,8 @@ bool IsOursOrAnImage(const AVInputFormat* format) {
            (name.size() > 5 && name.substr(name.size() - 5) == "_pipe");
 }
 
-// One video stream being read: its packets in decode order, where each
-// one's bytes are, and what its description needs.
+// One stream being read: its packets in decode order, where each one's
+// bytes are, and what its description needs.
 struct StreamPackets {
     AVStream* stream = nullptr;
     FourCharCode format = 0;
@@ -70,7 +72,21 @@ struct StreamPackets {
     std::vector<SampleLocation> locations;
     std::vector<bool> sync;
     std::uint64_t lastDelta = 8;  // where the payload lay after the last packet's position
+
+    // Sound: each sample's duration at the sample rate (for PCM, the
+    // number of audio frames the location holds), the first packet's time.
+    bool sound = false;
+    ForeignSoundFormat soundFormat;
+    std::vector<std::uint8_t> aacConfig;
+    std::vector<std::uint32_t> frames;
+    std::int64_t firstTime = PacketTime::kNone;
+    bool untimed = false;  // a packet whose duration could not be told
+
+    // Filled in once every packet is read (video only).
+    SampleTimes sampleTimes;
 };
+
+bool IsSound(const StreamPackets& s) { return s.sound; }
 
 // The offset of the packet's bytes in the file, searched for just after
 // the position the demuxer reports; false when they are not there whole.
@@ -101,35 +117,143 @@ bool FindInSource(const DataSource& source, const AVPacket& packet, StreamPacket
     return false;
 }
 
+// The packet's bytes in the file where they lie there whole, else copied.
+OSErr Locate(const DataSourceRef& source, const AVPacket& packet, StreamPackets& s,
+             PacketSpool& spool, std::vector<std::uint8_t>& window, SampleLocation& where) {
+    if (std::uint64_t offset = 0; FindInSource(*source, packet, s, window, offset)) {
+        where = SampleLocation{false, offset, static_cast<std::uint32_t>(packet.size)};
+        return noErr;
+    }
+    return spool.Add(packet.data, static_cast<std::size_t>(packet.size), where);
+}
+
+bool ChooseVideo(AVStream* st, StreamPackets& s) {
+    const AVCodecParameters* par = st->codecpar;
+    if (st->disposition & AV_DISPOSITION_ATTACHED_PIC) return false;
+    if (!ForeignVideoFormat(par->codec_id, s.format)) return false;
+    if (par->width <= 0 || par->height <= 0 || par->width > 0x7FFF || par->height > 0x7FFF)
+        return false;
+    if (par->codec_id == AV_CODEC_ID_H264 &&
+        !IsAvcConfiguration(par->extradata, static_cast<std::size_t>(par->extradata_size))) {
+        s.annexB = true;
+        if (par->extradata_size > 0)
+            s.parameterSets.Scan(par->extradata, static_cast<std::size_t>(par->extradata_size));
+    }
+    s.order = PictureOrder::Create(*par);
+    return true;
+}
+
+bool ChooseSound(AVStream* st, StreamPackets& s) {
+    const AVCodecParameters* par = st->codecpar;
+    if (!ForeignSoundFormatOf(*par, s.soundFormat)) return false;
+    s.sound = true;
+    s.format = s.soundFormat.format;
+    if (par->codec_id == AV_CODEC_ID_AAC && !s.soundFormat.adts)
+        s.aacConfig.assign(par->extradata, par->extradata + par->extradata_size);
+    return true;
+}
+
 // Chooses the streams to read; the rest are discarded unread.
 std::vector<StreamPackets> ChooseStreams(AVFormatContext* fc) {
     std::vector<StreamPackets> chosen;
     for (unsigned i = 0; i < fc->nb_streams; ++i) {
         AVStream* st = fc->streams[i];
         st->discard = AVDISCARD_ALL;
-        const AVCodecParameters* par = st->codecpar;
-        if (par->codec_type != AVMEDIA_TYPE_VIDEO ||
-            (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            continue;
-        FourCharCode format = 0;
-        if (!ForeignVideoFormat(par->codec_id, format)) continue;
-        if (par->width <= 0 || par->height <= 0 || par->width > 0x7FFF || par->height > 0x7FFF)
-            continue;
         if (st->time_base.num <= 0 || st->time_base.den <= 0) continue;
-        st->discard = AVDISCARD_DEFAULT;
         StreamPackets s;
         s.stream = st;
-        s.format = format;
-        if (par->codec_id == AV_CODEC_ID_H264 &&
-            !IsAvcConfiguration(par->extradata, static_cast<std::size_t>(par->extradata_size))) {
-            s.annexB = true;
-            if (par->extradata_size > 0)
-                s.parameterSets.Scan(par->extradata, static_cast<std::size_t>(par->extradata_size));
-        }
-        s.order = PictureOrder::Create(*par);
+        const AVMediaType type = st->codecpar->codec_type;
+        if (!(type == AVMEDIA_TYPE_VIDEO && ChooseVideo(st, s)) &&
+            !(type == AVMEDIA_TYPE_AUDIO && ChooseSound(st, s)))
+            continue;
+        st->discard = AVDISCARD_DEFAULT;
         chosen.push_back(std::move(s));
     }
     return chosen;
+}
+
+OSErr AddVideoPacket(const DataSourceRef& source, const AVPacket& packet, StreamPackets& s,
+                     PacketSpool& spool, std::vector<std::uint8_t>& window,
+                     std::vector<std::uint8_t>& rewritten) {
+    if (s.order) s.order->Add(packet.data, static_cast<std::size_t>(packet.size));
+    SampleLocation where;
+    if (s.annexB) {
+        s.parameterSets.Scan(packet.data, static_cast<std::size_t>(packet.size));
+        rewritten.clear();
+        AppendLengthPrefixed(packet.data, static_cast<std::size_t>(packet.size), rewritten);
+        if (OSErr err = spool.Add(rewritten.data(), rewritten.size(), where); err != noErr)
+            return err;
+    } else if (OSErr err = Locate(source, packet, s, spool, window, where); err != noErr) {
+        return err;
+    }
+    PacketTime t;
+    if (packet.pts != AV_NOPTS_VALUE) t.pts = packet.pts;
+    if (packet.dts != AV_NOPTS_VALUE) t.dts = packet.dts;
+    t.duration = std::max<std::int64_t>(packet.duration, 0);
+    s.times.push_back(t);
+    s.locations.push_back(where);
+    s.sync.push_back((packet.flags & AV_PKT_FLAG_KEY) != 0);
+    return noErr;
+}
+
+// The number of audio frames a compressed packet decodes to.
+std::uint32_t SoundPacketFrames(const AVStream& st, const AVPacket& packet) {
+    AVCodecParameters& par = *st.codecpar;
+    std::int64_t frames = av_get_audio_frame_duration2(&par, packet.size);
+    if (frames <= 0 && packet.duration > 0)
+        frames = av_rescale_q(packet.duration, st.time_base, AVRational{1, par.sample_rate});
+    if (frames <= 0) frames = par.frame_size;
+    return frames > 0 && frames <= INT32_MAX ? static_cast<std::uint32_t>(frames) : 0;
+}
+
+OSErr AddSoundPacket(const DataSourceRef& source, const AVPacket& packet, StreamPackets& s,
+                     PacketSpool& spool, std::vector<std::uint8_t>& window) {
+    if (s.firstTime == PacketTime::kNone)
+        s.firstTime = packet.pts != AV_NOPTS_VALUE   ? packet.pts
+                      : packet.dts != AV_NOPTS_VALUE ? packet.dts
+                                                     : 0;
+    const ForeignSoundFormat& f = s.soundFormat;
+    SampleLocation where;
+    if (f.adts) {
+        // The access units without their headers; the first header says
+        // what the stream is.
+        const std::uint8_t* data = packet.data;
+        std::size_t left = static_cast<std::size_t>(packet.size);
+        const int perUnit =
+            s.stream->codecpar->frame_size > 0 ? s.stream->codecpar->frame_size : 1024;
+        AdtsFrame frame;
+        while (ReadAdtsFrame(data, left, frame)) {
+            if (s.aacConfig.empty()) s.aacConfig = AudioSpecificConfigOf(frame);
+            if (OSErr err =
+                    spool.Add(data + frame.headerSize, frame.frameSize - frame.headerSize, where);
+                err != noErr)
+                return err;
+            s.locations.push_back(where);
+            s.frames.push_back(static_cast<std::uint32_t>(perUnit));
+            data += frame.frameSize;
+            left -= frame.frameSize;
+        }
+        return noErr;
+    }
+    if (f.frameBytes > 0) {
+        // Whole audio frames only; a ragged end is dropped.
+        const std::uint32_t count = static_cast<std::uint32_t>(packet.size) / f.frameBytes;
+        if (count == 0) return noErr;
+        if (OSErr err = Locate(source, packet, s, spool, window, where); err != noErr) return err;
+        where.size = count * f.frameBytes;
+        s.locations.push_back(where);
+        s.frames.push_back(count);
+        return noErr;
+    }
+    const std::uint32_t frames = SoundPacketFrames(*s.stream, packet);
+    if (frames == 0) {
+        s.untimed = true;
+        return noErr;
+    }
+    if (OSErr err = Locate(source, packet, s, spool, window, where); err != noErr) return err;
+    s.locations.push_back(where);
+    s.frames.push_back(frames);
+    return noErr;
 }
 
 OSErr ReadPackets(AVFormatContext* fc, const DataSourceRef& source,
@@ -159,29 +283,10 @@ OSErr ReadPackets(AVFormatContext* fc, const DataSourceRef& source,
             av_packet_unref(packet.get());
             return memFullErr;
         }
-        if (s->order) s->order->Add(packet->data, static_cast<std::size_t>(packet->size));
-        SampleLocation where;
-        if (s->annexB) {
-            s->parameterSets.Scan(packet->data, static_cast<std::size_t>(packet->size));
-            rewritten.clear();
-            AppendLengthPrefixed(packet->data, static_cast<std::size_t>(packet->size), rewritten);
-            if (OSErr err = spool.Add(rewritten.data(), rewritten.size(), where); err != noErr)
-                return err;
-        } else if (std::uint64_t offset = 0; FindInSource(*source, *packet, *s, window, offset)) {
-            where = SampleLocation{false, offset, static_cast<std::uint32_t>(packet->size)};
-        } else if (OSErr err =
-                       spool.Add(packet->data, static_cast<std::size_t>(packet->size), where);
-                   err != noErr) {
-            return err;
-        }
-        PacketTime t;
-        if (packet->pts != AV_NOPTS_VALUE) t.pts = packet->pts;
-        if (packet->dts != AV_NOPTS_VALUE) t.dts = packet->dts;
-        t.duration = std::max<std::int64_t>(packet->duration, 0);
-        s->times.push_back(t);
-        s->locations.push_back(where);
-        s->sync.push_back((packet->flags & AV_PKT_FLAG_KEY) != 0);
+        const OSErr err = s->sound ? AddSoundPacket(source, *packet, *s, spool, window)
+                                   : AddVideoPacket(source, *packet, *s, spool, window, rewritten);
         av_packet_unref(packet.get());
+        if (err != noErr) return err;
     }
     return spool.Finish();
 }
@@ -204,20 +309,51 @@ bool ScaleTimes(SampleTimes& t, const AVRational& base) {
     return true;
 }
 
-OSErr AddTrack(MovieObject& movie, StreamPackets& s, const PacketSpool& spool,
-               const DataSourceRef& source) {
+// Where a stream's first sample is heard or shown, in microseconds of the
+// container's clock; false for a stream that will not become a track.
+bool StreamStart(StreamPackets& s, std::int64_t& start) {
     const AVStream* st = s.stream;
-    if (s.times.empty()) return noErr;
-    std::vector<std::uint8_t> avcC;
-    if (s.annexB) {
-        avcC = s.parameterSets.Configuration();
-        if (avcC.empty()) return noErr;  // never said what it is: left out
+    if (s.sound) {
+        if (s.locations.empty() || s.untimed || s.aacConfig.size() > 0xFFFF) return false;
+        if (s.soundFormat.format == FOUR_CC("mp4a") && s.aacConfig.empty()) return false;
+        start = av_rescale_q(s.firstTime, st->time_base, AV_TIME_BASE_Q);
+        return true;
     }
+    if (s.times.empty()) return false;
+    if (s.annexB && s.parameterSets.Configuration().empty()) return false;  // never said what
     std::int64_t frame = 1;
     if (st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
         frame = av_rescale_q(1, av_inv_q(st->avg_frame_rate), st->time_base);
     if (s.order) (void)s.order->AssignPresentationTimes(s.times);
-    SampleTimes times = SampleTimesOf(s.times, frame);
+    s.sampleTimes = SampleTimesOf(s.times, frame);
+    start = av_rescale_q(s.sampleTimes.origin + s.sampleTimes.firstPresentation, st->time_base,
+                         AV_TIME_BASE_Q);
+    return true;
+}
+
+// Places the media in the track: from `start` (microseconds of the
+// container's clock) on, at its distance from `origin`, where the movie
+// begins. What comes before the container's zero (an encoder's priming) is
+// left out of the edit.
+OSErr PlaceMedia(Track track, TimeValue mediaStart, std::int64_t start, std::int64_t origin) {
+    const TimeScale mediaScale = track->media->timeScale;
+    const std::int64_t shown = std::max<std::int64_t>(start, 0);
+    const TimeValue64 skip = av_rescale(shown - start, mediaScale, AV_TIME_BASE);
+    const TimeValue64 from = mediaStart + skip;
+    const TimeValue64 mediaDuration = track->media->samples.duration();
+    if (from >= mediaDuration) return noErr;
+    const TimeValue64 at = av_rescale(shown - origin, track->movie->timeScale, AV_TIME_BASE);
+    if (at > std::numeric_limits<TimeValue>::max()) return invalidMovie;
+    return InsertMediaIntoTrack(track, static_cast<TimeValue>(at), static_cast<TimeValue>(from),
+                                static_cast<TimeValue>(mediaDuration - from), fixed1);
+}
+
+OSErr AddVideoTrack(MovieObject& movie, StreamPackets& s, const PacketSpool& spool,
+                    const DataSourceRef& source, std::int64_t start, std::int64_t origin) {
+    const AVStream* st = s.stream;
+    std::vector<std::uint8_t> avcC;
+    if (s.annexB) avcC = s.parameterSets.Configuration();
+    SampleTimes& times = s.sampleTimes;
     if (!ScaleTimes(times, st->time_base)) return invalidMovie;
     const TimeScale scale = st->time_base.den;
     Track track = NewMovieTrack(&movie, st->codecpar->width << 16, st->codecpar->height << 16, 0);
@@ -238,11 +374,41 @@ OSErr AddTrack(MovieObject& movie, StreamPackets& s, const PacketSpool& spool,
             err != noErr)
             return err;
     }
-    const TimeValue64 mediaDuration = media->samples.duration();
-    if (mediaDuration > std::numeric_limits<TimeValue>::max()) return invalidMovie;
-    const TimeValue start = static_cast<TimeValue>(times.firstPresentation);
-    return InsertMediaIntoTrack(track, 0, start, static_cast<TimeValue>(mediaDuration) - start,
-                                fixed1);
+    if (media->samples.duration() > std::numeric_limits<TimeValue>::max()) return invalidMovie;
+    return PlaceMedia(track, static_cast<TimeValue>(times.firstPresentation), start, origin);
+}
+
+OSErr AddSoundTrack(MovieObject& movie, StreamPackets& s, const PacketSpool& spool,
+                    const DataSourceRef& source, std::int64_t start, std::int64_t origin) {
+    const AVCodecParameters& par = *s.stream->codecpar;
+    // Longer than a time value holds (half a day at 48 kHz): left out.
+    std::uint64_t total = 0;
+    for (std::uint32_t n : s.frames) total += n;
+    if (total > std::uint64_t(std::numeric_limits<TimeValue>::max())) return noErr;
+    Track track = NewMovieTrack(&movie, 0, 0, 0x100);
+    Media media =
+        track != nullptr ? NewTrackMedia(track, SoundMediaType, par.sample_rate) : nullptr;
+    if (media == nullptr) return memFullErr;
+    long description = 0;
+    if (OSErr err = AddMediaSampleDescription(
+            media, ForeignSoundDescription(par, s.soundFormat, s.aacConfig), &description);
+        err != noErr)
+        return err;
+    const auto index = static_cast<std::uint16_t>(description);
+    const DataSourceRef spoolSource = spool.source();
+    const std::uint32_t frameBytes = s.soundFormat.frameBytes;
+    for (std::size_t i = 0; i < s.locations.size(); ++i) {
+        const SampleLocation& at = s.locations[i];
+        const DataSourceRef& from = at.copied ? spoolSource : source;
+        // PCM: a sample per audio frame, a run per packet (runs that follow
+        // on in the file join up).
+        const OSErr err =
+            frameBytes > 0
+                ? media->samples.AppendRun(from, at.offset, frameBytes, 1, s.frames[i], index, true)
+                : media->samples.Append(from, at.offset, at.size, s.frames[i], index, true);
+        if (err != noErr) return err;
+    }
+    return PlaceMedia(track, 0, start, origin);
 }
 
 }  // namespace
@@ -275,11 +441,30 @@ OSErr ReadForeignMovie(const DataSourceRef& source, std::unique_ptr<MovieObject>
     PacketSpool spool(2 * source->Size() + (1u << 20));
     if (OSErr err = ReadPackets(fc.get(), source, streams, spool); err != noErr) return err;
 
+    std::vector<std::int64_t> starts(streams.size(), 0);
+    std::vector<bool> usable(streams.size(), false);
+    std::int64_t origin = INT64_MAX;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        usable[i] = StreamStart(streams[i], starts[i]);
+        if (usable[i]) origin = std::min(origin, std::max<std::int64_t>(starts[i], 0));
+    }
     std::unique_ptr<MovieObject> read(NewMovie(0));
-    // The first video stream's clock, so its frames fall on whole movie units.
-    read->timeScale = streams.front().stream->time_base.den;
-    for (StreamPackets& s : streams)
-        if (OSErr err = AddTrack(*read, s, spool, source); err != noErr) return err;
+    // The first video stream's clock, so its frames fall on whole movie
+    // units; the first sound stream's rate for a file of sound only.
+    auto clock = std::find_if_not(streams.begin(), streams.end(), IsSound);
+    if (clock == streams.end()) clock = streams.begin();
+    const AVStream* st = clock->stream;
+    read->timeScale = clock->sound ? st->codecpar->sample_rate : st->time_base.den;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        if (!usable[i]) continue;
+        StreamPackets& s = streams[i];
+        const OSErr err = s.sound ? AddSoundTrack(*read, s, spool, source, starts[i], origin)
+                                  : AddVideoTrack(*read, s, spool, source, starts[i], origin);
+        if (err != noErr) return err;
+    }
+    // A track whose edit shows nothing is no track.
+    for (std::size_t i = read->tracks.size(); i-- > 0;)
+        if (read->tracks[i]->edits.empty()) DisposeMovieTrack(read->tracks[i].get());
     if (read->tracks.empty()) return invalidMovie;
     movie = std::move(read);
     return noErr;

@@ -8,11 +8,16 @@
 // Movie files of other containers (AVI, Matroska and WebM, MPEG transport
 // streams, and whatever else libavformat demuxes), read into the same movie
 // model as QuickTime files: a video track per video stream whose codec the
-// engine's decoders take, with its time scale, sample description and
-// samples. Samples refer to their bytes in the file where the container
-// stores them whole and unchanged; otherwise (a transport stream's packets
-// are cut into 188-byte pieces; H.264 in start-code form is rewritten with
-// lengths) they are copied into a spool file. Sound is not read.
+// engine's decoders take, and a sound track per sound stream a QuickTime
+// sound description can describe (PCM, AAC, MP3, AC-3, ...; see
+// foreign_sound.h), each with its time scale (a sound track's is its sample
+// rate), sample description and samples. Samples refer to their bytes in
+// the file where the container stores them whole and unchanged; otherwise
+// (a transport stream's packets are cut into 188-byte pieces; H.264 in
+// start-code form is rewritten with lengths; ADTS headers are stripped from
+// AAC) they are copied into a spool file. A stream that starts later than
+// the earliest one keeps its distance through an empty edit at the head of
+// its track. Streams of other kinds or codecs are left out.
 
 // True when libavformat recognises the bytes as a container of its own
 // that is not a QuickTime or MPEG-4 file (those are the engine's reader's)
@@ -20,7 +25,7 @@
 bool IsForeignMovieFile(const DataSourceRef& source);
 
 // Reads the movie. -2010 for a file that is truncated or malformed beyond
-// reading, or holds no video stream the engine can decode; -108 when it
+// reading, or holds no stream that becomes a track; -108 when it
 // would take more than its own size in packets; read errors pass through.
 [[nodiscard]] OSErr ReadForeignMovie(const DataSourceRef& source,
                                      std::unique_ptr<MovieObject>& movie);

@@ -65,5 +65,6 @@ SampleTimes SampleTimesOf(const std::vector<PacketTime>& packets, std::int64_t d
     }
     t.duration[n - 1] = std::max(last, lastShownEnd - t.decode[n - 1]);
     t.firstPresentation = firstShown;
+    t.origin = origin;
     return t;
 }

@@ -19,6 +19,7 @@ struct SampleTimes {
     std::vector<std::int64_t> duration;      // each >= 0
     std::vector<std::int64_t> presentation;  // offset from the decode time, >= 0
     std::int64_t firstPresentation = 0;      // the earliest decode + offset
+    std::int64_t origin = 0;                 // decode time 0 in the packets' clock
 };
 
 // The packets' own decode times when they are all there, never go back and

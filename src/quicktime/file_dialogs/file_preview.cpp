@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "win/prompter.h"
+
 #include "quicktime/draw/movie_drawing.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/files/file_type.h"
@@ -34,7 +36,24 @@ bool Fit(const QImage& drawn, QImage& preview, int width, int height) {
     return !preview.isNull();
 }
 
-bool MoviePoster(const FileSpec& spec, QImage& preview, int width, int height) {
+// What the dialog says of a movie under its picture: its size, length and,
+// for a movie with video, the frame rate of its first video track.
+void DescribeMovie(Movie movie, const MovieRect& box, FilePreview& facts) {
+    facts.width = box.right;
+    facts.height = box.bottom;
+    const TimeScale scale = GetMovieTimeScale(movie);
+    if (scale > 0) facts.durationSeconds = static_cast<double>(GetMovieDuration(movie)) / scale;
+    Track video = GetMovieIndTrackType(movie, 1, VideoMediaType, movieTrackMediaType);
+    Media media = video != nullptr ? GetTrackMedia(video) : nullptr;
+    if (media == nullptr) return;
+    const TimeValue duration = GetMediaDuration(media);
+    const long samples = GetMediaSampleCount(media);
+    if (duration > 0 && samples > 0)
+        facts.frameRate = static_cast<double>(samples) * GetMediaTimeScale(media) / duration;
+}
+
+bool MoviePoster(const FileSpec& spec, QImage& preview, int width, int height,
+                 FilePreview* facts = nullptr) {
     std::int16_t ref = 0;
     if (OpenMovieFile(&spec, &ref, fsRdPerm) != noErr) return false;
     Movie movie = nullptr;
@@ -47,6 +66,7 @@ bool MoviePoster(const FileSpec& spec, QImage& preview, int width, int height) {
     box = MovieRect{0, 0, static_cast<std::int16_t>(box.bottom - box.top),
                     static_cast<std::int16_t>(box.right - box.left)};
     bool drawn = false;
+    if (facts != nullptr) DescribeMovie(movie, box, *facts);
     if (box.right > 0 && box.bottom > 0) {
         SetMovieBox(movie, &box);
         Offscreen offscreen(box);
@@ -61,13 +81,18 @@ bool MoviePoster(const FileSpec& spec, QImage& preview, int width, int height) {
     return drawn;
 }
 
-bool ImageThumbnail(const FileSpec& spec, QImage& preview, int width, int height) {
+bool ImageThumbnail(const FileSpec& spec, QImage& preview, int width, int height,
+                    FilePreview* facts = nullptr) {
     ComponentInstance importer = nullptr;
     if (GetGraphicsImporterForFile(&spec, &importer) != noErr) return false;
     MovieRect bounds;
     bool drawn = false;
     if (GraphicsImportGetNaturalBounds(importer, &bounds) == noErr && bounds.right > 0 &&
         bounds.bottom > 0) {
+        if (facts != nullptr) {
+            facts->width = bounds.right;
+            facts->height = bounds.bottom;
+        }
         // A large image is drawn at the thumbnail's size straight away.
         const QSize fitted =
             QSize(bounds.right, bounds.bottom).scaled(width, height, Qt::KeepAspectRatio);
@@ -92,4 +117,16 @@ bool DrawFilePreview(const std::string& path, QImage& preview, int width, int he
     if (RecognizeFileType(path) == FOUR_CC("MooV"))
         return MoviePoster(spec, preview, width, height);
     return ImageThumbnail(spec, preview, width, height);
+}
+
+bool DescribeFilePreview(const std::string& path, int width, int height, FilePreview& preview) {
+    FileSpec spec;
+    if (NativePathNameToFSSpec(path.c_str(), &spec, 0) != noErr) return false;
+    preview = FilePreview{};
+    if (RecognizeFileType(path) == FOUR_CC("MooV")) {
+        // A movie whose poster cannot be drawn (sound only) is still described.
+        const bool drawn = MoviePoster(spec, preview.picture, width, height, &preview);
+        return drawn || preview.durationSeconds >= 0;
+    }
+    return ImageThumbnail(spec, preview.picture, width, height, &preview);
 }

@@ -9,11 +9,15 @@
 #include "quicktime/file_dialogs/file_preview.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/files/file_type.h"
+#include "win/desktop.h"
 #include "win/prompter.h"
 
 namespace {
 
 Prompter* thePrompter = nullptr;
+
+// The prompter set at start-up, else the one of the live window layer.
+Prompter* DialogPrompter() { return thePrompter != nullptr ? thePrompter : CurrentPrompter(); }
 
 std::string CountedText(const unsigned char* text) {
     return text != nullptr ? std::string(reinterpret_cast<const char*>(text + 1), text[0])
@@ -55,13 +59,17 @@ void AskOpen(FileFilterProcPtr filter, std::int16_t numTypes, const OSType* type
              StandardFileReply* reply) {
     if (reply == nullptr) return;
     *reply = StandardFileReply{};
-    if (thePrompter == nullptr) return;
+    Prompter* prompter = DialogPrompter();
+    if (prompter == nullptr) return;
     OpenFileQuestion question;
     if (typeList != nullptr && numTypes > 0)
         question.fileTypes.assign(typeList, typeList + numTypes);
     question.hideEntry = EntryFilter(filter);
-    if (preview) question.preview = DrawFilePreview;
-    const OpenFileReply answer = thePrompter->AskOpenFile(question);
+    if (preview) {
+        question.describe = DescribeFilePreview;
+        question.preview = DrawFilePreview;
+    }
+    const OpenFileReply answer = prompter->AskOpenFile(question);
     if (!answer.chosen || !FillSpec(answer.path, reply)) return;
     reply->sfType = RecognizeFileType(answer.path);
     reply->sfGood = true;
@@ -85,11 +93,12 @@ void StandardPutFile(const unsigned char* prompt, const unsigned char* defaultNa
                      StandardFileReply* reply) {
     if (reply == nullptr) return;
     *reply = StandardFileReply{};
-    if (thePrompter == nullptr) return;
+    Prompter* prompter = DialogPrompter();
+    if (prompter == nullptr) return;
     SaveFileQuestion question;
     question.prompt = CountedText(prompt);
     question.proposedName = CountedText(defaultName);
-    const SaveFileReply answer = thePrompter->AskSaveFile(question);
+    const SaveFileReply answer = prompter->AskSaveFile(question);
     if (!answer.chosen || !FillSpec(answer.path, reply)) return;
     reply->sfReplacing = answer.replacing;
     reply->sfGood = true;

@@ -13,9 +13,8 @@ class Prompter;
 // put to the person through the window layer's Prompter, so tests script
 // them.
 
-// The prompter the dialogs go through; the program sets it at start-up with
-// the one its window layer uses. Without one every dialog answers
-// "cancelled".
+// The prompter the dialogs go through. Without one set here they use the
+// live window layer's; with neither every dialog answers "cancelled".
 void SetStandardFilePrompter(Prompter* prompter);
 
 // What a dialog answers. The file specification names the chosen file by

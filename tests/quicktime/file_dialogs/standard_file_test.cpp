@@ -30,6 +30,7 @@ class BrowsingPrompter : public Prompter {
             if (!question.hideEntry || !question.hideEntry(entry.path().string()))
                 shown.insert(entry.path().filename().string());
         if (question.preview) previewed = question.preview(choose, preview, 40, 40);
+        if (question.describe) described = question.describe(choose, 40, 40, facts);
         return OpenFileReply{!choose.empty(), choose};
     }
     SaveFileReply AskSaveFile(const SaveFileQuestion& question) override {
@@ -49,6 +50,8 @@ class BrowsingPrompter : public Prompter {
     std::set<std::string> shown;
     QImage preview;
     bool previewed = false;
+    FilePreview facts;
+    bool described = false;
     std::string prompt, proposed;
 };
 
@@ -133,6 +136,14 @@ TEST_F(StandardFile, OpenAsksTheFilterPerEntryAndPreviewsTheMoviesPosterFrame) {
         prompter.preview.pixel(prompter.preview.width() / 2, prompter.preview.height() / 2);
     EXPECT_GT(qBlue(middle), 200) << "the poster frame, not the first one";
     EXPECT_LT(qRed(middle), 60);
+    // What the dialog says under the picture: 8 x 4 pixels, two frames of
+    // 60/600 s, so 0.2 s at 10 frames a second.
+    ASSERT_TRUE(prompter.described);
+    EXPECT_FALSE(prompter.facts.picture.isNull());
+    EXPECT_EQ(prompter.facts.width, 8);
+    EXPECT_EQ(prompter.facts.height, 4);
+    EXPECT_DOUBLE_EQ(prompter.facts.durationSeconds, 0.2);
+    EXPECT_DOUBLE_EQ(prompter.facts.frameRate, 10.0);
 
     // A spec made from the reply's folder and a bare name lands beside it.
     FileSpec beside;

@@ -1,15 +1,32 @@
 // kazmo-clip-converter: the desktop program, on the real screen.
+//
+// `kazmo-clip-converter --import CLIP.kvd` runs the Import command on that
+// clip once the program is up, instead of asking for one.
 
 #include <memory>
+#include <string>
 
 #include "app/real_screen.h"
+#include "clip/clip_import.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
+#include "shell/command_handlers.h"
 #include "win/system_api.h"
 #include "win/win_styles.h"
 
 int main(int argc, char** argv) {
     std::unique_ptr<RealScreen> screen = InstallRealScreen(argc, argv);
     RegisterApplicationResources();
-    return RunApplication(GetModuleHandleA(nullptr), SW_SHOWDEFAULT);
+    CommandHandlers handlers = Handlers();
+    handlers.importClip = ImportClip;
+    SetCommandHandlers(std::move(handlers));
+    if (!StartApplication(GetModuleHandleA(nullptr), SW_SHOWDEFAULT)) {
+        return 0;
+    }
+    if (const std::string clip = ImportArgument(argc, argv); !clip.empty()) {
+        ImportClipFile(clip);
+    }
+    const int exitCode = RunMessageLoop();
+    EndApplication();
+    return exitCode;
 }

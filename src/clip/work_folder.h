@@ -4,19 +4,56 @@
 #include <string>
 
 #include "clip/clip_format.h"
+#include "win/unique_fd.h"
 
-// The work folder "temp/" beside the executable, into which each frame of a
-// clip is written as "temp_<n>.bmp" before the movie is built from them.
+// The work folder into which each frame of a clip is written as
+// "temp_<n>.bmp" before the movie is built from them.
+//
+// It is a folder of this run's own, "run-XXXXXX/", inside a base folder:
+// "temp/" beside the executable, or, when that cannot be created or written
+// (an installed program), "kazmo-clip-converter/" in the user's cache
+// directory ($XDG_CACHE_HOME, else ~/.cache). Two copies of the program
+// running at once therefore never import, or clear, each other's frame
+// files. A run holds a lock on its folder's ".lock" file for as long as it
+// lives; a later run removes the folders whose lock nobody holds (runs that
+// ended without clearing up), and only those.
 
-// The folder holding the running executable, with forward slashes and a
-// final slash, followed by "temp/". Empty until set up.
+// This run's folder, with forward slashes and a final slash. Empty until set
+// up (and when no base folder could be written at all).
 extern std::string workFolderPath;
 // Set once the work folder has been set up in this run; never cleared.
 extern bool workFolderReady;
 
-// Computes `workFolderPath` from the executable's real path and creates the
-// folder (one level; an existing folder is simply used).
+// Sets up `workFolderPath`: the first base folder that takes a run folder.
+// An existing base folder is simply used. Never reports anything: with no
+// writable base the path is empty and every frame file fails to be written.
 void SetUpWorkFolder();
+
+// The two base folders, in the order they are tried.
+std::string WorkFolderBaseBesideExecutable();
+// Empty when neither $XDG_CACHE_HOME (absolute) nor $HOME is set.
+std::string WorkFolderBaseInCache();
+
+// A run's hold on its folder inside a base folder.
+struct WorkFolderClaim {
+    std::string path;  // the run folder, ending in a slash; empty when none
+    UniqueFd lock;     // holds the run's lock on path + ".lock"
+};
+
+// Creates the base folder if needed (its own last level only, or the whole
+// chain for the cache), removes the folders of ended runs in it, and makes a
+// new locked run folder there. False when the base cannot take one.
+[[nodiscard]] bool ClaimWorkFolder(const std::string& base, bool createParents,
+                                   WorkFolderClaim& claim);
+
+// Removes the run folders inside `base` whose runs have ended (no lock
+// held), with their frame files. Answers how many were removed.
+int RemoveEndedRunFolders(const std::string& base);
+
+// Ends this run's hold on its folder and forgets the setting up, as a new
+// run would start (tests run several "runs" in one process). The folder's
+// files stay, for the next run to remove.
+void ResetWorkFolder();
 
 // `folder` + "temp_" + n + ".bmp", n in decimal without leading zeros.
 std::string FrameFilePathIn(const std::string& folder, std::uint32_t n);

@@ -1,0 +1,135 @@
+// The import progress dialog on the window layer: its window, the bar laid
+// over control 1001, the range and steps the bar is given, its texts.
+
+#include "clip/import_progress_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resources/app_resources.h"
+#include "support/gui_application.h"
+#include "support/scripted_prompter.h"
+#include "win/desktop.h"
+#include "win/null_display.h"
+#include "win/win32.h"
+
+namespace {
+
+class ImportProgress : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        EnsureGuiApplication();
+        RegisterApplicationResources();
+    }
+    void SetUp() override { desktop = std::make_unique<DesktopScope>(display, prompter); }
+    void TearDown() override {
+        CloseImportProgress();
+        desktop.reset();
+    }
+
+    static std::string TextOf(HWND window) {
+        char text[256] = {};
+        GetWindowTextA(window, text, sizeof text);
+        return text;
+    }
+    HWND Dialog() const { return importProgressDialog.GetSafeHwnd(); }
+    HWND Bar() const { return importProgressDialog.progressBarWindow(); }
+    std::string Shown() const { return TextOf(GetDlgItem(Dialog(), 1000)); }
+    LRESULT Position() const { return SendMessageA(Bar(), PBM_GETPOS, 0, 0); }
+    LRESULT Highest() const { return SendMessageA(Bar(), PBM_GETRANGE, FALSE, 0); }
+
+    NullDisplay display;
+    ScriptedPrompter prompter;
+    std::unique_ptr<DesktopScope> desktop;
+};
+
+TEST_F(ImportProgress, OpensShownWithNoOwnerAndTheBarOverItsPlace) {
+    OpenImportProgress();
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(Dialog()));
+    EXPECT_EQ(GetParent(Dialog()), nullptr);
+    EXPECT_EQ(TextOf(Dialog()), "Importing...");
+    ASSERT_NE(Bar(), nullptr);
+    EXPECT_EQ(GetParent(Bar()), Dialog());
+    EXPECT_EQ(GetDlgCtrlID(Bar()), 0);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(Bar(), GWL_STYLE)), 0x50000001u);
+
+    RECT bar{}, place{};
+    GetWindowRect(Bar(), &bar);
+    GetWindowRect(GetDlgItem(Dialog(), 1001), &place);
+    EXPECT_EQ(bar.right - bar.left, place.right - place.left);
+    EXPECT_EQ(bar.bottom - bar.top, place.bottom - place.top);
+    POINT corner{bar.left, bar.top};
+    ScreenToClient(Dialog(), &corner);
+    EXPECT_EQ(corner.x, 9);
+    EXPECT_EQ(corner.y, 19);
+}
+
+struct StepCase {
+    const char* name;
+    std::uint32_t frames;
+    LRESULT highest;
+    std::vector<std::string> firstTexts;
+    std::string lastText;
+};
+
+class ProgressSteps : public ImportProgress, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(ProgressSteps, ShowThePercentageAndStepTheBarOncePerFrame) {
+    const StepCase& row = GetParam();
+    OpenImportProgress();
+    SetImportProgressRange(row.frames);
+    EXPECT_EQ(Highest(), row.highest);
+    EXPECT_EQ(Position(), 0);
+    std::vector<std::string> texts;
+    for (std::uint32_t i = 1; i <= row.frames; ++i) {
+        StepImportProgress(i, row.frames);
+        if (texts.size() < row.firstTexts.size()) texts.push_back(Shown());
+        // (Past its highest value the platform's bar starts again from 0.)
+        if (i <= static_cast<std::uint32_t>(row.highest)) {
+            EXPECT_EQ(Position(), LRESULT{i}) << i;
+        }
+    }
+    EXPECT_EQ(texts, row.firstTexts);
+    // With no frame the text stays what the last import left.
+    if (row.frames > 0) {
+        EXPECT_EQ(Shown(), row.lastText);
+    }
+    FinishImportProgress();
+    EXPECT_EQ(Shown(), "Please wait.");
+    EXPECT_EQ(TextOf(Dialog()), "Loading...");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, ProgressSteps,
+    ::testing::Values(
+        StepCase{"SevenFrames", 7, 7, {"14%", "28%", "42%", "57%", "71%", "85%", "100%"}, "100%"},
+        StepCase{"TwoHundredFrames", 200, 200, {"0%", "1%", "1%"}, "100%"},
+        // The range keeps the low 16 bits of the count; the percentages do not.
+        StepCase{"SeventyThousandFrames", 70000, 4464, {"0%"}, "100%"},
+        StepCase{"NoFrames", 0, 0, {}, "unchanged"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ImportProgress, ClosingDestroysTheWindowAndTheNextOpensItAnew) {
+    OpenImportProgress();
+    SetImportProgressRange(2);
+    StepImportProgress(1, 2);
+    FinishImportProgress();
+    HWND bar = Bar();
+    CloseImportProgress();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_FALSE(IsWindow(bar));
+    CloseImportProgress();  // nothing left to close
+
+    OpenImportProgress();
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(TextOf(Dialog()), "Importing...");
+    EXPECT_EQ(Shown(), "Please wait.");  // the text of the import before
+    EXPECT_NE(Bar(), nullptr);
+    EXPECT_EQ(Position(), 0);
+}
+
+}  // namespace

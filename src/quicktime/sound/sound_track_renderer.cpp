@@ -11,19 +11,11 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "quicktime/codec/av_owners.h"
 #include "quicktime/sound/sound_format.h"
 
 namespace {
 
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 struct SwrFree {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
@@ -57,9 +49,9 @@ struct SoundTrackRenderer::Impl {
     int outChannels = 2;
     int rateNum = 1, rateDen = 1;  // playing rate, reduced
 
-    std::unique_ptr<AVCodecContext, CodecContextFree> codec;
-    std::unique_ptr<AVFrame, FrameFree> frame;
-    std::unique_ptr<AVPacket, PacketFree> packet;
+    AvCodecContextPtr codec;
+    AvFramePtr frame;
+    AvPacketPtr packet;
     std::unique_ptr<SwrContext, SwrFree> swr;
     AVSampleFormat swrFormat = AV_SAMPLE_FMT_NONE;
     AVChannelLayout swrLayout{};

@@ -10,28 +10,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "quicktime/codec/av_owners.h"
 #include "quicktime/codec/esds.h"
 #include "quicktime/lifecycle/codec_log.h"
 
 namespace {
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
 
 // libavformat's tags are little-endian packed: 'avc1' is 'a' in the low byte.
 unsigned AvTagOf(FourCharCode format) { return __builtin_bswap32(format); }
@@ -56,10 +39,10 @@ std::vector<std::uint8_t> ExtraDataOf(const SampleDescription& description) {
 }  // namespace
 
 struct AvVideoDecoder::Impl {
-    CodecContextPtr context;
-    FramePtr frame;
-    PacketPtr packet;
-    SwsPtr scaler;
+    AvCodecContextPtr context;
+    AvFramePtr frame;
+    AvPacketPtr packet;
+    SwsContextPtr scaler;
     bool haveFrame = false;
 };
 

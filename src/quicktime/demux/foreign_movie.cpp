@@ -11,6 +11,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "quicktime/codec/av_owners.h"
 #include "quicktime/demux/adts.h"
 #include "quicktime/demux/annex_b.h"
 #include "quicktime/demux/data_source_io.h"
@@ -24,15 +25,6 @@ extern "C" {
 #include "quicktime/movie/movies.h"
 
 namespace {
-
-struct FormatContextClose {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextClose>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 
 // Enough of the file to tell its container, transport streams included.
 constexpr std::size_t kProbeBytes = 64 * 1024;
@@ -258,7 +250,7 @@ OSErr AddSoundPacket(const DataSourceRef& source, const AVPacket& packet, Stream
 
 OSErr ReadPackets(AVFormatContext* fc, const DataSourceRef& source,
                   std::vector<StreamPackets>& streams, PacketSpool& spool) {
-    PacketPtr packet(av_packet_alloc());
+    AvPacketPtr packet(av_packet_alloc());
     if (!packet) return memFullErr;
     // Every packet takes some of the file's bytes: more of them than that
     // is a demuxer going round in circles on a hostile file.
@@ -433,7 +425,7 @@ OSErr ReadForeignMovie(const DataSourceRef& source, std::unique_ptr<MovieObject>
     raw->flags |= AVFMT_FLAG_CUSTOM_IO;
     // On failure avformat_open_input frees the context itself.
     if (avformat_open_input(&raw, "", format, nullptr) < 0) return invalidMovie;
-    FormatContextPtr fc(raw);
+    AvInputPtr fc(raw);
     if (avformat_find_stream_info(fc.get(), nullptr) < 0) return invalidMovie;
     std::vector<StreamPackets> streams = ChooseStreams(fc.get());
     if (streams.empty()) return invalidMovie;

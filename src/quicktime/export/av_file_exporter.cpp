@@ -7,11 +7,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "quicktime/codec/av_owners.h"
 #include "quicktime/export/av_video_encoder.h"
-#include "quicktime/lifecycle/codec_log.h"
 #include "quicktime/export/export_files.h"
 #include "quicktime/export/pcm_sound_reader.h"
 #include "quicktime/export/picture_pump.h"
+#include "quicktime/lifecycle/codec_log.h"
 
 const char* const kX264Presets[9] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
                                      "medium",    "slow",      "slower",   "veryslow"};
@@ -34,15 +35,6 @@ struct FormatFree {
         if (f->pb) avio_closep(&f->pb);
         avformat_free_context(f);
     }
-};
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
 
 // The sound side: PCM read from the track, encoded (AAC or PCM) in frames
@@ -130,9 +122,9 @@ class SoundStream {
     }
 
     PcmSoundReader reader_;
-    std::unique_ptr<AVCodecContext, CodecContextFree> context_;
-    std::unique_ptr<AVFrame, FrameFree> frame_;
-    std::unique_ptr<AVPacket, PacketFree> packet_;
+    std::unique_ptr<AVCodecContext, AvCodecContextFree> context_;
+    std::unique_ptr<AVFrame, AvFrameFree> frame_;
+    std::unique_ptr<AVPacket, AvPacketFree> packet_;
     AVStream* stream_ = nullptr;
     int frameSize_ = 1024;
     std::int64_t pts_ = 0;
@@ -251,7 +243,7 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
         return MuxError(e);
     if (const int e = avformat_write_header(format.get(), nullptr); e < 0) return MuxError(e);
 
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    std::unique_ptr<AVPacket, AvPacketFree> packet(av_packet_alloc());
     if (!packet) return memFullErr;
     // Packets come out in decode order; each takes the next frame's duration.
     std::size_t written = 0;

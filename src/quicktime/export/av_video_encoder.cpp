@@ -1,6 +1,7 @@
 #include "quicktime/export/av_video_encoder.h"
 #include <algorithm>
 
+#include "quicktime/codec/av_owners.h"
 #include "quicktime/lifecycle/codec_log.h"
 
 extern "C" {
@@ -10,19 +11,6 @@ extern "C" {
 }
 
 namespace {
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
 
 struct CodecChoice {
     AVCodecID id;
@@ -48,10 +36,10 @@ CodecChoice ChoiceFor(VideoCodec codec) {
 }  // namespace
 
 struct AvVideoEncoder::Impl {
-    std::unique_ptr<AVCodecContext, CodecContextFree> context;
-    std::unique_ptr<AVFrame, FrameFree> frame;
-    std::unique_ptr<AVPacket, PacketFree> packet;
-    std::unique_ptr<SwsContext, SwsFree> scaler;
+    std::unique_ptr<AVCodecContext, AvCodecContextFree> context;
+    std::unique_ptr<AVFrame, AvFrameFree> frame;
+    std::unique_ptr<AVPacket, AvPacketFree> packet;
+    std::unique_ptr<SwsContext, SwsContextFree> scaler;
     int scalerWidth = 0, scalerHeight = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
+#include "quicktime/sound/movie_sound.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ Movie NewMovie(std::int32_t flags) {
 
 void DisposeMovie(Movie movie) {
     SetMoviesError(noErr);
+    StopMovieSound(movie);  // its sound reads the movie while it plays
     delete movie;
 }
 

@@ -1,6 +1,7 @@
 // kazmo-clip-converter on an X server: it starts, shows its frame with the
-// menu bar, and quits on Ctrl+Q with exit code 0. The screenshot stays in
-// the build tree (KAZMO_SCREENSHOT).
+// menu bar, and quits on Ctrl+Q with exit code 0; a movie named on its
+// command line shows with the controller's bar below it and plays on the
+// space bar. The screenshots stay in the build tree (KAZMO_SCREENSHOT).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <sstream>
 #include <string>
@@ -102,6 +104,90 @@ TEST(ProgramOnScreen, StartsShowsItsFrameWithTheMenuBarAndQuitsOnCtrlQ) {
     ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
     const ProcessResult ended = program.get();
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
+}
+
+// Strongly coloured pixels: the test pattern's bars, never the program's
+// grey frame, white bar or black icons.
+bool Saturated(QRgb pixel) {
+    return QColor(pixel).saturation() > 160 && QColor(pixel).value() > 100;
+}
+
+// The rows of the screen that hold the movie: the first and one past the
+// last row with a run of coloured pixels.
+std::pair<int, int> MovieRows(const QImage& screen) {
+    int first = -1, last = -1;
+    for (int y = 0; y < screen.height(); ++y) {
+        int coloured = 0;
+        for (int x = 0; x < screen.width(); ++x) coloured += Saturated(screen.pixel(x, y));
+        if (coloured > 40) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    }
+    return {first, last + 1};
+}
+
+TEST(ProgramOnScreen, AMovieOnTheCommandLineShowsWithItsBarAndPlaysOnSpace) {
+    if (RunProcess("xdotool", {"version"}).exitCode != 0) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    const std::string movie =
+        (std::filesystem::current_path() / "program-screen-movie.mov").string();
+    ProcessResult made = RunProcess(
+        "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-t",
+                   "3", "-c:v", "mjpeg", "-q:v", "3", movie});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::future<ProcessResult> program = std::async(std::launch::async, [movie] {
+        return RunProcess("timeout", {"60", "env", "QT_QPA_PLATFORM=xcb",
+                                      "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS,
+                                      KAZMO_PROGRAM, movie});
+    });
+    // Opening a file offers it to the export dialog first: cancelled.
+    ProcessResult dialog = RunProcess(
+        "timeout", {"30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Export"});
+    ASSERT_EQ(dialog.exitCode, 0) << "no export dialog came up: " << dialog.err;
+    const std::string exportWindow = dialog.out.substr(0, dialog.out.find('\n'));
+    ASSERT_EQ(RunProcess("xdotool", {"windowfocus", "--sync", exportWindow}).exitCode, 0);
+    ASSERT_EQ(RunProcess("xdotool", {"key", "Escape"}).exitCode, 0);
+
+    const char* kept = std::getenv("KAZMO_SCREENSHOT");
+    const std::string base = kept != nullptr ? kept : "program-screen-test.png";
+    const std::string shown = base + ".movie.png";
+    QImage screen;
+    std::pair<int, int> rows{-1, 0};
+    for (int attempt = 0; attempt < 50 && rows.second - rows.first != 120; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        screen = Screenshot(shown);
+        ASSERT_FALSE(screen.isNull());
+        rows = MovieRows(screen);
+    }
+    ASSERT_EQ(rows.second - rows.first, 120) << "the movie's frame is not on " << shown;
+    // Below the movie, its controller's bar: 16 rows of drawing without the
+    // pattern's colours, then the window's frame.
+    int barDark = 0;
+    for (int y = rows.second; y < rows.second + 16; ++y)
+        for (int x = 0; x < screen.width(); ++x) barDark += qGray(screen.pixel(x, y)) < 96;
+    EXPECT_GT(barDark, 20) << "no controller bar under the movie on " << shown;
+
+    ProcessResult found =
+        RunProcess("xdotool", {"search", "--onlyvisible", "--name", "^Kazmo Clip Converter$"});
+    ASSERT_EQ(found.exitCode, 0);
+    const std::string frame = found.out.substr(0, found.out.find('\n'));
+    ASSERT_EQ(RunProcess("xdotool", {"windowfocus", "--sync", frame}).exitCode, 0);
+    ASSERT_EQ(RunProcess("xdotool", {"key", "space"}).exitCode, 0);
+    const std::string playing = base + ".playing.png";
+    bool changed = false;
+    for (int attempt = 0; attempt < 30 && !changed; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        const QImage later = Screenshot(playing);
+        changed = later.copy(0, rows.first, later.width(), 120) !=
+                  screen.copy(0, rows.first, screen.width(), 120);
+    }
+    EXPECT_TRUE(changed) << "the frame did not change after space, on " << playing;
+
+    ASSERT_EQ(RunProcess("xdotool", {"key", "ctrl+q"}).exitCode, 0);
+    ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
+    EXPECT_EQ(program.get().exitCode, 0);
 }
 
 }  // namespace

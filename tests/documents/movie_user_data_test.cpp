@@ -21,9 +21,9 @@ OSType TypeOf(const char* t) {
 }
 
 void AddItem(Movie movie, const char* type, const std::vector<std::uint8_t>& bytes) {
-    ASSERT_EQ(SetUserDataItem(GetMovieUserData(movie), bytes.data(), long(bytes.size()),
-                              TypeOf(type), 0),
-              noErr);
+    ASSERT_EQ(
+        SetUserDataItem(GetMovieUserData(movie), bytes.data(), long(bytes.size()), TypeOf(type), 0),
+        noErr);
 }
 
 struct LoopCase {
@@ -115,15 +115,16 @@ TEST_F(UserDataTest, OnlyTheThreeSpecialControllerTypesKeepTheCursor) {
     const struct {
         const char* ctyp;  // null: no item
         bool special;
-    } cases[] = {{"stna", true}, {"qtvr", true}, {"STpn", true}, {"stpn", false},
-                 {"play", false}, {nullptr, false}};
+    } cases[] = {{"stna", true},  {"qtvr", true},  {"STpn", true},
+                 {"stpn", false}, {"play", false}, {nullptr, false}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.ctyp ? row.ctyp : "none");
         Movie movie = NewMovie(newMovieActive);
         if (row.ctyp) {
             const char* t = row.ctyp;
-            AddItem(movie, "ctyp", {std::uint8_t(t[0]), std::uint8_t(t[1]), std::uint8_t(t[2]),
-                                    std::uint8_t(t[3])});
+            AddItem(
+                movie, "ctyp",
+                {std::uint8_t(t[0]), std::uint8_t(t[1]), std::uint8_t(t[2]), std::uint8_t(t[3])});
             EXPECT_EQ(ReadControllerType(movie), TypeOf(t));
         } else {
             EXPECT_EQ(ReadControllerType(movie), FOUR_CC("????"));

@@ -14,6 +14,7 @@
 #include "quicktime/movie/movies.h"
 #include "shell/command_handlers.h"
 #include "shell/command_numbers.h"
+#include "shell/menu_states.h"
 #include "shell/shell_values.h"
 #include "shell/window_lookups.h"
 #include "shell_fixture.h"
@@ -255,6 +256,49 @@ TEST_F(OpenDocuments, AResizedControllerRefitsTheWindow) {
     const SIZE size = ClientSize(window);
     EXPECT_EQ(size.cx, 2 * kMovieWidth);
     EXPECT_EQ(size.cy, 2 * kMovieHeight + kBarHeight);
+}
+
+std::string ItemText(HMENU menu, UINT command) {
+    char text[256] = {};
+    GetMenuStringA(menu, command, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
+bool ItemEnabled(HMENU menu, UINT command) {
+    return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) == 0;
+}
+
+// The edit items follow the active window's controller: what it can do now
+// is enabled, and Undo, Paste and Clear take its words.
+TEST_F(OpenDocuments, EditItemsFollowTheController) {
+    const auto path = MakeMovie("walk.mov");
+    Start();
+    CancelExport();
+    const FileSpec spec = SpecOf(path);
+    ASSERT_TRUE(OpenMovieDocument(nullptr, &spec));
+    HWND window = ActiveMovieWindow();
+    HMENU menu = CreatePopupMenu();
+    for (UINT command : {kUndoCommand, kCutCommand, kCopyCommand, kPasteCommand, kClearCommand,
+                         kSelectAllCommand, kSelectNoneCommand}) {
+        AppendMenuA(menu, MF_STRING | MF_GRAYED, command, "item");
+    }
+    EXPECT_EQ(AdjustMenus(window, menu, 0), 0);
+    EXPECT_TRUE(ItemEnabled(menu, kSelectAllCommand));
+    EXPECT_TRUE(ItemEnabled(menu, kSelectNoneCommand));
+    EXPECT_FALSE(ItemEnabled(menu, kUndoCommand)) << "nothing to undo yet";
+    const std::string undo = ItemText(menu, kUndoCommand);
+    EXPECT_EQ(undo.rfind("&", 0), 0u) << undo;
+    EXPECT_NE(undo.find("\tCtrl+Z"), std::string::npos) << undo;
+    EXPECT_NE(ItemText(menu, kClearCommand).find("\tDel"), std::string::npos);
+    EXPECT_EQ(ItemText(menu, kCutCommand), "item") << "Cut keeps the menu's text";
+
+    // A window without a controller grays them all.
+    HWND empty = OpenWindow("empty");
+    EXPECT_EQ(AdjustMenus(empty, menu, 0), 0);
+    for (UINT command : {kUndoCommand, kSelectAllCommand, kSelectNoneCommand}) {
+        EXPECT_FALSE(ItemEnabled(menu, command)) << command;
+    }
+    DestroyMenu(menu);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -122,6 +123,37 @@ void TypeLocation(QFileDialog& dialog) {
     edit->setSelection(nameStart, int(text.size()) - nameStart);
 }
 
+// Keeps a file dialog whole on the screen whenever its size changes: the
+// layout grows the window after its columns are fitted, later than the fit
+// itself, and on a loaded machine after the fit has placed it.
+class KeepOnScreen : public QObject {
+  public:
+    explicit KeepOnScreen(QWidget& dialog) : QObject(&dialog), dialog_(dialog) {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Resize && dialog_.isVisible()) {
+            const QRect screen = AvailableScreen(dialog_);
+            const QSize margins = dialog_.frameGeometry().size() - dialog_.geometry().size();
+            const QSize outer =
+                (static_cast<QResizeEvent*>(event)->size() + margins).boundedTo(screen.size());
+            QRect frame(dialog_.frameGeometry().topLeft(), outer);
+            if (!screen.contains(frame)) {
+                frame.moveLeft(
+                    std::clamp(frame.left(), screen.left(), screen.right() + 1 - outer.width()));
+                frame.moveTop(
+                    std::clamp(frame.top(), screen.top(), screen.bottom() + 1 - outer.height()));
+                dialog_.move(frame.topLeft());
+            }
+        }
+        return false;
+    }
+
+  private:
+    QWidget& dialog_;
+};
+
 }  // namespace
 
 QSplitter* FileDialogSplitter(QFileDialog& dialog) { return Part<QSplitter>(dialog, "splitter"); }
@@ -139,11 +171,14 @@ void FitFileDialogToContent(QFileDialog& dialog) {
     if (QLayout* layout = dialog.layout()) layout->activate();
     const QSize wanted = dialog.size().expandedTo(dialog.minimumSizeHint());
     const QSize fitting = wanted.boundedTo(screen.size());
+    // The window system applies a resize later, so the frame is reckoned
+    // from the size asked for, not read back from the window.
+    const QSize margins = dialog.frameGeometry().size() - dialog.geometry().size();
     if (fitting != dialog.size()) dialog.resize(fitting);
     if (!dialog.isVisible()) return;
     // Grown about its centre, and kept on the screen.
-    const QRect frame = dialog.frameGeometry();
-    const QSize outer = frame.size().boundedTo(screen.size());
+    const QSize outer = (fitting + margins).boundedTo(screen.size());
+    const QRect frame(dialog.frameGeometry().topLeft(), outer);
     QRect placed(QPoint(), outer);
     placed.moveCenter(centre);
     placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() + 1 - outer.width()));
@@ -189,5 +224,6 @@ void FurnishFileDialog(QFileDialog& dialog, const std::vector<std::string>& rece
         QObject::connect(files, &QAbstractItemModel::rowsInserted, refit, later);
         QObject::connect(files, &QAbstractItemModel::dataChanged, refit, later);
     }
+    new KeepOnScreen(dialog);
     QTimer::singleShot(0, &dialog, [&dialog] { FitFileDialogToContent(dialog); });
 }

@@ -10,8 +10,10 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWindow>
 
 #include <cstdlib>
@@ -71,11 +73,22 @@ void WaitForListing(QFileDialog& dialog, int rows) {
 
 void Photograph(QWidget* dialog, const std::string& name) {
     Settle(200);
+    // A dialog sizes itself to its content once its folder is read; on a
+    // loaded machine that lands later, so wait for it to settle on screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(dialog->windowHandle() && dialog->windowHandle()->isExposed() &&
+             screen.contains(dialog->frameGeometry())) &&
+           clock.elapsed() < 20000)
+        Settle(50);
     ASSERT_TRUE(dialog->windowHandle() && dialog->windowHandle()->isExposed());
     const QImage shot = GrabScreen();
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.rect().contains(dialog->frameGeometry()))
-        << "the dialog reaches past the screen's edge";
+    const QRect at = dialog->frameGeometry();
+    EXPECT_TRUE(shot.rect().contains(at))
+        << "the dialog reaches past the screen's edge: " << at.x() << "," << at.y() << " "
+        << at.width() << "x" << at.height() << " on " << shot.width() << "x" << shot.height();
     const QRect frame = dialog->frameGeometry().intersected(shot.rect());
     ASSERT_TRUE(shot.copy(frame).save(QString::fromStdString(ShotPath(name))));
 }

@@ -18,29 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-struct Median {
-    int exitCode = 0;
-    double seconds = 0;
-    long peakKiB = 0;
-};
-
-Median MedianOf(int runs, const std::vector<std::string>& argv) {
-    std::vector<double> seconds;
-    std::vector<long> peaks;
-    for (int i = 0; i < runs; ++i) {
-        Measurement m = RunMeasured(argv);
-        if (m.exitCode != 0) return Median{m.exitCode, 0, 0};
-        seconds.push_back(m.seconds);
-        peaks.push_back(m.peakKiB);
-    }
-    std::sort(seconds.begin(), seconds.end());
-    std::sort(peaks.begin(), peaks.end());
-    return Median{0, seconds[seconds.size() / 2], peaks[peaks.size() / 2]};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> minutes;
@@ -69,8 +47,9 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        Median engine = MedianOf(runs, {OPEN_DRAW_PATH, "--open", movie.string()});
-        Median probe = MedianOf(
+        Measurement engine =
+            MedianTimeAndMemoryOf(runs, {OPEN_DRAW_PATH, "--open", movie.string()});
+        Measurement probe = MedianTimeAndMemoryOf(
             runs, {"ffprobe", "-v", "error", "-show_streams", "-show_format", movie.string()});
         std::printf("%3d min  engine %8.3f s %8ld KiB%s   ffprobe %8.3f s %8ld KiB\n", m,
                     engine.seconds, engine.peakKiB, engine.exitCode ? " (failed)" : "",

@@ -22,26 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Median {
-    int exitCode = 0;
-    double seconds = 0;
-    long peakKiB = 0;
-};
-
-Median MedianOf(int runs, const std::vector<std::string>& argv) {
-    std::vector<double> seconds;
-    std::vector<long> peaks;
-    for (int i = 0; i < runs; ++i) {
-        Measurement m = RunMeasured(argv);
-        if (m.exitCode != 0) return Median{m.exitCode, 0, 0};
-        seconds.push_back(m.seconds);
-        peaks.push_back(m.peakKiB);
-    }
-    std::sort(seconds.begin(), seconds.end());
-    std::sort(peaks.begin(), peaks.end());
-    return Median{0, seconds[seconds.size() / 2], peaks[peaks.size() / 2]};
-}
-
 bool Make(const fs::path& movie, const std::vector<std::string>& arguments) {
     if (fs::exists(movie)) return true;
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
@@ -70,9 +50,10 @@ int main(int argc, char** argv) {
     if (!Make(pcm, {"-f", "lavfi", "-i", "sine=f=440:r=48000", "-ac", "2", "-t", "3600", "-c:a",
                     "pcm_s16be"}))
         return 1;
-    const Median engine = MedianOf(runs, {SOUND_PLAY_PATH, "--open", pcm.string()});
-    const Median probe =
-        MedianOf(runs, {"ffprobe", "-v", "error", "-show_streams", "-show_format", pcm.string()});
+    const Measurement engine =
+        MedianTimeAndMemoryOf(runs, {SOUND_PLAY_PATH, "--open", pcm.string()});
+    const Measurement probe = MedianTimeAndMemoryOf(
+        runs, {"ffprobe", "-v", "error", "-show_streams", "-show_format", pcm.string()});
     std::printf("one-hour 48 kHz stereo PCM, open and start sound, median of %d runs\n", runs);
     std::printf("  engine  %8.3f s %8ld KiB%s\n  ffprobe %8.3f s %8ld KiB\n", engine.seconds,
                 engine.peakKiB, engine.exitCode ? " (failed)" : "", probe.seconds, probe.peakKiB);

@@ -51,5 +51,22 @@ Measurement MedianOf(int runs, const std::vector<std::string>& argv, Prepare pre
     return median;
 }
 
+// The median wall time and the median peak memory of `runs` runs, each
+// taken on its own; the first failing run's status ends it.
+inline Measurement MedianTimeAndMemoryOf(int runs, const std::vector<std::string>& argv) {
+    std::vector<double> seconds;
+    std::vector<long> peaks;
+    for (int i = 0; i < runs; ++i) {
+        Measurement m = RunMeasured(argv);
+        if (m.exitCode != 0) return Measurement{m.exitCode, 0, 0};
+        seconds.push_back(m.seconds);
+        peaks.push_back(m.peakKiB);
+    }
+    if (seconds.empty()) return Measurement{0, 0, 0};
+    std::sort(seconds.begin(), seconds.end());
+    std::sort(peaks.begin(), peaks.end());
+    return Measurement{0, seconds[seconds.size() / 2], peaks[peaks.size() / 2]};
+}
+
 // Wall-clock seconds since an arbitrary start.
 double NowSeconds();

@@ -74,7 +74,7 @@ void LoadAppTitle() {
 
 void StartupMessage(const char* text) { MessageBoxA(nullptr, text, appTitle.c_str(), MB_OK); }
 
-// The executable as a file specification and as the current resource file.
+// The executable as a FileSpec and as the current resource file.
 void OpenOwnResourceFile() {
     char path[MAX_PATH] = {};
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);

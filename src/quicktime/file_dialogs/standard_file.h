@@ -17,7 +17,7 @@ class Prompter;
 // live window layer's; with neither every dialog answers "cancelled".
 void SetStandardFilePrompter(Prompter* prompter);
 
-// What a dialog answers. The file specification names the chosen file by
+// What a dialog answers. The FileSpec names the chosen file by
 // its full path, with the real folder id of its folder as parent id, so a
 // spec made from its volume and parent id with a bare name lands beside it.
 struct StandardFileReply {

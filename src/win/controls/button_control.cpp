@@ -1,7 +1,7 @@
-#include "win/windows/builtin_classes.h"
 #include "win/gdi_api.h"
 #include "win/message_api.h"
 #include "win/window_api.h"
+#include "win/windows/builtin_classes.h"
 #include "win/windows/window_internal.h"
 
 // The push button and the default push button.

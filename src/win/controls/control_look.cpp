@@ -1,6 +1,6 @@
-#include "win/windows/builtin_classes.h"
 #include "win/message_api.h"
 #include "win/window_api.h"
+#include "win/windows/builtin_classes.h"
 #include "win/windows/window_internal.h"
 
 // A window's look as a display reads it while it paints. The controls keep

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "win/windows/builtin_classes.h"
 #include "win/gdi_api.h"
 #include "win/message_api.h"
 #include "win/window_api.h"
+#include "win/windows/builtin_classes.h"
 #include "win/windows/window_internal.h"
 
 // The progress bar: a range, a position within it and a step, drawn as a

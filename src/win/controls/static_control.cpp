@@ -1,8 +1,8 @@
-#include "win/windows/builtin_classes.h"
 #include "win/gdi_api.h"
 #include "win/message_api.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
+#include "win/windows/builtin_classes.h"
 #include "win/windows/window_internal.h"
 
 // The static control: text, frames and rectangles, and icons.

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "win/windows/builtin_classes.h"
 #include "win/desktop.h"
 #include "win/menu_api.h"
 #include "win/window_api.h"
+#include "win/windows/builtin_classes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QFontMetrics>
 
-#include "win/dialogs/dialog_units.h"
 #include "win/dialog_window.h"
+#include "win/dialogs/dialog_units.h"
 
 #include "win/win_fixture.h"
 

@@ -9,6 +9,7 @@
 #include "quicktime/movie/movie_progress.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/scrap/movie_scrap.h"
+#include "quicktime/sound/movie_sound.h"
 #include "win/menu_api.h"
 #include "win/win_styles.h"
 
@@ -45,15 +46,6 @@ bool HasSelection(Movie movie) {
     return length > 0;
 }
 
-bool HasSound(Movie movie) {
-    for (long i = 1; i <= GetMovieTrackCount(movie); ++i) {
-        Track track = GetMovieIndTrack(movie, i);
-        if (GetTrackEnabled(track) && GetMediaType(GetTrackMedia(track)) == SoundMediaType)
-            return true;
-    }
-    return false;
-}
-
 // Runs `edit` as operation `operation` of the movie's progress procedure
 // (0: told to none),
 // keeping the state before it for undo (when `undoable`). A stop by the
@@ -62,6 +54,8 @@ template <typename Edit>
 OSErr RunEdit(MovieControllerObject& c, std::int16_t operation, const char* undoName, Edit&& edit) {
     MovieEditState before = undoName != nullptr ? NewMovieEditState(c.movie) : nullptr;
     if (undoName != nullptr && before == nullptr) return GetMoviesError();
+    // The sound reads the samples an edit changes; Edited() starts it again.
+    if (undoName != nullptr) c.StopSound();
     std::optional<MovieProgress> progress;
     if (operation != 0) progress.emplace(c.movie, operation);
     OSErr err = progress ? progress->Begin() : noErr;
@@ -92,7 +86,10 @@ void CopyText(unsigned char* text, const std::string& words) {
 }  // namespace
 
 void MovieControllerObject::Edited() {
-    if (IsPlaying()) AnchorClock();
+    if (IsPlaying()) {
+        AnchorClock();
+        StartSound();
+    }
     DrawAll();
 }
 
@@ -155,6 +152,7 @@ OSErr MCUndo(MovieController controller) {
     MovieControllerObject* c = ControllerOf(controller);
     if (c == nullptr) return paramErr;
     if (!c->editing || c->undoState == nullptr) return noErr;
+    c->StopSound();
     const OSErr err = UseMovieEditState(c->movie, c->undoState);
     DisposeMovieEditState(c->undoState);
     c->undoState = nullptr;
@@ -174,7 +172,7 @@ OSErr MCGetControllerInfo(MovieController controller, std::int32_t* someFlags) {
             info |= mcInfoCutAvailable | mcInfoCopyAvailable | mcInfoClearAvailable;
         if (ScrapHasMovie()) info |= mcInfoPasteAvailable;
     }
-    if (HasSound(c->movie)) info |= mcInfoHasSound;
+    if (MovieHasSound(c->movie)) info |= mcInfoHasSound;
     if (c->IsPlaying()) info |= mcInfoIsPlaying;
     if (c->looping) info |= mcInfoIsLooping;
     if (c->looping && c->palindrome) info |= mcInfoIsInPalindrome;

@@ -37,6 +37,14 @@ class MovieControllerObject final : public ComponentImplementation {
     void DrawBarPart(bool sliderOnly);
     void DrawBarIfChanged();
     bool IsPlaying() const;
+    // The span playback keeps to: the selection when only it plays.
+    void PlayBounds(TimeValue* low, TimeValue* high) const;
+
+    // Sound (controller_sound.cpp): started at the movie's time and rate,
+    // stopped at once; its clock while it reaches a device.
+    void StartSound();
+    void StopSound();
+    bool SoundTime(TimeValue64* time);
 
     // Input (controller_tracking.cpp).
     bool MouseDown(const EventRecord& event);
@@ -78,6 +86,7 @@ class MovieControllerObject final : public ComponentImplementation {
     TimeValue anchorTime = 0;
     Fixed anchorRate = 0;
     bool timerRunning = false;
+    bool soundDriven = false;  // the last time came from the sound's clock
 
     // What is on the screen, so only what changed is drawn again.
     long drawnFrame = -2;

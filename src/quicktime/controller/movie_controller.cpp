@@ -5,6 +5,7 @@
 #include "quicktime/events/native_events.h"
 #include "quicktime/movie/movie_edits.h"
 #include "quicktime/movie/movies.h"
+#include "quicktime/sound/movie_sound.h"
 #include "win/message_api.h"
 #include "win/window_api.h"
 
@@ -40,6 +41,7 @@ MovieControllerObject* ControllerOf(MovieController controller) {
 
 MovieControllerObject::~MovieControllerObject() {
     StopTimer();
+    if (movie != nullptr) StopMovieSound(movie);
     if (movie != nullptr && GetMovieRate(movie) != 0) StopMovie(movie);
     if (undoState != nullptr) DisposeMovieEditState(undoState);
 }
@@ -102,6 +104,7 @@ OSErr MovieControllerObject::Handle(mcAction action, void* params) {
         case mcActionSetVolume:
             if (params == nullptr) return paramErr;
             SetMovieVolume(movie, *static_cast<const std::int16_t*>(params));
+            UpdateMovieSoundVolume(movie);
             DrawBarPart(false);
             return noErr;
         case mcActionGetVolume:

@@ -152,7 +152,7 @@ void StartMovieSound(Movie movie, TimeValue64 movieTime, Fixed rate, const Movie
     p.anchorWall = WallClock()();
 
     SoundOutputFormat format;
-    if (rate > 0 && MovieHasSound(movie) && OpenSoundOutput(format) && SoundOutputAlive()) {
+    if (MovieHasSound(movie) && OpenSoundOutput(format) && SoundOutputAlive()) {
         p.outRate = format.rate;
         p.voice = MakeVoice(*movie, p, format);
         if (p.voice) {
@@ -203,7 +203,7 @@ bool MovieSoundFinished(Movie movie) {
     if (p.looping) return false;
     if (p.voice) return p.voice->drained();
     const TimeValue64 now = p.Now();
-    return p.rate > 0 ? now >= p.end : now <= 0;
+    return p.rate > 0 ? now >= p.end : now <= p.loopStart;
 }
 
 void UpdateMovieSoundVolume(Movie movie) {

@@ -86,7 +86,8 @@ class MovieControllerObject final : public ComponentImplementation {
     TimeValue anchorTime = 0;
     Fixed anchorRate = 0;
     bool timerRunning = false;
-    bool soundDriven = false;  // the last time came from the sound's clock
+    bool soundStarted = false;  // the controller started the movie's sound
+    bool soundDriven = false;   // the last time came from the sound's clock
 
     // What is on the screen, so only what changed is drawn again.
     long drawnFrame = -2;

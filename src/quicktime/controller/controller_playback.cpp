@@ -5,6 +5,7 @@
 #include "quicktime/controller/frame_steps.h"
 #include "quicktime/draw/movie_drawing.h"
 #include "quicktime/movie/movies.h"
+#include "quicktime/sound/movie_sound.h"
 #include "win/message_api.h"
 #include "win/window_api.h"
 
@@ -67,17 +68,19 @@ void MovieControllerObject::Idle() {
         AnchorClock();
         StartSound();
     }
+    TimeValue low = 0, high = 0;
+    PlayBounds(&low, &high);
     long double t = 0;
     TimeValue64 soundTime = 0;
     if (SoundTime(&soundTime)) {
-        t = static_cast<long double>(soundTime);
+        // A sound played out is at its end, whatever its last frames rounded to.
+        t = MovieSoundFinished(movie) ? (rate > 0 ? high : low)
+                                      : static_cast<long double>(soundTime);
     } else {
         const TimeScale scale = GetMovieTimeScale(movie);
         const long double elapsed = static_cast<DWORD>(GetTickCount() - anchorMs) / 1000.0L;
         t = anchorTime + elapsed * scale * rate / fixed1;
     }
-    TimeValue low = 0, high = 0;
-    PlayBounds(&low, &high);
     bool stop = false;
     bool turned = false;  // looped or reversed: the clock starts again from here
     if (high <= low) {

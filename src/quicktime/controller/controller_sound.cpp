@@ -12,7 +12,7 @@ void MovieControllerObject::StartSound() {
     soundDriven = false;
     const Fixed rate = GetMovieRate(movie);
     if (rate == 0 || !MovieHasSound(movie)) {
-        StopMovieSound(movie);
+        StopSound();
         return;
     }
     TimeValue low = 0, high = 0;
@@ -20,10 +20,12 @@ void MovieControllerObject::StartSound() {
     // A palindrome turns at the ends itself; a plain loop wraps in the sound.
     MovieSoundSpan span{low, high, looping && !palindrome};
     StartMovieSound(movie, GetMovieTime(movie, nullptr), rate, &span);
+    soundStarted = true;
 }
 
 void MovieControllerObject::StopSound() {
     soundDriven = false;
+    soundStarted = false;
     StopMovieSound(movie);
 }
 
@@ -35,13 +37,14 @@ bool MovieControllerObject::SoundTime(TimeValue64* time) {
         *time = now;
         return true;
     }
-    if (soundDriven) {
-        // The sound went silent or was stopped under the controller: its own
-        // clock goes on from the sound's last time.
+    if (soundDriven || (soundStarted && !started)) {
+        // The sound went silent or was stopped under the controller (by an
+        // edit): its own clock goes on from the sound's last time.
         anchorMs = GetTickCount();
         anchorTime = started ? static_cast<TimeValue>(now) : GetMovieTime(movie, nullptr);
         anchorRate = GetMovieRate(movie);
-        soundDriven = false;
     }
+    soundDriven = false;
+    soundStarted = started;
     return false;
 }

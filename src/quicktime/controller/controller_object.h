@@ -23,7 +23,14 @@ class MovieControllerObject final : public ComponentImplementation {
     void PlaceMovie(const Rect& bounds);
     Rect BarRect() const;
     BarLayout Layout() const;
-    bool BarShown() const { return visible && attached; }
+    bool BarShown() const { return visible; }
+    // The bar takes room below the movie (attached and shown).
+    bool BarBelowMovie() const { return visible && attached; }
+    // The badge over the movie's bottom left corner, while the bar is hidden.
+    bool BadgeShown() const { return useBadge && !visible; }
+    Rect BadgeRect() const;
+    void DrawBadge();
+    void EraseBar();  // where the bar was, before it moves or hides
 
     // Playback and drawing (controller_playback.cpp).
     OSErr Play(Fixed rate);
@@ -49,6 +56,8 @@ class MovieControllerObject final : public ComponentImplementation {
     // Input (controller_tracking.cpp).
     bool MouseDown(const EventRecord& event);
     bool Key(const EventRecord& event);
+    // A press in the movie with drag enabled: true when it dragged the movie.
+    bool DragsMovieOut(const EventRecord& event);
     void TogglePlay();
     void Step(long frames, bool extendSelection);
     void ExtendSelectionTo(TimeValue from, TimeValue to);
@@ -60,7 +69,8 @@ class MovieControllerObject final : public ComponentImplementation {
     Movie movie = nullptr;
     GrafPtr port = nullptr;
     HWND window = nullptr;
-    Rect bounds;
+    Rect bounds;    // the movie and the bar below it; only the bar when detached
+    Rect apartBar;  // where a detached bar is
     std::int32_t creationFlags = 0;
     std::int32_t flags = 0;
     bool visible = true;

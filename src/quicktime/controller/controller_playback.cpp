@@ -175,6 +175,35 @@ void MovieControllerObject::DrawFrameIfChanged(bool force) {
     (void)DrawMovieFrame(movie);
     SetPort(saved);
     drawnFrame = frame;
+    if (BadgeShown()) DrawBadge();
+}
+
+Rect MovieControllerObject::BadgeRect() const {
+    Rect box;
+    GetMovieBox(movie, &box);
+    const int size = std::min({kBadgeSize, box.right - box.left, box.bottom - box.top});
+    return Rect{static_cast<std::int16_t>(box.bottom - size), box.left, box.bottom,
+                static_cast<std::int16_t>(box.left + size)};
+}
+
+void MovieControllerObject::DrawBadge() {
+    QImage* pixels = GetPortPixels(port);
+    const Rect badge = BadgeRect();
+    if (pixels == nullptr || EmptyRect(&badge)) return;
+    ::DrawBadge(*pixels, badge);
+    PortChanged(port,
+                QRect(badge.left, badge.top, badge.right - badge.left, badge.bottom - badge.top)
+                    .intersected(pixels->rect()));
+}
+
+void MovieControllerObject::EraseBar() {
+    const Rect bar = BarRect();
+    if (!BarShown() || EmptyRect(&bar)) return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(port);
+    EraseRect(&bar);
+    SetPort(saved);
 }
 
 void MovieControllerObject::DrawBarPart(bool sliderOnly) {

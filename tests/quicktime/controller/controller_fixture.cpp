@@ -98,13 +98,14 @@ Movie ControllerTest::MakeMovie(int frames, int width, int height) {
     return movie;
 }
 
-ControllerTest::MovieWindow ControllerTest::OpenMovieWindow(Movie movie, int x, int y) {
+ControllerTest::MovieWindow ControllerTest::OpenMovieWindow(Movie movie, int x, int y,
+                                                            int extraHeight) {
     MovieWindow w;
     w.movie = movie;
     Rect box;
     GetMovieBox(movie, &box);
     const int width = std::max(box.right - box.left, 200);
-    const int height = box.bottom - box.top + 16;
+    const int height = box.bottom - box.top + 16 + extraHeight;
     RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, WS_OVERLAPPED | WS_CAPTION, FALSE, 0);
     w.window =

@@ -13,6 +13,9 @@ namespace {
 
 // Without the device's frames moving for this long, the device is gone.
 constexpr double kStallSeconds = 1.0;
+// A device later than this with its next frames is stalling: the clock goes
+// on by the wall meanwhile, so the picture does not wait for it.
+constexpr double kLateSeconds = 0.1;
 // How far ahead of the device each movie's sound is rendered.
 constexpr double kAheadSeconds = 0.25;
 
@@ -64,6 +67,13 @@ struct Playing {
         const double seconds = WallClock()() - anchorWall;
         return Place(anchor, TimeValue64(seconds * rate / fixed1 * scale));
     }
+
+    // Now(), and past it by the wall clock while the device stalls.
+    TimeValue64 NowAt(double wall) const {
+        const TimeValue64 now = Now();
+        if (!voice || wall - deviceSeen <= kLateSeconds) return now;
+        return Place(now, TimeValue64((wall - deviceSeen) * rate / fixed1 * scale));
+    }
 };
 
 struct Registry {
@@ -98,7 +108,7 @@ float MovieGain(const MovieObject& movie) {
 
 // Goes on without sound from where the sound was: the clock takes the wall's.
 void GoSilent(Playing& p) {
-    const TimeValue64 now = p.Now();
+    const TimeValue64 now = p.NowAt(WallClock()());
     if (p.voice) {
         RemoveSoundSource(p.voice.get());
         p.voice->Stop();
@@ -191,7 +201,7 @@ bool GetMovieSoundTime(Movie movie, TimeValue64* movieTime) {
         if (!SoundOutputAlive() || wall - p.deviceSeen > kStallSeconds) GoSilent(p);
     }
     UpdateMovieSoundVolume(movie);
-    if (movieTime) *movieTime = p.Now();
+    if (movieTime) *movieTime = p.NowAt(WallClock()());
     return true;
 }
 

@@ -280,6 +280,21 @@ TEST_F(ControllerSound, WithoutADeviceTheMoviePlaysSilentOnItsOwnClock) {
     EXPECT_EQ(GetMovieTime(w.movie, nullptr), GetMovieDuration(w.movie));
 }
 
+TEST_F(ControllerSound, ADeviceThatGoesAwayLeavesTheMoviePlayingSilent) {
+    MovieWindow w = OpenMovieWindow(Open(MakeSoundMovie("gone.mov", 2.0)));
+    const TimeScale scale = GetMovieTimeScale(w.movie);
+    ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(fixed1)), noErr);
+    PlayFor(w, 150, 0.0);
+    ASSERT_TRUE(MovieSoundAudible(w.movie));
+    const TimeValue before = GetMovieTime(w.movie, nullptr);
+    CloseSoundOutputDevice();  // as when the device is unplugged
+    Run(300);
+    EXPECT_FALSE(MovieSoundAudible(w.movie));
+    EXPECT_NE(GetMovieRate(w.movie), 0) << "still playing";
+    EXPECT_GE(GetMovieTime(w.movie, nullptr), before + scale / 4) << "and not standing still";
+    // Nothing was asked of the person: the scripted prompter fails on any question.
+}
+
 TEST_F(ControllerSound, TheHasSoundFlagFollowsTheMoviesSoundTracks) {
     MovieWindow pictureOnly = OpenMovieWindow(MakeMovie(3));
     MovieWindow withSound = OpenMovieWindow(Open(MakeSoundMovie("flag.mov", 0.3)), 300, 100);

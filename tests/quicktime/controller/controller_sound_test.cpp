@@ -4,7 +4,6 @@
 #include "controller/controller_fixture.h"
 #include "quicktime/controller/control_bar.h"
 #include "quicktime/movie/movie_edits.h"
-#include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/sound/movie_sound.h"
 #include "quicktime/sound/played_sound.h"
@@ -36,13 +35,7 @@ class ControllerSound : public ControllerTest {
         return path;
     }
 
-    Movie Open(const std::filesystem::path& path) {
-        std::shared_ptr<FileDataSource> file;
-        EXPECT_EQ(FileDataSource::Open(path, false, file), 0);
-        Movie movie = nullptr;
-        EXPECT_EQ(NewMovieFromDataSource(&movie, file, 0), 0);
-        return movie;
-    }
+    Movie Open(const std::filesystem::path& path) { return OpenMovieAt(path); }
 
     // Real time passes (the device's clock), the test's clock at `tickShare`
     // of it; the controller gets its idle time as from its timer.

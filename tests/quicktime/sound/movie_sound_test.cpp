@@ -41,10 +41,7 @@ class MovieSoundTest : public ::testing::Test {
     }
 
     Movie Open(const std::filesystem::path& path) {
-        std::shared_ptr<FileDataSource> file;
-        EXPECT_EQ(FileDataSource::Open(path, false, file), 0);
-        Movie movie = nullptr;
-        EXPECT_EQ(NewMovieFromDataSource(&movie, file, 0), 0);
+        Movie movie = OpenMovieAt(path);
         if (movie) movies.push_back(movie);
         return movie;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "quicktime/movie/movie_files.h"
 #include "quicktime/sound/movie_sound.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
@@ -39,6 +40,14 @@ void MakeChirpMovie(const std::filesystem::path& path, const std::string& codec,
     args.insert(args.end(), {"-f", "mov", path.string()});
     const ProcessResult r = RunProcess("ffmpeg", args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+Movie OpenMovieAt(const std::filesystem::path& path) {
+    std::shared_ptr<FileDataSource> file;
+    EXPECT_EQ(FileDataSource::Open(path, false, file), 0);
+    Movie movie = nullptr;
+    EXPECT_EQ(NewMovieFromDataSource(&movie, file, 0), 0);
+    return movie;
 }
 
 std::vector<std::int16_t> FfmpegSound(const std::filesystem::path& movie,

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "quicktime/movie/movie_types.h"
+
 // What the program plays, caught by SDL's disk driver, against what ffmpeg
 // makes of the same movie: movies ffmpeg writes, its decode resampled to the
 // output's form, and the comparison of the two.
@@ -24,6 +26,10 @@ std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file);
 // picture of 32 × 24 at that many frames a second.
 void MakeChirpMovie(const std::filesystem::path& path, const std::string& codec, int rate,
                     double seconds, int videoRate = 0);
+
+// The movie file at `path` opened by the engine (null, with a failure, when
+// it cannot be).
+Movie OpenMovieAt(const std::filesystem::path& path);
 
 // ffmpeg's decode of the movie's sound, resampled to the output's rate and
 // channels, through the scratch file `raw`.

@@ -296,6 +296,11 @@ TEST_F(SaveDocuments, ANewDocumentIsChangedUntilItsSaveWritesIt) {
     ASSERT_NE(window, source);
     HandleEditCommand(window, kPasteCommand);
     EXPECT_EQ(FrameCount(window), 8);
+    // The empty window grows to the pasted movie with its bar.
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 80);
+    EXPECT_EQ(client.bottom, 60 + 16);
 
     prompter.ExpectSaveFile(SaveFileReply{});
     EXPECT_FALSE(SaveMovieDocument(window));

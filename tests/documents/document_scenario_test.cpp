@@ -10,6 +10,7 @@
 #include "shell/command_numbers.h"
 #include "shell/shell_values.h"
 #include "shell/window_lookups.h"
+#include "support/run_process.h"
 #include "win/input.h"
 
 // The whole program headless, as a person uses it: movies named on the
@@ -139,6 +140,12 @@ TEST_F(DocumentScenario, MoviesFromTheCommandLineEditedAcrossWindowsSavedAndRead
         EXPECT_EQ(TitleOf(window), path.filename().string());
         EXPECT_EQ(FrameCount(window), frames);
         EXPECT_EQ(DecodedFrames(path).size(), static_cast<size_t>(frames));
+        // ffprobe reads the same length as the window's movie has.
+        const ProcessResult probed =
+            RunProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                   "stream=duration", "-of", "csv=p=0", path.string()});
+        ASSERT_EQ(probed.exitCode, 0) << probed.err;
+        EXPECT_DOUBLE_EQ(std::stod(probed.out), frames / 10.0) << path;
     }
 }
 

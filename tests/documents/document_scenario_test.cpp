@@ -1,4 +1,3 @@
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,7 +39,7 @@ void GoToStart(HWND window) {
 
 class DocumentScenario : public DocumentTest {
   protected:
-    // Frames `count` steps on, extending the selection when `shift` is held.
+    // `count` frames on by the arrow key, extending the selection with Shift.
     void Step(int count, unsigned modifiers = 0) {
         for (int i = 0; i < count; ++i) Press(VK_RIGHT, modifiers);
     }

@@ -257,8 +257,8 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
             settings.height &= ~1;
         }
         settings.timeScale = scale;
-        if (!frames.empty() && frames.front().movieDuration > 0)
-            settings.frameRate = std::max<int>(1, int(scale / frames.front().movieDuration));
+        period = NominalFramePeriod(frames, scale);
+        settings.frameRate = std::max<int>(1, int(scale / period));
         settings.crf = quality_;
         settings.preset = kX264Presets[std::clamp(speed_, 0, 8)];
         settings.jpegQuality = quality_;
@@ -267,10 +267,7 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
         videoStream = avformat_new_stream(format.get(), nullptr);
         if (!videoStream) return memFullErr;
         if (OSErr err = encoder->FillParameters(videoStream->codecpar); err != noErr) return err;
-        if (!frames.empty() && frames.front().movieDuration > 0) {
-            period = frames.front().movieDuration;
-            videoStream->avg_frame_rate = AVRational{scale, int(period)};
-        }
+        videoStream->avg_frame_rate = AVRational{scale, int(period)};
         // MPEG-4 keeps each frame's own time (an empty segment at the start
         // becomes an empty edit, one later lengthens the frame before it);
         // AVI counts frames of one period.

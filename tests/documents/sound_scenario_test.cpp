@@ -1,5 +1,3 @@
-#include <QImage>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "document_fixture.h"
+#include "movie_pictures.h"
 #include "quicktime/controller/movie_controller.h"
 #include "quicktime/draw/ports.h"
 #include "quicktime/movie/movies.h"
@@ -17,7 +16,6 @@
 #include "shell/command_numbers.h"
 #include "shell/window_lookups.h"
 #include "shell/window_record.h"
-#include "support/run_process.h"
 #include "win/input.h"
 
 // The whole program headless playing a movie with sound: named on the
@@ -30,25 +28,9 @@ namespace {
 
 constexpr int kVideoRate = 30;
 constexpr double kSeconds = 1.5;
+// The picture MakeChirpMovie gives its movies.
 constexpr int kMovieWidth = 32;
 constexpr int kMovieHeight = 24;
-
-// The movie's pictures as ffmpeg decodes them.
-std::vector<QImage> DecodedPictures(const std::filesystem::path& movie,
-                                    const std::filesystem::path& raw) {
-    const ProcessResult r =
-        RunProcess("ffmpeg", {"-v", "error", "-y", "-i", movie.string(), "-map", "0:v", "-f",
-                              "rawvideo", "-pix_fmt", "rgb24", raw.string()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(raw);
-    const std::size_t size = std::size_t(kMovieWidth) * kMovieHeight * 3;
-    std::vector<QImage> pictures;
-    for (std::size_t at = 0; at + size <= bytes.size(); at += size)
-        pictures.push_back(QImage(bytes.data() + at, kMovieWidth, kMovieHeight, kMovieWidth * 3,
-                                  QImage::Format_RGB888)
-                               .copy());
-    return pictures;
-}
 
 // Where `count` frames of `expected` from frame `from` on appear in
 // `played`, each sample within `tolerance`; none when they do not.
@@ -150,20 +132,7 @@ class SoundScenario : public DocumentTest {
             ADD_FAILURE() << "the movie is not shown at its own size";
             return -1;
         }
-        int best = -1;
-        long bestDistance = 0;
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            long distance = 0;
-            for (int y = 0; y < kMovieHeight; ++y)
-                for (int x = 0; x < kMovieWidth; ++x) {
-                    const QRgb a = port->pixel(box.left + x, box.top + y);
-                    const QRgb b = pictures[i].pixel(x, y);
-                    distance += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                                std::abs(qBlue(a) - qBlue(b));
-                }
-            if (best < 0 || distance < bestDistance) best = int(i), bestDistance = distance;
-        }
-        return best;
+        return NearestPicture(*port, QPoint(box.left, box.top), pictures);
     }
 
     std::filesystem::path movie;
@@ -196,7 +165,8 @@ class SoundScenario : public DocumentTest {
 };
 
 TEST_F(SoundScenario, TheSpaceBarPlaysTheSoundAsFfmpegDecodesItWithThePictureInStep) {
-    const std::vector<QImage> pictures = DecodedPictures(movie, folder / "pictures.raw");
+    const std::vector<QImage> pictures =
+        DecodedPictures(movie, folder / "pictures.raw", kMovieWidth, kMovieHeight);
     ASSERT_EQ(pictures.size(), std::size_t(kSeconds * kVideoRate));
     HWND window = StartWithTheMovie();
     ASSERT_NE(window, nullptr);

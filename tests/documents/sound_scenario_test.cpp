@@ -99,15 +99,14 @@ class SoundScenario : public DocumentTest {
         return ActiveMovieWindow();
     }
 
-    // Real time passes, `ms` of it, the program's clock with it; `each`
-    // is told, after every turn of the loop, the frames the device had
-    // taken before it.
-    void PlayFor(int ms, const std::function<void(std::int64_t)>& each = {}) {
+    // Real time passes, `ms` of it, the program's clock with it.
+    void PlayFor(int ms) {
         Anchor();
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) Turn(each);
+        while (std::chrono::steady_clock::now() < end) Turn({});
     }
-    // Until the window's movie stops at its end.
+    // Until the window's movie stops at its end; `each` is told, after
+    // every turn of the loop, the frames the device had taken before it.
     void PlayToEnd(HWND window, const std::function<void(std::int64_t)>& each = {}) {
         Anchor();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -1,5 +1,7 @@
 #include "clip/import_progress_dialog.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "resources/app_resources.h"
@@ -64,6 +66,7 @@ void ImportProgressDialog::Open() {
     ScreenToClient(place, &corners[1]);
     rect = RECT{corners[0].x + 10, corners[0].y + 20, corners[1].x + 10, corners[1].y + 20};
     progressBar.Create(kProgressBarStyle, rect, GetSafeHwnd(), 0);
+    paintedFill = -1;
     Paint();
 }
 
@@ -81,13 +84,27 @@ void ImportProgressDialog::SetRange(std::uint32_t frameCount) {
 void ImportProgressDialog::Step(std::uint32_t i, std::uint32_t frameCount) {
     char text[16];
     std::snprintf(text, sizeof text, "%u%%", (100u * i) / frameCount);
-    percentText = text;
-    UpdateData(false);
+    const bool textChanged = percentText != text;
+    if (textChanged) {
+        percentText = text;
+        UpdateData(false);
+    }
     progressBar.Send(PBM_STEPIT, 0, 0);
-    Paint();
+    // A clip of thousands of frames moves the bar by a pixel only every few
+    // frames: painting is the dear part of a step, so it is done only when
+    // the text or the bar's filled width changed.
+    RECT bar{};
+    if (HWND window = progressBar.window()) GetClientRect(window, &bar);
+    const long fill = static_cast<long>(std::uint64_t{i} * std::max<LONG>(bar.right, 0) /
+                                        std::max<std::uint32_t>(frameCount, 1));
+    if (textChanged || fill != paintedFill) {
+        paintedFill = fill;
+        Paint();
+    }
 }
 
 void ImportProgressDialog::Finish() {
+    paintedFill = -1;
     percentText = "Please wait.";
     UpdateData(false);
     SetWindowText("Loading...");

@@ -55,6 +55,9 @@ class ImportProgressDialog : public DialogWindow {
 
     ProgressBar progressBar;
     std::string percentText;
+    // How many pixels of the bar were filled when it was last painted; -1
+    // before the first step.
+    long paintedFill = -1;
 };
 
 // The one instance, serving every import of the run.

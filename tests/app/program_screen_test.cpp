@@ -250,6 +250,15 @@ TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
                           {"90", "env", "QT_QPA_PLATFORM=xcb",
                            "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS, KAZMO_PROGRAM});
     });
+    // A failed check leaves the program with a dialog up: its connection to
+    // the X server is cut, which ends it, instead of waiting for the timeout.
+    struct EndsTheProgram {
+        std::future<ProcessResult>& program;
+        ~EndsTheProgram() {
+            if (program.valid() && program.wait_for(0s) != std::future_status::ready)
+                RunProcess("xdotool", {"search", "--name", "^Kazmo Clip Converter$", "windowkill"});
+        }
+    } ender{program};
     const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
     ASSERT_FALSE(frame.empty()) << "no frame window came up";
     const Geometry at =
@@ -268,13 +277,25 @@ TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
     ASSERT_TRUE(Xdotool({"windowfocus", "--sync", open}));
     ASSERT_TRUE(Xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(Xdotool({"type", "--delay", "10", clip}));
-    std::this_thread::sleep_for(200ms);
+    // The preview follows the name box: the clip's first frame shows in the
+    // dialog, the only coloured thing on the screen before the movie opens.
+    const char* kept = std::getenv("KAZMO_SCREENSHOT");
+    const std::string base = kept != nullptr ? kept : "program-screen-test.png";
+    const std::string previewed = base + ".open.png";
+    int coloured = 0;
+    for (int attempt = 0; attempt < 30 && coloured < 2000; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        const QImage dialog = Screenshot(previewed);
+        ASSERT_FALSE(dialog.isNull());
+        coloured = 0;
+        for (int y = 0; y < dialog.height(); ++y)
+            for (int x = 0; x < dialog.width(); ++x) coloured += Saturated(dialog.pixel(x, y));
+    }
+    EXPECT_GE(coloured, 2000) << "no preview of the clip on " << previewed;
     ASSERT_TRUE(Xdotool({"key", "Return"}));
 
     // The movie window: the clip's first frame exactly, the controller's
     // bar of 16 rows below it.
-    const char* kept = std::getenv("KAZMO_SCREENSHOT");
-    const std::string base = kept != nullptr ? kept : "program-screen-test.png";
     const std::string shown = base + ".import.png";
     QImage screen;
     QPoint movie{-1, -1};

@@ -1,7 +1,6 @@
 #include "clip/import_progress_dialog.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 
 #include "resources/app_resources.h"
@@ -44,6 +43,19 @@ bool ImportProgressDialog::ProgressBar::Create(DWORD style, const RECT& rect, HW
 LRESULT ImportProgressDialog::ProgressBar::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     HWND bar = window();
     return bar != nullptr ? SendMessageA(bar, message, wParam, lParam) : 0;
+}
+
+long ImportProgressDialog::ProgressBar::FilledWidth() const {
+    HWND bar = window();
+    if (bar == nullptr) return 0;
+    RECT client{};
+    GetClientRect(bar, &client);
+    const auto low = static_cast<long long>(Send(PBM_GETRANGE, TRUE, 0));
+    const auto high = static_cast<long long>(Send(PBM_GETRANGE, FALSE, 0));
+    const auto position = static_cast<long long>(Send(PBM_GETPOS, 0, 0));
+    if (high <= low) return 0;
+    const long long done = std::clamp(position - low, 0LL, high - low);
+    return static_cast<long>(done * std::max<LONG>(client.right, 0) / (high - low));
 }
 
 // None once the dialog, and the bar with it, is gone.
@@ -93,10 +105,7 @@ void ImportProgressDialog::Step(std::uint32_t i, std::uint32_t frameCount) {
     // A clip of thousands of frames moves the bar by a pixel only every few
     // frames: painting is the dear part of a step, so it is done only when
     // the text or the bar's filled width changed.
-    RECT bar{};
-    if (HWND window = progressBar.window()) GetClientRect(window, &bar);
-    const long fill = static_cast<long>(std::uint64_t{i} * std::max<LONG>(bar.right, 0) /
-                                        std::max<std::uint32_t>(frameCount, 1));
+    const long fill = progressBar.FilledWidth();
     if (textChanged || fill != paintedFill) {
         paintedFill = fill;
         Paint();

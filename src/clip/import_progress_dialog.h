@@ -44,6 +44,8 @@ class ImportProgressDialog : public DialogWindow {
         bool Create(DWORD style, const RECT& rect, HWND parent, UINT id);
         LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
         HWND window() const;
+        // Pixels of the bar filled at its position; 0 without a bar.
+        long FilledWidth() const;
 
       private:
         HWND window_ = nullptr;

@@ -268,7 +268,9 @@ TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
     ASSERT_TRUE(Xdotool({"windowfocus", "--sync", frame}));
     ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(at.x + 16),
                          std::to_string(at.y + 10), "click", "1"}));
-    std::this_thread::sleep_for(300ms);
+    // The menu is a window of its own, named after the program.
+    const std::string menu = WaitForWindow("^kazmo-clip-converter$");
+    ASSERT_FALSE(menu.empty()) << "the File menu did not open";
     ASSERT_TRUE(Xdotool({"key", "Down", "Return"}));
 
     // The real open dialog: the clip's path typed into its name box.

@@ -268,9 +268,16 @@ TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
     ASSERT_TRUE(Xdotool({"windowfocus", "--sync", frame}));
     ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(at.x + 16),
                          std::to_string(at.y + 10), "click", "1"}));
-    // The menu is a window of its own, named after the program.
-    const std::string menu = WaitForWindow("^kazmo-clip-converter$");
-    ASSERT_FALSE(menu.empty()) << "the File menu did not open";
+    // The menu is a window of the program's own beside the frame.
+    bool menuOpen = false;
+    for (int attempt = 0; attempt < 100 && !menuOpen; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        std::istringstream windows(RunProcess("xdotool", {"search", "--onlyvisible", "--classname",
+                                                          "^kazmo-clip-converter$"})
+                                       .out);
+        for (std::string id; std::getline(windows, id);) menuOpen |= !id.empty() && id != frame;
+    }
+    ASSERT_TRUE(menuOpen) << "the File menu did not open";
     ASSERT_TRUE(Xdotool({"key", "Down", "Return"}));
 
     // The real open dialog: the clip's path typed into its name box.

@@ -58,21 +58,11 @@ class PrivateWorkFolder {
     std::string path_;
 };
 
-// What the movie engine's progress procedure needs while a movie is built
-// or written: the bar, and the file being written, whose write-back is
-// started as it grows so that the final flush finds little left to do.
-struct ProgressTarget {
-    ProgressBar* bar = nullptr;
-    int writingFd = -1;
-};
-
+// The movie engine's progress procedure while a movie is built or written
+// (the engine itself starts the file's write-back as it grows).
 OSErr ShowMovieProgress(Movie, std::int16_t message, std::int16_t, Fixed fraction, long refcon) {
-    auto* target = reinterpret_cast<ProgressTarget*>(refcon);
-    if (message == movieProgressUpdatePercent) {
-        target->bar->Update(static_cast<std::uint32_t>(fraction));
-        if (target->writingFd >= 0)
-            (void)::sync_file_range(target->writingFd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
+    if (message == movieProgressUpdatePercent)
+        reinterpret_cast<ProgressBar*>(refcon)->Update(static_cast<std::uint32_t>(fraction));
     return StopRequested() ? userCanceledErr : noErr;
 }
 
@@ -150,9 +140,8 @@ MovieHolder BuildViaBitmaps(OpenedClip& clip, PrivateWorkFolder& work, std::stri
     clip.stream.Close();
     OSErr status = noErr;
     ProgressBar bar(stderr, "Importing frames", 0x10000);
-    ProgressTarget target{&bar};
     MovieHolder movie(ImportClipFrames(work.path(), clip.header.frameRate, status,
-                                       ShowMovieProgress, reinterpret_cast<long>(&target)));
+                                       ShowMovieProgress, reinterpret_cast<long>(&bar)));
     if (!movie)
         problem = StopRequested() ? "The conversion of " + clip.stream.path() + " was stopped."
                                   : "cannot import the frames of " + clip.stream.path() + ": " +
@@ -165,8 +154,7 @@ OSErr WriteMovieFile(Movie movie, const TemporaryMovie& file) {
     std::shared_ptr<FileDataSource> out;
     if (OSErr err = FileDataSource::Open(file.path(), true, out); err != noErr) return err;
     ProgressBar bar(stderr, "Writing movie   ", 0x10000);
-    ProgressTarget target{&bar, file.fd()};
-    SetMovieProgressProc(movie, ShowMovieProgress, reinterpret_cast<long>(&target));
+    SetMovieProgressProc(movie, ShowMovieProgress, reinterpret_cast<long>(&bar));
     MovieProgress progress(movie, progressOpFlatten);
     OSErr err = WriteFlattenedMovie(*movie, *out, true, false, MovieFileNow(), progress);
     SetMovieProgressProc(movie, nullptr, 0);

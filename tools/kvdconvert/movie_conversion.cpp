@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "clip/clip_frame_source.h"
 #include "clip/clip_frames.h"
@@ -47,10 +48,12 @@ class PrivateWorkFolder {
         path_ = pattern + "/";
         return true;
     }
-    ~PrivateWorkFolder() {
+    ~PrivateWorkFolder() { Remove(); }
+    void Remove() {
         if (path_.empty()) return;
         ClearFrameFilesIn(path_);
         ::rmdir(path_.c_str());
+        path_.clear();
     }
     const std::string& path() const { return path_; }
 
@@ -228,7 +231,12 @@ bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::
     MovieHolder movie =
         job.viaBitmaps ? BuildViaBitmaps(clip, work, problem) : BuildDirect(clip, source, problem);
     if (!movie) return false;
+    // The imported movie refers to the spool alone: the frame files go while
+    // the movie is written.
+    std::jthread removal;
+    if (job.viaBitmaps) removal = std::jthread([&work] { work.Remove(); });
     OSErr status = WriteMovieFile(movie.get(), temporary);
+    if (removal.joinable()) removal.join();
     if (status != noErr) {
         if (status == userCanceledErr || StopRequested())
             return Refuse(problem, "The conversion of " + clipPath + " was stopped.");

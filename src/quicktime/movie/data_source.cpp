@@ -99,19 +99,6 @@ void FileDataSource::StartWriteBack(std::uint64_t offset, std::uint64_t length) 
                             SYNC_FILE_RANGE_WRITE);
 }
 
-OSErr FileDataSource::WaitWriteBack(std::uint64_t offset, std::uint64_t length) {
-    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-    if (!writable_ || offset > kMax || length > kMax - offset) return noErr;
-    if (::sync_file_range(
-            fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
-            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0)
-        return noErr;
-    // A file system without it leaves everything to Sync; a failed write-back
-    // is a failed write.
-    if (errno == ENOSYS || errno == EINVAL || errno == ESPIPE) return noErr;
-    return errno == ENOSPC || errno == EDQUOT ? dskFulErr : ioErr;
-}
-
 OSErr FileDataSource::Truncate(std::uint64_t length) {
     if (!writable_) return wrPermErr;
     if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return ioErr;

@@ -66,10 +66,6 @@ class FileDataSource final : public DataSource {
     // Starts writing `length` bytes at `offset` back to the disk without
     // waiting, so that a later Sync finds less to do.
     void StartWriteBack(std::uint64_t offset, std::uint64_t length);
-    // Waits until the bytes at `offset` are on the disk (their write-back
-    // started if it was not), so that written pages do not pile up in
-    // memory; the file's own records still wait for Sync.
-    [[nodiscard]] OSErr WaitWriteBack(std::uint64_t offset, std::uint64_t length);
     // Cuts the file (or extends it with zeros) to `length` bytes (-36 when
     // that fails, -61 when opened read-only).
     [[nodiscard]] OSErr Truncate(std::uint64_t length);

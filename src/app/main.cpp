@@ -8,7 +8,10 @@
 
 #include "app/real_screen.h"
 #include "clip/clip_import.h"
+#include "documents/edit_commands.h"
+#include "documents/new_document.h"
 #include "documents/open_document.h"
+#include "documents/save_document.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
 #include "shell/command_handlers.h"
@@ -20,7 +23,11 @@ int main(int argc, char** argv) {
     RegisterApplicationResources();
     CommandHandlers handlers = Handlers();
     handlers.importClip = ImportClip;
+    handlers.newMovieDocument = NewMovieDocument;
     handlers.openMovieDocument = OpenMovieDocument;
+    handlers.saveMovieDocument = SaveMovieDocument;
+    handlers.saveMovieDocumentAs = SaveMovieDocumentAs;
+    handlers.handleEditCommand = HandleEditCommand;
     SetCommandHandlers(std::move(handlers));
     if (!StartApplication(GetModuleHandleA(nullptr), SW_SHOWDEFAULT)) {
         return 0;

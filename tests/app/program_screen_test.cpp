@@ -3,23 +3,29 @@
 // command line shows with the controller's bar below it and plays on the
 // space bar; the sample clip, imported through the File menu and the real
 // open dialog, shows its first frame, plays, and saves through the real
-// save dialog into a movie that ffprobe reads. The screenshots stay in the
-// build tree (KAZMO_SCREENSHOT).
+// save dialog into a movie that ffprobe reads; a movie with sound plays it
+// into SDL's disk driver as ffmpeg decodes it, its picture moving with it.
+// The screenshots stay in the build tree (KAZMO_SCREENSHOT).
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "documents/movie_pictures.h"
+#include "quicktime/sound/played_sound.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
@@ -368,6 +374,92 @@ TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
     ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
     const ProcessResult ended = program.get();
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
+}
+
+TEST(ProgramOnScreen, AMovieWithSoundPlaysItOnSpaceWithThePictureMovingAlong) {
+    if (RunProcess("xdotool", {"version"}).exitCode != 0) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    // Three seconds of a chirp and raw pictures of 32 x 24, 30 a second.
+    constexpr int kVideoRate = 30;
+    constexpr double kSeconds = 3.0;
+    ScratchFolder folder;
+    const std::filesystem::path movie = folder / "sound.mov";
+    const std::filesystem::path caught = folder / "played.raw";
+    MakeChirpMovie(movie, "pcm_s16le", kPlayedRate, kSeconds, kVideoRate);
+    const std::vector<QImage> pictures = DecodedPictures(movie, folder / "pictures.raw", 32, 24);
+    ASSERT_EQ(pictures.size(), std::size_t(kSeconds * kVideoRate));
+
+    std::future<ProcessResult> program = std::async(std::launch::async, [&] {
+        return RunProcess("timeout", {"60", "env", "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=disk",
+                                      "SDL_DISKAUDIOFILE=" + caught.string(),
+                                      "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS,
+                                      KAZMO_PROGRAM, movie.string()});
+    });
+    struct EndsTheProgram {
+        std::future<ProcessResult>& program;
+        ~EndsTheProgram() {
+            if (program.valid() && program.wait_for(0s) != std::future_status::ready)
+                RunProcess("xdotool", {"search", "--name", "^Kazmo Clip Converter$", "windowkill"});
+        }
+    } ender{program};
+    // Opening a file offers it to the export dialog first: cancelled.
+    const std::string exportWindow = WaitForWindow("^Export");
+    ASSERT_FALSE(exportWindow.empty()) << "no export dialog came up";
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", exportWindow}));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+
+    // The movie's first picture, pixel for pixel.
+    const char* kept = std::getenv("KAZMO_SCREENSHOT");
+    const std::string base = kept != nullptr ? kept : "program-screen-test.png";
+    const std::string still = base + ".sound.png";
+    std::optional<QPoint> at;
+    for (int attempt = 0; attempt < 50 && !at; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        const QImage screen = Screenshot(still);
+        ASSERT_FALSE(screen.isNull());
+        at = FindPicture(screen, pictures[0]);
+    }
+    ASSERT_TRUE(at.has_value()) << "the movie's first frame is not on " << still;
+
+    // Space plays, and after a while stops.
+    const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
+    ASSERT_FALSE(frame.empty());
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", frame}));
+    ASSERT_TRUE(Xdotool({"key", "space"}));
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(Xdotool({"key", "space"}));
+    const double pressedFor =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::this_thread::sleep_for(200ms);
+    const std::string stopped = base + ".sound-stopped.png";
+    const int shown = NearestPicture(Screenshot(stopped), *at, pictures);
+
+    ASSERT_TRUE(Xdotool({"key", "ctrl+q"}));
+    ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
+    const ProcessResult ended = program.get();
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+
+    // What the device got: silence, the movie's sound from its start for
+    // the time it played, then silence up to the end of the program.
+    const std::vector<std::int16_t> played = ReadSamples(caught);
+    std::size_t first = 0, last = played.size();
+    while (first < played.size() && played[first] == 0) ++first;
+    while (last > first && played[last - 1] == 0) --last;
+    const double heard = double(last - first) / kPlayedChannels / kPlayedRate;
+    EXPECT_NEAR(heard, pressedFor, 0.25) << "seconds of sound for the time it played";
+    std::vector<std::int16_t> expected = FfmpegSound(movie, folder / "expected.raw");
+    // The device's last buffer may have been cut off by the stop.
+    const double compared = heard - 0.05;
+    ASSERT_GT(compared, 0.5);
+    expected.resize(
+        std::min(expected.size(), std::size_t(compared * kPlayedRate) * kPlayedChannels));
+    ExpectPlayed(played, expected, 40);
+
+    EXPECT_GT(shown, 0) << "the picture did not move on, on " << stopped;
+    EXPECT_NEAR(double(shown) / kVideoRate, heard, 2.0 / kVideoRate)
+        << "the picture stopped where the sound did, on " << stopped;
 }
 
 }  // namespace

@@ -130,6 +130,17 @@ bool Xdotool(const std::vector<std::string>& arguments) {
     return RunProcess("xdotool", arguments).exitCode == 0;
 }
 
+// A failed check leaves the program running, a dialog up or a movie
+// playing: when this goes first, the program's connection to the X server
+// is cut, which ends it, instead of waiting for the timeout.
+struct EndsTheProgram {
+    std::future<ProcessResult>& program;
+    ~EndsTheProgram() {
+        if (program.valid() && program.wait_for(0s) != std::future_status::ready)
+            RunProcess("xdotool", {"search", "--name", "^Kazmo Clip Converter$", "windowkill"});
+    }
+};
+
 // Strongly coloured pixels: the test pattern's bars, never the program's
 // grey frame, white bar or black icons.
 bool Saturated(QRgb pixel) {
@@ -256,15 +267,7 @@ TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
                           {"90", "env", "QT_QPA_PLATFORM=xcb",
                            "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS, KAZMO_PROGRAM});
     });
-    // A failed check leaves the program with a dialog up: its connection to
-    // the X server is cut, which ends it, instead of waiting for the timeout.
-    struct EndsTheProgram {
-        std::future<ProcessResult>& program;
-        ~EndsTheProgram() {
-            if (program.valid() && program.wait_for(0s) != std::future_status::ready)
-                RunProcess("xdotool", {"search", "--name", "^Kazmo Clip Converter$", "windowkill"});
-        }
-    } ender{program};
+    EndsTheProgram ender{program};
     const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
     ASSERT_FALSE(frame.empty()) << "no frame window came up";
     const Geometry at =
@@ -396,13 +399,7 @@ TEST(ProgramOnScreen, AMovieWithSoundPlaysItOnSpaceWithThePictureMovingAlong) {
                                       "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS,
                                       KAZMO_PROGRAM, movie.string()});
     });
-    struct EndsTheProgram {
-        std::future<ProcessResult>& program;
-        ~EndsTheProgram() {
-            if (program.valid() && program.wait_for(0s) != std::future_status::ready)
-                RunProcess("xdotool", {"search", "--name", "^Kazmo Clip Converter$", "windowkill"});
-        }
-    } ender{program};
+    EndsTheProgram ender{program};
     // Opening a file offers it to the export dialog first: cancelled.
     const std::string exportWindow = WaitForWindow("^Export");
     ASSERT_FALSE(exportWindow.empty()) << "no export dialog came up";

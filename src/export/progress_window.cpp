@@ -9,6 +9,7 @@
 #include "quicktime/toolbox/ticks.h"
 #include "resources/progress_window_resources.h"
 #include "shell/shell_values.h"
+#include "win/gdi_api.h"
 
 UserItemProcPtr pictureItemProcRef = nullptr;
 
@@ -79,6 +80,12 @@ void OpenProgressWindow(std::int16_t operation) {
     progressCancelRequested = 0;
 }
 
+// No message loop runs while the operation works: a control whose look
+// changed is painted at once.
+void ShowControlNow(ControlHandle control) {
+    UpdateWindow(static_cast<HWND>(GetControlWindow(control)));
+}
+
 // A press that ends on Stop.
 bool StopPressed(ControlHandle stop) {
     EventRecord event;
@@ -96,14 +103,17 @@ bool StopKeyed(ControlHandle stop) {
     const bool escape = (event.message & charCodeMask) == kEscapeCharCode;
     if (!commandPeriod && !escape) return false;
     HiliteControl(stop, kControlButtonPart);
+    ShowControlNow(stop);
     Delay(kStopFlashTicks, nullptr);
     HiliteControl(stop, kControlNoPart);
+    ShowControlNow(stop);
     return true;
 }
 
 void RedrawProgress(Fixed fraction) {
     if (progressControl != nullptr) {
         SetControlValue(progressControl, FractionOf(fraction, kProgressRange));
+        ShowControlNow(progressControl);
     }
     const MovieRect picture = ItemBox(progressDialog, kProgressPictureItem);
     const std::int32_t erased = FractionOf(fraction, picture.bottom - picture.top);

@@ -36,6 +36,9 @@ std::string TimeRemainingText(Fixed fraction, std::uint32_t elapsedTicks) {
 void DrawTimeRemaining(const MovieRect& box, Fixed fraction, std::uint32_t elapsedTicks) {
     TextSize(8);
     TextFont(applFont);
+    // Smoothed text drawn again over itself darkens: the line is drawn on
+    // a clean box each time.
+    EraseRect(&box);
     MoveTo(box.left, box.bottom);
     const CountedString label = ToCountedString(kLabel);
     DrawString(label.get());

@@ -1,5 +1,8 @@
 #include "export/progress_window.h"
 
+#include <string>
+#include <utility>
+
 #include "export/time_remaining.h"
 #include "quicktime/events/event_polling.h"
 #include "quicktime/resources/resource_files.h"
@@ -24,6 +27,15 @@ DialogPtr progressDialog = nullptr;
 ControlHandle progressControl = nullptr;
 std::uint32_t progressStartTicks = 0;
 std::uint8_t progressCancelRequested = 0;
+
+// What the window shows now, so an update redraws only what changed.
+struct Shown {
+    std::int32_t barValue = -1;
+    std::int32_t erasedRows = -1;
+    std::string timeText;
+    bool timeDrawn = false;
+};
+Shown shown;
 
 MovieRect ItemBox(DialogPtr dialog, std::int16_t item) {
     std::int16_t kind = 0;
@@ -76,6 +88,7 @@ void OpenProgressWindow(std::int16_t operation) {
     DrawProgressPicture(progressDialog, kProgressPictureItem);
     DrawDialog(progressDialog);
     progressStartTicks = TickCount();
+    shown = Shown{};
     SetModelessDialogCallbackProc(progressDialog, ProgressDialogCallback);
     progressCancelRequested = 0;
 }
@@ -110,18 +123,31 @@ bool StopKeyed(ControlHandle stop) {
     return true;
 }
 
+// The control, the erased part of the picture and the time line, each
+// only when it changed: updates come up to a few hundred times an
+// operation.
 void RedrawProgress(Fixed fraction) {
-    if (progressControl != nullptr) {
-        SetControlValue(progressControl, FractionOf(fraction, kProgressRange));
+    const std::int32_t barValue = FractionOf(fraction, kProgressRange);
+    if (progressControl != nullptr && barValue != shown.barValue) {
+        SetControlValue(progressControl, barValue);
         ShowControlNow(progressControl);
+        shown.barValue = barValue;
     }
     const MovieRect picture = ItemBox(progressDialog, kProgressPictureItem);
     const std::int32_t erased = FractionOf(fraction, picture.bottom - picture.top);
-    const MovieRect gone{static_cast<std::int16_t>(picture.bottom - erased), picture.left,
-                         picture.bottom, picture.right};
-    EraseRect(&gone);
-    DrawTimeRemaining(ItemBox(progressDialog, kProgressTimeItem), fraction,
-                      TickCount() - progressStartTicks);
+    if (erased != shown.erasedRows) {
+        const MovieRect gone{static_cast<std::int16_t>(picture.bottom - erased), picture.left,
+                             picture.bottom, picture.right};
+        EraseRect(&gone);
+        shown.erasedRows = erased;
+    }
+    const std::uint32_t elapsed = TickCount() - progressStartTicks;
+    std::string timeText = TimeRemainingText(fraction, elapsed);
+    if (!shown.timeDrawn || timeText != shown.timeText) {
+        DrawTimeRemaining(ItemBox(progressDialog, kProgressTimeItem), fraction, elapsed);
+        shown.timeText = std::move(timeText);
+        shown.timeDrawn = true;
+    }
 }
 
 OSErr UpdateProgressWindow(Fixed fraction) {

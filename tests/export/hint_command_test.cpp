@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "export/hint_movie.h"
 #include "export/hint_settings.h"
 #include "export/settings_file.h"
 #include "export_fixture.h"
@@ -139,6 +140,31 @@ TEST_F(HintCommand, CancellingAnyStepLeavesTheFolderAsItWas) {
 
     Hint(replaced, {800, 1, 1}, true);
     EXPECT_EQ(ProbeValue(replaced, "stream=nb_read_frames"), "10") << "replaced when complete";
+}
+
+// Without the settings dialog the folder's settings are taken as they are
+// and the file is never written.
+TEST_F(HintCommand, WithoutTheSettingsDialogTheFoldersSettingsAreUsedAndKept) {
+    const auto settings = folder / "a" / "HintPrefs.rtm";
+    const std::vector<std::uint8_t> remembered = SettingsBlockOf({600, 1, 1});
+    WriteWholeFile(settings, remembered);
+    const auto hintedPath = folder / "a" / "quiet.mov";
+    prompter.ExpectSaveFile(SaveFileReply{true, hintedPath.string(), false});
+    Movie movie = Record(ActiveMovieWindow())->movie;
+    EXPECT_EQ(HintMovie(movie, false), noErr);
+    EXPECT_TRUE(watching.settingsShown.empty());
+    EXPECT_EQ(ReadWholeFile(settings), remembered);
+    std::int16_t ref = 0;
+    FileSpec spec = SpecOf(hintedPath);
+    ASSERT_EQ(OpenMovieFile(&spec, &ref, fsRdPerm), noErr);
+    Movie hinted = nullptr;
+    std::int16_t resId = 0;
+    ASSERT_EQ(NewMovieFromFile(&hinted, ref, &resId, nullptr, newMovieActive, nullptr), noErr);
+    const auto tracks = HintTracksOf(*hinted);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].maxPacketSize, 600u) << "the folder's packet size";
+    DisposeMovie(hinted);
+    (void)CloseMovieFile(ref);
 }
 
 // A settings file that is damaged, foreign or too large is not taken: the

@@ -83,6 +83,28 @@ int Count(const QImage& screen, const Geometry& area, bool (*test)(QRgb)) {
     return count;
 }
 
+// File / Export: the destination typed, MPEG-4 chosen, confirmed.
+void ExportFromTheMenu(const std::string& frame, const std::string& destination) {
+    const Geometry frameArea = GeometryOf(frame);
+    ASSERT_EQ(RunProcess("xdotool", {"mousemove", "--sync", std::to_string(frameArea.x + 20),
+                                     std::to_string(frameArea.y + 9), "click", "1"})
+                  .exitCode,
+              0);
+    std::this_thread::sleep_for(300ms);
+    // The second item of the menu under "File", in the menu font's rows.
+    ASSERT_EQ(RunProcess("xdotool", {"mousemove", "--sync", std::to_string(frameArea.x + 50),
+                                     std::to_string(frameArea.y + 51), "click", "1"})
+                  .exitCode,
+              0);
+    const std::string dialog = WaitForWindow("^Export$", 20);
+    ASSERT_FALSE(dialog.empty()) << "no export dialog from the menu";
+    ASSERT_TRUE(Keys(dialog, {"ctrl+a"}));
+    // The format's extension replaces the one typed.
+    ASSERT_TRUE(
+        Type(dialog, std::filesystem::path(destination).replace_extension(".mov").string()));
+    ASSERT_TRUE(Keys(dialog, {"alt+e", "Down", "Return"}));
+}
+
 std::string shotBase() {
     const char* kept = std::getenv("KAZMO_SCREENSHOT");
     return kept != nullptr ? kept : "export-screen.png";
@@ -132,20 +154,7 @@ TEST(ExportOnScreen, TheImportedClipExportsToMpeg4WithTheProgressWindowShowing) 
     const std::string opened = std::string(shotBase()) + ".opened.png";
     ASSERT_FALSE(Screenshot(opened).isNull());
 
-    // File / Export: the destination typed, MPEG-4 chosen, confirmed.
-    const Geometry frameArea = GeometryOf(frame);
-    ASSERT_EQ(RunProcess("xdotool", {"mousemove", "--sync", std::to_string(frameArea.x + 20),
-                                     std::to_string(frameArea.y + 9), "click", "1"})
-                  .exitCode,
-              0);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(RunProcess("xdotool", {"key", "--delay", "100", "Down", "Down", "Return"}).exitCode,
-              0);
-    const std::string dialog = WaitForWindow("^Export$", 20);
-    ASSERT_FALSE(dialog.empty()) << "no export dialog from the menu";
-    ASSERT_TRUE(Keys(dialog, {"ctrl+a"}));
-    ASSERT_TRUE(Type(dialog, (here / "export-screen-walk.mov").string()));
-    ASSERT_TRUE(Keys(dialog, {"alt+e", "Down", "Return"}));
+    ExportFromTheMenu(frame, exported);
 
     const std::string progress = WaitForWindow("^Progress$", 20);
     ASSERT_FALSE(progress.empty()) << "no progress window during the export";
@@ -173,6 +182,18 @@ TEST(ExportOnScreen, TheImportedClipExportsToMpeg4WithTheProgressWindowShowing) 
     EXPECT_NE(probe.out.find("codec_name=h264"), std::string::npos) << probe.out;
     EXPECT_NE(probe.out.find("nb_read_frames=450"), std::string::npos) << probe.out;
     EXPECT_NE(probe.out.find("width=320"), std::string::npos) << probe.out;
+
+    // Again into another file, stopped with Escape while the window shows:
+    // nothing is left there.
+    const std::string stopped = (here / "export-screen-stopped.mp4").string();
+    std::filesystem::remove(stopped);
+    ExportFromTheMenu(frame, stopped);
+    ASSERT_FALSE(WaitForWindow("^Progress$", 20).empty()) << "no progress window the second time";
+    ASSERT_EQ(RunProcess("xdotool", {"key", "Escape"}).exitCode, 0);
+    for (int wait = 0; wait < 600 && !WaitForWindow("^Progress$", 0.05).empty(); ++wait) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(std::filesystem::exists(stopped)) << "Escape did not stop the export";
 
     ASSERT_TRUE(Keys(frame, {"ctrl+q"}));
     ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";

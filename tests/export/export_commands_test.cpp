@@ -164,9 +164,13 @@ TEST_F(ExportCommands, CtrlOneListsEverythingButMoviesAndOpensTheChoice) {
     EXPECT_TRUE(watching.openTypes.empty()) << "every type is a candidate";
     EXPECT_EQ(ActiveMovieWindow(), nullptr) << "a cancelled choice opens nothing";
 
+    // The conversion: the chosen image offered to the export dialog, and
+    // written where the person confirms.
+    const auto converted = folder / "converted.mov";
     prompter.ExpectOpenFile(OpenFileReply{true, image.string()});
-    prompter.ExpectExport(ExportReply{});
+    prompter.ExpectExport(ExportReply{true, converted.string(), kQuickTimeMovieFormat});
     Command(kOpenForConversionCommand);
+    EXPECT_EQ(ProbeValue(converted, "stream=width,height"), "40\n30");
     ASSERT_NE(ActiveMovieWindow(), nullptr);
     EXPECT_EQ(TitleOf(ActiveMovieWindow()), "still.png");
 }

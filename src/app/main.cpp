@@ -8,7 +8,10 @@
 
 #include "app/real_screen.h"
 #include "clip/clip_import.h"
+#include "documents/edit_commands.h"
+#include "documents/new_document.h"
 #include "documents/open_document.h"
+#include "documents/save_document.h"
 #include "export/export_movie.h"
 #include "export/hint_movie.h"
 #include "export/hint_settings.h"
@@ -25,7 +28,11 @@ int main(int argc, char** argv) {
     RegisterApplicationResources();
     CommandHandlers handlers = Handlers();
     handlers.importClip = ImportClip;
+    handlers.newMovieDocument = NewMovieDocument;
     handlers.openMovieDocument = OpenMovieDocument;
+    handlers.saveMovieDocument = SaveMovieDocument;
+    handlers.saveMovieDocumentAs = SaveMovieDocumentAs;
+    handlers.handleEditCommand = HandleEditCommand;
     handlers.exportMovie = [](Movie movie) { (void)ExportMovie(movie); };
     handlers.exportToWindowFile = [](Movie movie, const FileSpec& file) {
         (void)ExportToWindowFile(movie, file);

@@ -1,12 +1,14 @@
 #include "documents/open_document.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "documents/controller_setup.h"
+#include "documents/dialog_pause.h"
 #include "documents/document_progress.h"
 #include "documents/movie_user_data.h"
 #include "documents/window_sizing.h"
@@ -146,6 +148,20 @@ void PlayIfAsked(Movie movie, MovieController controller) {
     }
 }
 
+// The name a path without a file ends in. A backslash is a character of
+// a name on this system; only a name of the drive form the program gives
+// a new document ("C:\untitled.mov", which a spec made beside the
+// working folder holds after its folder) is split at its backslashes.
+std::string LastPathComponent(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    const bool driveForm = name.size() > 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                           name[1] == ':' && name[2] == '\\';
+    if (driveForm) {
+        name = name.substr(name.rfind('\\') + 1);
+    }
+    return name;
+}
+
 }  // namespace
 
 bool ShowEveryFile(CInfoPBRec* /*entry*/) { return false; }
@@ -153,11 +169,11 @@ bool ShowEveryFile(CInfoPBRec* /*entry*/) { return false; }
 OSErr ChooseFileToOpen(std::int16_t typeCount, const OSType* types, FileFilterProcPtr filter,
                        FileSpec* chosen) {
     if (chosen == nullptr) return paramErr;
-    if (ComponentInstance controller = ControllerOfWindow(ActiveMovieWindow())) {
-        (void)MCActivate(controller, PortOfWindow(ActiveMovieWindow()), false);
-    }
     StandardFileReply reply;
-    StandardGetFilePreview(filter, typeCount, types, &reply);
+    {
+        const ControllerPausedForDialog paused;
+        StandardGetFilePreview(filter, typeCount, types, &reply);
+    }
     if (!reply.sfGood) return userCanceledErr;
     return FSMakeFSSpec(reply.sfFile.vRefNum, reply.sfFile.parID, reply.sfFile.name, chosen);
 }
@@ -168,8 +184,7 @@ void FileDisplayName(const std::string& path, char* title) {
     if (SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME) != 0) {
         name = info.szDisplayName;
     } else {
-        const std::size_t slash = path.rfind('\\');
-        name = slash == std::string::npos ? path : path.substr(slash + 1);
+        name = LastPathComponent(path);
     }
     // A longer name is cut to the title's room.
     const std::size_t length = std::min(name.size(), kTitleSize - 1);

@@ -26,6 +26,8 @@ bool ShowEveryFile(CInfoPBRec* entry);
 // file to the recent documents.
 void SetWindowTitleFromFile(HWND window, const FileSpec& file, bool addToRecentDocuments);
 // Into `title` (kTitleSize bytes, zero-ended): the shell's display name of
-// the path, else what follows its last backslash, else the whole path.
+// the path; for a path that names no file, what follows its last slash
+// (and, in a name of the drive form "C:\untitled.mov", its last
+// backslash).
 inline constexpr std::size_t kTitleSize = 260;
 void FileDisplayName(const std::string& path, char* title);

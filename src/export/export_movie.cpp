@@ -3,9 +3,9 @@
 #include <string>
 
 #include "clip/clip_import.h"
-#include "export/counted_string.h"
 #include "quicktime/export/convert_movie_to_file.h"
 #include "quicktime/files/file_specs.h"
+#include "shell/counted_string.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string ProposedExportPath(const std::string& clipName) {
 
 OSErr ExportMovie(Movie movie) {
     if (movie == nullptr) return noErr;
-    const CountedString path = ToCountedString(ProposedExportPath(clipBaseName));
+    const CountedString path = ToCountedString(ProposedExportPath(clipBaseName).c_str());
     // The folder need not exist: the person confirms or changes it.
     FileSpec proposed;
     (void)FSMakeFSSpec(0, 0, path.get(), &proposed);

@@ -1,14 +1,11 @@
 #include "export/hint_movie.h"
 
-#include "export/counted_string.h"
+#include "documents/save_document.h"
 #include "export/hint_settings.h"
 #include "quicktime/components/components.h"
-#include "quicktime/controller/movie_controller.h"
 #include "quicktime/export/convert_movie_to_file.h"
 #include "quicktime/export/movie_exporter.h"
-#include "quicktime/file_dialogs/standard_file.h"
-#include "shell/window_lookups.h"
-#include "shell/window_record.h"
+#include "shell/counted_string.h"
 
 namespace {
 
@@ -16,22 +13,6 @@ constexpr const char* kHintPrompt = "Save hinted movie as: ";
 constexpr const char* kHintedName = "hinted.mov";
 constexpr OSType kHintManufacturer = FOUR_CC("hint");
 constexpr std::int32_t kHintFlags = createMovieFileDeleteCurFileFlag | movieFileSpecValid;
-
-// The save-file dialog, with the active movie's controller deactivated
-// while it is up.
-bool ChooseHintDestination(FileSpec* destination) {
-    HWND active = ActiveMovieWindow();
-    if (ComponentInstance controller = ControllerOfWindow(active)) {
-        (void)MCActivate(controller, PortOfWindow(active), false);
-    }
-    const CountedString prompt = ToCountedString(kHintPrompt);
-    const CountedString name = ToCountedString(kHintedName);
-    StandardFileReply reply;
-    StandardPutFile(prompt.get(), name.get(), &reply);
-    if (!reply.sfGood) return false;
-    *destination = reply.sfFile;
-    return true;
-}
 
 // Closes the exporter instance on every path.
 class OpenedExporter {
@@ -60,8 +41,18 @@ class OpenedExporter {
 
 OSErr HintMovie(Movie movie, bool allowSettingsDialog) {
     if (movie == nullptr) return noErr;
+    const CountedString prompt = ToCountedString(kHintPrompt);
+    const CountedString name = ToCountedString(kHintedName);
     FileSpec destination;
-    if (!ChooseHintDestination(&destination)) return userCanceledErr;
+    bool chosen = false;
+    bool replacing = false;
+    if (ChooseFileToSave(prompt.get(), name.get(), &destination, &chosen, &replacing) != noErr ||
+        !chosen) {
+        return userCanceledErr;
+    }
+    // A file being replaced stays until the hinted copy is complete: the
+    // conversion replaces it then (bit 31), so a cancel, a stop or a
+    // failure leaves it as it was.
 
     OpenedExporter exporter;
     if (exporter.get() == nullptr) return invalidComponentID;

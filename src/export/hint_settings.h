@@ -1,8 +1,8 @@
 #pragma once
 
-#include "export/counted_string.h"
 #include "quicktime/base/file_spec.h"
 #include "quicktime/components/components.h"
+#include "shell/counted_string.h"
 
 // The hint exporter's settings are remembered per destination folder in
 // "HintPrefs.rtm", read before its settings dialog and written after it is

@@ -1,7 +1,7 @@
 #include "export/time_remaining.h"
 
-#include "export/counted_string.h"
 #include "quicktime/toolbox/quickdraw.h"
+#include "shell/counted_string.h"
 
 namespace {
 
@@ -49,5 +49,5 @@ void DrawTimeRemaining(const MovieRect& box, Fixed fraction, std::uint32_t elaps
     MoveTo(rest.left, box.bottom);
     const std::string estimate = TimeRemainingText(fraction, elapsedTicks);
     if (estimate.empty()) return;
-    DrawString(ToCountedString(estimate).get());
+    DrawString(ToCountedString(estimate.c_str()).get());
 }

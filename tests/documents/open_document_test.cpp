@@ -159,6 +159,22 @@ TEST_F(OpenDocuments, CancellingTheOpenDialogCreatesNothingAndAsksNoExport) {
     EXPECT_EQ(ActiveMovieWindow(), nullptr);
 }
 
+// The controller is paused for the dialog only: after a cancelled Open the
+// movie of the active window takes its keys again.
+TEST_F(OpenDocuments, ACancelledOpenDialogGivesTheControllerItsKeysBack) {
+    const auto path = MakeMovie("walk.mov");
+    Start();
+    CancelExport();
+    const FileSpec spec = SpecOf(path);
+    ASSERT_TRUE(OpenMovieDocument(nullptr, &spec));
+    HWND window = ActiveMovieWindow();
+    Movie movie = Record(window)->movie;
+    prompter.ExpectOpenFile(OpenFileReply{});
+    SendMessageA(frameWindow, WM_COMMAND, kOpenCommand, 0);
+    PressKey(window, VK_RIGHT);
+    EXPECT_EQ(GetMovieTime(movie, nullptr), GetMovieTimeScale(movie) / 10);
+}
+
 TEST_F(OpenDocuments, AStillImageOpensAsAnImageWindowOfItsSize) {
     const auto path = folder / "still.png";
     QImage image(90, 70, QImage::Format_RGB32);

@@ -93,7 +93,18 @@ void CopyText(unsigned char* text, const std::string& words) {
 
 void MovieControllerObject::Edited() {
     if (IsPlaying()) AnchorClock();
+    // An edit that gives the movie another box (the first paste into an
+    // empty movie, or its undo) takes the bar along below it: the
+    // controller's size changes, and the filter hears of it as after a
+    // resize, so that a window can fit itself to the movie.
+    Rect box;
+    GetMovieBox(movie, &box);
+    const Rect before = bounds;
+    const int barHeight = BarShown() ? kBarHeight : 0;
+    bounds = Rect{box.top, box.left,
+                  static_cast<std::int16_t>(std::min(box.bottom + barHeight, 32767)), box.right};
     DrawAll();
+    if (!(bounds == before)) (void)Dispatch(mcActionControllerSizeChanged, nullptr);
 }
 
 Movie MCCopy(MovieController controller) {

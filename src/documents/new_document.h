@@ -1,0 +1,6 @@
+#pragma once
+
+// New: an empty movie in a new window, named by the path "C:\untitled.mov"
+// without a file behind it, so that its first Save asks for one. True when
+// a window shows it.
+bool NewMovieDocument();

@@ -1,0 +1,147 @@
+#include "document_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "documents/edit_commands.h"
+#include "documents/new_document.h"
+#include "documents/open_document.h"
+#include "documents/save_document.h"
+#include "quicktime/files/file_specs.h"
+#include "quicktime/movie/movies.h"
+#include "shell/shell_values.h"
+#include "shell/window_lookups.h"
+#include "support/run_process.h"
+#include "win/desktop.h"
+#include "win/input.h"
+
+void DocumentTest::SetUp() {
+    ShellTest::SetUp();
+    if (const char* dataHome = getenv("XDG_DATA_HOME")) {
+        hadDataHome_ = true;
+        savedDataHome_ = dataHome;
+    }
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    SetTickSource([this]() { return ticks; });
+    CommandHandlers handlers = Handlers();
+    handlers.newMovieDocument = NewMovieDocument;
+    handlers.openMovieDocument = OpenMovieDocument;
+    handlers.saveMovieDocument = SaveMovieDocument;
+    handlers.saveMovieDocumentAs = SaveMovieDocumentAs;
+    handlers.handleEditCommand = HandleEditCommand;
+    SetCommandHandlers(std::move(handlers));
+}
+
+void DocumentTest::TearDown() {
+    ShellTest::TearDown();
+    if (hadDataHome_) {
+        setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
+std::filesystem::path DocumentTest::MakeMovie(const std::string& name, int frames,
+                                              const std::string& pattern) {
+    const auto path = folder / name;
+    const ProcessResult made =
+        RunProcess("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", pattern + "=size=80x60:rate=10",
+                              "-frames:v", std::to_string(frames), "-c:v", "mjpeg", "-q:v", "3",
+                              // One pixel format for every pattern, so that frames
+                              // pasted from one movie into another decode alike.
+                              "-pix_fmt", "yuvj420p", "-f", "mov", path.string()});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return path;
+}
+
+FileSpec DocumentTest::SpecOf(const std::filesystem::path& path) {
+    FileSpec spec;
+    EXPECT_EQ(NativePathNameToFSSpec(path.string().c_str(), &spec, 0), noErr);
+    return spec;
+}
+
+HWND DocumentTest::OpenFile(const std::filesystem::path& path) {
+    prompter.ExpectExport(ExportReply{});
+    const FileSpec spec = SpecOf(path);
+    if (!OpenMovieDocument(nullptr, &spec)) {
+        return nullptr;
+    }
+    return ActiveMovieWindow();
+}
+
+void DocumentTest::Press(int key, unsigned modifiers) {
+    InjectKeyStroke(key, modifiers);
+    if ((modifiers & kControl) != 0) {
+        // A command key: only the program's loop knows its accelerators.
+        (void)RunLoop();
+    } else {
+        // A controller key goes to the window whatever loop takes it; the
+        // program's loop would not end while a movie plays on its timer.
+        PumpMessages();
+    }
+}
+
+void DocumentTest::Command(UINT command) { SendMessageA(frameWindow, WM_COMMAND, command, 0); }
+
+void DocumentTest::Activate(HWND window) {
+    RequestActivation(window);
+    PumpMessages();
+}
+
+void DocumentTest::Run(DWORD ms) {
+    for (DWORD passed = 0; passed < ms; passed += 10) {
+        ticks += 10;
+        PumpMessages();
+    }
+}
+
+Movie DocumentTest::MovieOf(HWND window) {
+    WindowRecord* record = Record(window);
+    return record != nullptr ? record->movie : nullptr;
+}
+
+TimeValue DocumentTest::Duration(HWND window) { return GetMovieDuration(MovieOf(window)); }
+
+int DocumentTest::FrameCount(HWND window) {
+    Movie movie = MovieOf(window);
+    const TimeScale scale = GetMovieTimeScale(movie);
+    return scale > 0 ? static_cast<int>(GetMovieDuration(movie) * 10 / scale) : -1;
+}
+
+std::vector<std::string> DocumentTest::DecodedFrames(const std::filesystem::path& path) {
+    const ProcessResult decoded =
+        RunProcess("ffmpeg", {"-v", "error", "-i", path.string(), "-map", "0:v:0", "-fps_mode",
+                              "passthrough", "-f", "framemd5", "-"});
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
+    std::vector<std::string> frames;
+    std::istringstream lines(decoded.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        frames.push_back(line.substr(line.rfind(',') + 1));
+    }
+    return frames;
+}
+
+std::vector<char> DocumentTest::FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string DocumentTest::RecentList() {
+    std::ifstream in(folder / "data" / "recently-used.xbel");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Slice(const std::vector<std::string>& frames, size_t first, size_t count) {
+    if (first >= frames.size()) return {};
+    const size_t last = std::min(frames.size(), first + count);
+    return {frames.begin() + static_cast<std::ptrdiff_t>(first),
+            frames.begin() + static_cast<std::ptrdiff_t>(last)};
+}
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}

@@ -9,6 +9,13 @@
 //                                                 (target: under 10 % of one core)
 //   bench_controller_playback play FILE [s]       a movie file playing (a 640 x 480 H.264
 //                                                 one at 30 fps: no dropped frames)
+//   bench_controller_playback play-av [s]         640 x 480 H.264 at 30 fps with 48 kHz
+//                                                 stereo AAC, made by ffmpeg, playing with
+//                                                 its sound (30 s; target: no dropped
+//                                                 frames, no sound underruns)
+//
+// Sound goes to SDL's `dummy` device (it takes samples at the device's pace)
+// unless SDL_AUDIODRIVER names another.
 //
 // Run the screen modes under `xvfb-run -a` or on a desktop. Processor time
 // comes from getrusage; frames shown are counted from the movie's time after
@@ -21,10 +28,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/real_screen.h"
+#include "measure.h"
 #include "quicktime/controller/frame_steps.h"
 #include "quicktime/controller/movie_controller.h"
 #include "quicktime/draw/movie_drawing.h"
@@ -32,8 +41,9 @@
 #include "quicktime/files/file_specs.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
-#include "quicktime/movie/raw_video.h"
+#include "quicktime/sound/movie_sound.h"
 #include "resources/app_resources.h"
+#include "support/raw_movie.h"
 #include "win/gdi_api.h"
 #include "win/message_api.h"
 #include "win/system_api.h"
@@ -60,23 +70,12 @@ double Median(std::vector<double> values) {
 }
 
 Movie MakeRawMovie(int width, int height, int frames, int fps) {
-    Movie movie = NewMovie(newMovieActive);
-    Track track = NewMovieTrack(movie, width << 16, height << 16, 0);
-    Media media = NewTrackMedia(track, VideoMediaType, 600);
-    long description = 0;
-    if (AddMediaSampleDescription(media, MakeRawVideoDescription(width, height), &description) !=
-        noErr)
-        return nullptr;
-    std::vector<std::uint8_t> bytes(RawVideoFrameBytes(width, height));
-    for (int i = 0; i < frames; ++i) {
-        for (std::size_t p = 0; p < bytes.size(); ++p)
-            bytes[p] = static_cast<std::uint8_t>(p * 7 + i * 13);
-        if (AddMediaSample(media, bytes.data(), static_cast<std::uint32_t>(bytes.size()), 600 / fps,
-                           description, 0, nullptr) != noErr)
-            return nullptr;
-    }
-    if (InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1) != noErr) return nullptr;
-    return movie;
+    // A different picture in every frame, so each one is decoded and drawn.
+    return MakeRawVideoMovie(width, height, frames, 600 / fps, [width](int frame, int x, int y) {
+        const int p = 3 * (y * width + x);
+        auto at = [&](int k) { return (((p + k) * 7 + frame * 13) & 0xFF); };
+        return qRgb(at(0), at(1), at(2));
+    });
 }
 
 Movie OpenMovie(const char* path) {
@@ -202,6 +201,9 @@ int RunWindow(Movie movie, bool play, double seconds, const char* what) {
     if (play)
         std::printf(", %ld frames shown, %ld dropped, decode and draw per frame: median %.2f ms",
                     shown, dropped, Median(frameMs));
+    if (play && MovieHasSound(movie))
+        std::printf(", sound %s, %llu underruns", MovieSoundAudible(movie) ? "audible" : "silent",
+                    static_cast<unsigned long long>(MovieSoundUnderruns(movie)));
     std::printf("\n");
     DisposeMovieController(theController);
     theController = nullptr;
@@ -214,6 +216,7 @@ int RunWindow(Movie movie, bool play, double seconds, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string mode = argc > 1 ? argv[1] : "draw-raw";
     if (mode == "draw-raw") return DrawRaw();
     std::unique_ptr<RealScreen> screen = InstallRealScreen(argc, argv);
@@ -238,6 +241,45 @@ int main(int argc, char** argv) {
         }
         return RunWindow(movie, true, argc > 3 ? std::atof(argv[3]) : 10, "movie playing");
     }
-    std::fprintf(stderr, "usage: %s draw-raw | idle [s] | play-raw [s] | play FILE [s]\n", argv[0]);
+    if (mode == "play-av") {
+        const std::string seconds = argc > 2 ? argv[2] : "30";
+        const auto path = std::filesystem::temp_directory_path() / "kazmo-bench-av-30fps.mov";
+        const Measurement made = RunMeasured({"ffmpeg",
+                                              "-nostdin",
+                                              "-v",
+                                              "error",
+                                              "-y",
+                                              "-f",
+                                              "lavfi",
+                                              "-i",
+                                              "testsrc2=s=640x480:r=30",
+                                              "-f",
+                                              "lavfi",
+                                              "-i",
+                                              "sine=f=440:r=48000",
+                                              "-ac",
+                                              "2",
+                                              "-t",
+                                              std::to_string(std::atof(seconds.c_str()) + 2),
+                                              "-c:v",
+                                              "libx264",
+                                              "-preset",
+                                              "veryfast",
+                                              "-c:a",
+                                              "aac",
+                                              "-b:a",
+                                              "192k",
+                                              path.string()});
+        Movie movie = made.exitCode == 0 ? OpenMovie(path.c_str()) : nullptr;
+        if (movie == nullptr) {
+            std::fprintf(stderr, "cannot make or open %s\n", path.c_str());
+            return 1;
+        }
+        return RunWindow(movie, true, std::atof(seconds.c_str()),
+                         "640 x 480 H.264 with 48 kHz stereo AAC playing");
+    }
+    std::fprintf(stderr,
+                 "usage: %s draw-raw | idle [s] | play-raw [s] | play FILE [s] | play-av [s]\n",
+                 argv[0]);
     return 2;
 }

@@ -2,10 +2,12 @@
 // against ffmpeg encoding the same frames with libx264 at the same preset
 // (medium) and quality (CRF 23), run after each other in turn.
 //
-//   bench_export [FRAMES] [RUNS]   (9000, 5)
+//   bench_export [FRAMES] [RUNS] [SOUND_SECONDS]   (9000, 5, 600)
 //
 // Then hinting an uncompressed 'raw ' movie of the same frames against
-// flattening it (the same copy without hint tracks).
+// flattening it (the same copy without hint tracks); and the sound of an
+// MPEG-4 export: a movie of 48 kHz stereo PCM exported as AAC against
+// ffmpeg encoding the same sound with its AAC encoder at the same bit rate.
 //
 // Targets: the exporter at most 1.1 x ffmpeg's time (medians), its peak
 // memory under 128 MB; hinting at most 2 x flattening (medians).
@@ -29,11 +31,21 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The median of the run-by-run ratios a[i] / b[i]: the runs of a pair
+// follow each other, so a change of the machine's load touches both.
+double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (b[i] > 0) ratios.push_back(a[i] / b[i]);
+    return Median(ratios);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::uint32_t frames = argc > 1 ? static_cast<std::uint32_t>(std::atol(argv[1])) : 9000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int soundSeconds = argc > 3 ? std::atoi(argv[3]) : 600;
     const fs::path work = fs::temp_directory_path() / "kazmo-bench-export";
     fs::remove_all(work);
     fs::create_directories(work);
@@ -71,7 +83,8 @@ int main(int argc, char** argv) {
     std::printf("H.264 MPEG-4 export, %u frames of 160x120, median of %d runs\n", frames, runs);
     std::printf("  MPEG-4 exporter  %8.3f s   peak %7ld KiB (target < 131072)\n", usMedian, usPeak);
     std::printf("  ffmpeg libx264   %8.3f s   peak %7ld KiB\n", themMedian, themPeak);
-    std::printf("  ratio ours/ffmpeg %7.3f     (target <= 1.1)\n", usMedian / themMedian);
+    std::printf("  ratio ours/ffmpeg %7.3f     (target <= 1.1; run by run %.3f)\n",
+                usMedian / themMedian, MedianRatio(usTimes, themTimes));
 
     const fs::path hinted = work / "hinted.mov", flat = work / "flat.mov";
     std::vector<double> hintTimes, flattenTimes;
@@ -95,7 +108,45 @@ int main(int argc, char** argv) {
     std::printf("hinting the 'raw ' movie, median of %d runs\n", runs);
     std::printf("  hint exporter    %8.3f s   peak %7ld KiB\n", hintMedian, hintPeak);
     std::printf("  flatten          %8.3f s\n", flattenMedian);
-    std::printf("  ratio hint/flatten %6.3f     (target <= 2)\n", hintMedian / flattenMedian);
+    std::printf("  ratio hint/flatten %6.3f     (target <= 2; run by run %.3f)\n",
+                hintMedian / flattenMedian, MedianRatio(hintTimes, flattenTimes));
+
+    const fs::path sound = work / "sound.mov", soundOurs = work / "sound-ours.mp4",
+                   soundTheirs = work / "sound-ffmpeg.mp4";
+    if (RunMeasured({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                     "aevalsrc=0.5*sin(2*PI*440*t)|0.3*sin(2*PI*700*t):s=48000:d=" +
+                         std::to_string(soundSeconds),
+                     "-c:a", "pcm_s16be", sound.string()})
+            .exitCode != 0) {
+        std::fprintf(stderr, "ffmpeg could not write the sound movie\n");
+        return 1;
+    }
+    std::vector<double> soundUs, soundThem;
+    long soundUsPeak = 0, soundThemPeak = 0;
+    for (int i = 0; i < runs; ++i) {
+        fs::remove(soundOurs);
+        Measurement us =
+            RunMeasured({EXPORT_MOVIE_PATH, "mpg4", sound.string(), soundOurs.string()});
+        fs::remove(soundTheirs);
+        Measurement them =
+            RunMeasured({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", sound.string(), "-c:a",
+                         "aac", "-b:a", "128k", soundTheirs.string()});
+        if (us.exitCode != 0 || them.exitCode != 0) {
+            std::fprintf(stderr, "a sound run failed\n");
+            return 1;
+        }
+        soundUs.push_back(us.seconds);
+        soundThem.push_back(them.seconds);
+        soundUsPeak = std::max(soundUsPeak, us.peakKiB);
+        soundThemPeak = std::max(soundThemPeak, them.peakKiB);
+    }
+    const double soundUsMedian = Median(soundUs), soundThemMedian = Median(soundThem);
+    std::printf("AAC MPEG-4 export of %d s of 48 kHz stereo PCM, median of %d runs\n", soundSeconds,
+                runs);
+    std::printf("  MPEG-4 exporter  %8.3f s   peak %7ld KiB\n", soundUsMedian, soundUsPeak);
+    std::printf("  ffmpeg aac       %8.3f s   peak %7ld KiB\n", soundThemMedian, soundThemPeak);
+    std::printf("  ratio ours/ffmpeg %7.3f     (run by run %.3f)\n",
+                soundUsMedian / soundThemMedian, MedianRatio(soundUs, soundThem));
     fs::remove_all(work);
     return 0;
 }

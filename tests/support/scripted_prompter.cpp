@@ -57,6 +57,11 @@ void ScriptedPrompter::ExpectExport(ExportReply reply) {
     expected_.push_back(expected);
 }
 
+void ScriptedPrompter::ExpectExport(ExportReply reply, std::vector<int> options) {
+    ExpectExport(std::move(reply));
+    expected_.back().options = std::move(options);
+}
+
 void ScriptedPrompter::ExpectExporterSettings(ExporterSettingsReply reply) {
     Expected expected{};
     expected.kind = QuestionKind::kExporterSettings;
@@ -110,8 +115,12 @@ SaveFileReply ScriptedPrompter::AskSaveFile(const SaveFileQuestion& question) {
 
 ExportReply ScriptedPrompter::AskExport(const ExportQuestion& question) {
     asked_.push_back({QuestionKind::kExport, nullptr, question.proposedPath, {}, 0, {}});
+    exportFormats_.clear();
+    for (const ExportFormat& format : question.formats) exportFormats_.push_back(format.name);
     Expected answer{};
     if (!Take(QuestionKind::kExport, answer)) return {};
+    for (int format : answer.options)
+        optionsAnswers_.push_back(question.showOptions && question.showOptions(format));
     return answer.exported;
 }
 

@@ -33,9 +33,17 @@ class ScriptedPrompter : public Prompter {
     void ExpectOpenFile(OpenFileReply reply);
     void ExpectSaveFile(SaveFileReply reply);
     void ExpectExport(ExportReply reply);
+    // The export dialog, where the person presses Options for each format
+    // of `options` (indexes into its list) in turn before answering; the
+    // settings dialogs that opens are questions of their own.
+    void ExpectExport(ExportReply reply, std::vector<int> options);
     void ExpectExporterSettings(ExporterSettingsReply reply);
 
     const std::vector<AskedQuestion>& asked() const { return asked_; }
+    // What each Options press answered (false: cancelled, or no options).
+    const std::vector<bool>& optionsAnswers() const { return optionsAnswers_; }
+    // The format list of the last export dialog.
+    const std::vector<std::string>& exportFormats() const { return exportFormats_; }
     size_t answersLeft() const { return expected_.size(); }
     // Forgets the answers not yet used, so that they fail nothing.
     void DropUnusedAnswers() { expected_.clear(); }
@@ -53,6 +61,7 @@ class ScriptedPrompter : public Prompter {
         OpenFileReply open;
         SaveFileReply save;
         ExportReply exported;
+        std::vector<int> options;
         ExporterSettingsReply settings;
     };
     // The next answer when it is of `kind`; a test failure otherwise.
@@ -60,4 +69,6 @@ class ScriptedPrompter : public Prompter {
 
     std::deque<Expected> expected_;
     std::vector<AskedQuestion> asked_;
+    std::vector<bool> optionsAnswers_;
+    std::vector<std::string> exportFormats_;
 };

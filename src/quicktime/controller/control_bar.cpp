@@ -156,3 +156,17 @@ QRect DrawBar(QImage& pixels, const BarLayout& layout, const BarLook& look, bool
     if (!EmptyRect(&layout.grow)) DrawGrow(painter, Q(layout.grow));
     return bar;
 }
+
+void DrawBadge(QImage& pixels, const Rect& box) {
+    QPainter painter(&pixels);
+    const QRect r = Q(box);
+    painter.fillRect(r, QColor(kBadgeFace));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(kBadgeMark));
+    const int inset = r.width() / 4;
+    const QPoint mark[] = {{r.left() + inset, r.top() + inset},
+                           {r.right() - inset, r.center().y()},
+                           {r.left() + inset, r.bottom() - inset}};
+    painter.drawPolygon(mark, 3);
+}

@@ -56,6 +56,14 @@ struct BarLook {
     TimeValue selectionDuration = 0;
 };
 
+inline constexpr int kBadgeSize = 12;
+inline constexpr QRgb kBadgeFace = qRgb(64, 64, 64);
+inline constexpr QRgb kBadgeMark = qRgb(255, 255, 255);
+
+// The badge that stands for a hidden bar: a small dark square with a play
+// mark, drawn into `box`.
+void DrawBadge(QImage& pixels, const Rect& box);
+
 // Draws the bar (or only the slider with `sliderOnly`) into `pixels`;
 // answers the area drawn.
 QRect DrawBar(QImage& pixels, const BarLayout& layout, const BarLook& look, bool sliderOnly);

@@ -9,6 +9,7 @@
 #include "quicktime/movie/movie_progress.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/scrap/movie_scrap.h"
+#include "quicktime/sound/movie_sound.h"
 #include "win/menu_api.h"
 #include "win/win_styles.h"
 
@@ -45,15 +46,6 @@ bool HasSelection(Movie movie) {
     return length > 0;
 }
 
-bool HasSound(Movie movie) {
-    for (long i = 1; i <= GetMovieTrackCount(movie); ++i) {
-        Track track = GetMovieIndTrack(movie, i);
-        if (GetTrackEnabled(track) && GetMediaType(GetTrackMedia(track)) == SoundMediaType)
-            return true;
-    }
-    return false;
-}
-
 // Runs `edit` as operation `operation` of the movie's progress procedure
 // (0: told to none),
 // keeping the state before it for undo (when `undoable`). A stop by the
@@ -62,6 +54,8 @@ template <typename Edit>
 OSErr RunEdit(MovieControllerObject& c, std::int16_t operation, const char* undoName, Edit&& edit) {
     MovieEditState before = undoName != nullptr ? NewMovieEditState(c.movie) : nullptr;
     if (undoName != nullptr && before == nullptr) return GetMoviesError();
+    // The sound reads the samples an edit changes; Edited() starts it again.
+    if (undoName != nullptr) c.StopSound();
     std::optional<MovieProgress> progress;
     if (operation != 0) progress.emplace(c.movie, operation);
     OSErr err = progress ? progress->Begin() : noErr;
@@ -92,17 +86,24 @@ void CopyText(unsigned char* text, const std::string& words) {
 }  // namespace
 
 void MovieControllerObject::Edited() {
-    if (IsPlaying()) AnchorClock();
+    if (IsPlaying()) {
+        AnchorClock();
+        StartSound();
+    }
     // An edit that gives the movie another box (the first paste into an
     // empty movie, or its undo) takes the bar along below it: the
     // controller's size changes, and the filter hears of it as after a
-    // resize, so that a window can fit itself to the movie.
-    Rect box;
-    GetMovieBox(movie, &box);
+    // resize, so that a window can fit itself to the movie. A detached bar
+    // stays where it is.
     const Rect before = bounds;
-    const int barHeight = BarShown() ? kBarHeight : 0;
-    bounds = Rect{box.top, box.left,
-                  static_cast<std::int16_t>(std::min(box.bottom + barHeight, 32767)), box.right};
+    if (attached) {
+        Rect box;
+        GetMovieBox(movie, &box);
+        const int barHeight = BarBelowMovie() ? kBarHeight : 0;
+        bounds =
+            Rect{box.top, box.left,
+                 static_cast<std::int16_t>(std::min(box.bottom + barHeight, 32767)), box.right};
+    }
     DrawAll();
     if (!(bounds == before)) (void)Dispatch(mcActionControllerSizeChanged, nullptr);
 }
@@ -166,6 +167,7 @@ OSErr MCUndo(MovieController controller) {
     MovieControllerObject* c = ControllerOf(controller);
     if (c == nullptr) return paramErr;
     if (!c->editing || c->undoState == nullptr) return noErr;
+    c->StopSound();
     const OSErr err = UseMovieEditState(c->movie, c->undoState);
     DisposeMovieEditState(c->undoState);
     c->undoState = nullptr;
@@ -185,7 +187,7 @@ OSErr MCGetControllerInfo(MovieController controller, std::int32_t* someFlags) {
             info |= mcInfoCutAvailable | mcInfoCopyAvailable | mcInfoClearAvailable;
         if (ScrapHasMovie()) info |= mcInfoPasteAvailable;
     }
-    if (HasSound(c->movie)) info |= mcInfoHasSound;
+    if (MovieHasSound(c->movie)) info |= mcInfoHasSound;
     if (c->IsPlaying()) info |= mcInfoIsPlaying;
     if (c->looping) info |= mcInfoIsLooping;
     if (c->looping && c->palindrome) info |= mcInfoIsInPalindrome;

@@ -23,7 +23,14 @@ class MovieControllerObject final : public ComponentImplementation {
     void PlaceMovie(const Rect& bounds);
     Rect BarRect() const;
     BarLayout Layout() const;
-    bool BarShown() const { return visible && attached; }
+    bool BarShown() const { return visible; }
+    // The bar takes room below the movie (attached and shown).
+    bool BarBelowMovie() const { return visible && attached; }
+    // The badge over the movie's bottom left corner, while the bar is hidden.
+    bool BadgeShown() const { return useBadge && !visible; }
+    Rect BadgeRect() const;
+    void DrawBadge();
+    void EraseBar();  // where the bar was, before it moves or hides
 
     // Playback and drawing (controller_playback.cpp).
     OSErr Play(Fixed rate);
@@ -37,10 +44,20 @@ class MovieControllerObject final : public ComponentImplementation {
     void DrawBarPart(bool sliderOnly);
     void DrawBarIfChanged();
     bool IsPlaying() const;
+    // The span playback keeps to: the selection when only it plays.
+    void PlayBounds(TimeValue* low, TimeValue* high) const;
+
+    // Sound (controller_sound.cpp): started at the movie's time and rate,
+    // stopped at once; its clock while it reaches a device.
+    void StartSound();
+    void StopSound();
+    bool SoundTime(TimeValue64* time);
 
     // Input (controller_tracking.cpp).
     bool MouseDown(const EventRecord& event);
     bool Key(const EventRecord& event);
+    // A press in the movie with drag enabled: true when it dragged the movie.
+    bool DragsMovieOut(const EventRecord& event);
     void TogglePlay();
     void Step(long frames, bool extendSelection);
     void ExtendSelectionTo(TimeValue from, TimeValue to);
@@ -52,7 +69,8 @@ class MovieControllerObject final : public ComponentImplementation {
     Movie movie = nullptr;
     GrafPtr port = nullptr;
     HWND window = nullptr;
-    Rect bounds;
+    Rect bounds;    // the movie and the bar below it; only the bar when detached
+    Rect apartBar;  // where a detached bar is
     std::int32_t creationFlags = 0;
     std::int32_t flags = 0;
     bool visible = true;
@@ -78,6 +96,8 @@ class MovieControllerObject final : public ComponentImplementation {
     TimeValue anchorTime = 0;
     Fixed anchorRate = 0;
     bool timerRunning = false;
+    bool soundStarted = false;  // the controller started the movie's sound
+    bool soundDriven = false;   // the last time came from the sound's clock
 
     // What is on the screen, so only what changed is drawn again.
     long drawnFrame = -2;

@@ -5,6 +5,7 @@
 #include "quicktime/controller/frame_steps.h"
 #include "quicktime/draw/movie_drawing.h"
 #include "quicktime/movie/movies.h"
+#include "quicktime/sound/movie_sound.h"
 #include "win/message_api.h"
 #include "win/window_api.h"
 
@@ -12,21 +13,16 @@
 // started (or changed rate), so a late timer never slows the movie: the
 // frames in between are simply not drawn.
 
-namespace {
-
-// The span playback keeps to: the selection when only it plays.
-void PlayBounds(const MovieControllerObject& c, TimeValue* low, TimeValue* high) {
+void MovieControllerObject::PlayBounds(TimeValue* low, TimeValue* high) const {
     *low = 0;
-    *high = GetMovieDuration(c.movie);
-    if (!c.playSelectionOnly) return;
+    *high = GetMovieDuration(movie);
+    if (!playSelectionOnly) return;
     TimeValue begin = 0, length = 0;
-    GetMovieSelection(c.movie, &begin, &length);
+    GetMovieSelection(movie, &begin, &length);
     if (length <= 0) return;
     *low = begin;
     *high = begin + length;
 }
-
-}  // namespace
 
 bool MovieControllerObject::IsPlaying() const { return GetMovieRate(movie) != 0; }
 
@@ -39,12 +35,13 @@ void MovieControllerObject::AnchorClock() {
 OSErr MovieControllerObject::Play(Fixed rate) {
     if (rate == 0) {
         StopMovie(movie);
+        StopSound();
         StopTimer();
         DrawBarPart(false);
         return noErr;
     }
     TimeValue low = 0, high = 0;
-    PlayBounds(*this, &low, &high);
+    PlayBounds(&low, &high);
     if (high <= low) return noErr;  // nothing to play
     const TimeValue now = GetMovieTime(movie, nullptr);
     // At an end, playing towards it starts over from the other end.
@@ -52,6 +49,7 @@ OSErr MovieControllerObject::Play(Fixed rate) {
     if (rate < 0 && (now <= low || now > high)) SetMovieTimeValue(movie, high);
     SetMovieRate(movie, rate);
     AnchorClock();
+    StartSound();
     DrawFrameIfChanged(false);
     DrawBarPart(false);
     ScheduleTimer();
@@ -62,15 +60,27 @@ void MovieControllerObject::Idle() {
     const Fixed rate = GetMovieRate(movie);
     if (rate == 0) {
         if (timerRunning) StopTimer();
+        StopSound();
         if (drawnPlaying) DrawBarPart(false);
         return;
     }
-    if (rate != anchorRate) AnchorClock();  // started or changed from outside
-    const TimeScale scale = GetMovieTimeScale(movie);
-    const long double elapsed = static_cast<DWORD>(GetTickCount() - anchorMs) / 1000.0L;
-    long double t = anchorTime + elapsed * scale * rate / fixed1;
+    if (rate != anchorRate) {  // started or changed from outside
+        AnchorClock();
+        StartSound();
+    }
     TimeValue low = 0, high = 0;
-    PlayBounds(*this, &low, &high);
+    PlayBounds(&low, &high);
+    long double t = 0;
+    TimeValue64 soundTime = 0;
+    if (SoundTime(&soundTime)) {
+        // A sound played out is at its end, whatever its last frames rounded to.
+        t = MovieSoundFinished(movie) ? (rate > 0 ? high : low)
+                                      : static_cast<long double>(soundTime);
+    } else {
+        const TimeScale scale = GetMovieTimeScale(movie);
+        const long double elapsed = static_cast<DWORD>(GetTickCount() - anchorMs) / 1000.0L;
+        t = anchorTime + elapsed * scale * rate / fixed1;
+    }
     bool stop = false;
     bool turned = false;  // looped or reversed: the clock starts again from here
     if (high <= low) {
@@ -104,9 +114,11 @@ void MovieControllerObject::Idle() {
     SetMovieTimeValue(movie, static_cast<TimeValue>(t));
     if (stop) {
         StopMovie(movie);
+        StopSound();
         StopTimer();
     } else if (turned) {
         AnchorClock();
+        StartSound();
     }
     if (!busy) {
         DrawFrameIfChanged(false);
@@ -143,7 +155,11 @@ void MovieControllerObject::StopTimer() {
 
 void MovieControllerObject::GoTo(TimeValue time) {
     SetMovieTimeValue(movie, std::clamp<TimeValue>(time, 0, GetMovieDuration(movie)));
-    if (IsPlaying()) AnchorClock();
+    if (IsPlaying()) {
+        // Silenced at once, the sound goes on from the new time.
+        AnchorClock();
+        StartSound();
+    }
     DrawFrameIfChanged(false);
     DrawBarPart(true);
 }
@@ -159,6 +175,35 @@ void MovieControllerObject::DrawFrameIfChanged(bool force) {
     (void)DrawMovieFrame(movie);
     SetPort(saved);
     drawnFrame = frame;
+    if (BadgeShown()) DrawBadge();
+}
+
+Rect MovieControllerObject::BadgeRect() const {
+    Rect box;
+    GetMovieBox(movie, &box);
+    const int size = std::min({kBadgeSize, box.right - box.left, box.bottom - box.top});
+    return Rect{static_cast<std::int16_t>(box.bottom - size), box.left, box.bottom,
+                static_cast<std::int16_t>(box.left + size)};
+}
+
+void MovieControllerObject::DrawBadge() {
+    QImage* pixels = GetPortPixels(port);
+    const Rect badge = BadgeRect();
+    if (pixels == nullptr || EmptyRect(&badge)) return;
+    ::DrawBadge(*pixels, badge);
+    PortChanged(port,
+                QRect(badge.left, badge.top, badge.right - badge.left, badge.bottom - badge.top)
+                    .intersected(pixels->rect()));
+}
+
+void MovieControllerObject::EraseBar() {
+    const Rect bar = BarRect();
+    if (!BarShown() || EmptyRect(&bar)) return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(port);
+    EraseRect(&bar);
+    SetPort(saved);
 }
 
 void MovieControllerObject::DrawBarPart(bool sliderOnly) {

@@ -3,8 +3,12 @@
 
 #include "quicktime/controller/controller_object.h"
 #include "quicktime/controller/frame_steps.h"
+#include "quicktime/controller/movie_drag.h"
 #include "quicktime/events/event_polling.h"
 #include "quicktime/movie/movies.h"
+#include "quicktime/scrap/movie_scrap.h"
+#include "win/input.h"
+#include "win/system_api.h"
 #include "win/window_api.h"
 
 // Presses on the movie and the bar, and the keys.
@@ -71,11 +75,37 @@ bool MovieControllerObject::Key(const EventRecord& event) {
     }
 }
 
+bool MovieControllerObject::DragsMovieOut(const EventRecord& event) {
+    // A press that moves a few pixels before it ends drags the movie out;
+    // one that does not is a click.
+    constexpr int kDragDistance = 4;
+    busy = true;
+    bool dragged = false;
+    bool dragRan = false;
+    TrackMouseUntilReleased(window, event.where, [&](Point at) {
+        if (dragged || (std::abs(at.h - event.where.h) < kDragDistance &&
+                        std::abs(at.v - event.where.v) < kDragDistance))
+            return;
+        dragged = true;
+        dragRan = DragMovieOut(movie) && ScreenHasClipboard();
+        if (dragRan && GetKeyState(VK_LBUTTON) < 0) {
+            // The window system's drag took the release: the window layer
+            // still holds the button down until it hears of it.
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            InjectMouseButton(MouseButton::kLeft, false, cursor);
+        }
+    });
+    busy = false;
+    return dragged;
+}
+
 bool MovieControllerObject::MouseDown(const EventRecord& event) {
     const Point local = ToLocal(window, event.where);
     Rect box;
     GetMovieBox(movie, &box);
     if (PtInRect(local, &box)) {
+        if (dragEnabled && window != nullptr && DragsMovieOut(event)) return true;
         (void)Dispatch(mcActionMovieClick, const_cast<EventRecord*>(&event));
         return true;
     }

@@ -5,6 +5,7 @@
 #include "quicktime/events/native_events.h"
 #include "quicktime/movie/movie_edits.h"
 #include "quicktime/movie/movies.h"
+#include "quicktime/sound/movie_sound.h"
 #include "win/message_api.h"
 #include "win/window_api.h"
 
@@ -40,11 +41,13 @@ MovieControllerObject* ControllerOf(MovieController controller) {
 
 MovieControllerObject::~MovieControllerObject() {
     StopTimer();
+    if (movie != nullptr) StopMovieSound(movie);
     if (movie != nullptr && GetMovieRate(movie) != 0) StopMovie(movie);
     if (undoState != nullptr) DisposeMovieEditState(undoState);
 }
 
 Rect MovieControllerObject::BarRect() const {
+    if (!attached) return apartBar;
     Rect box;
     GetMovieBox(movie, &box);
     return Rect{box.bottom, bounds.left, Clamp16(box.bottom + kBarHeight), bounds.right};
@@ -56,7 +59,7 @@ BarLayout MovieControllerObject::Layout() const {
 
 void MovieControllerObject::PlaceMovie(const Rect& r) {
     // The movie fills the rectangle above the bar.
-    const int barHeight = BarShown() ? kBarHeight : 0;
+    const int barHeight = BarBelowMovie() ? kBarHeight : 0;
     const Rect box{r.top, r.left, Clamp16(std::max<int>(r.top, r.bottom - barHeight)), r.right};
     SetMovieBox(movie, &box);
     bounds = r;
@@ -102,6 +105,7 @@ OSErr MovieControllerObject::Handle(mcAction action, void* params) {
         case mcActionSetVolume:
             if (params == nullptr) return paramErr;
             SetMovieVolume(movie, *static_cast<const std::int16_t*>(params));
+            UpdateMovieSoundVolume(movie);
             DrawBarPart(false);
             return noErr;
         case mcActionGetVolume:
@@ -169,6 +173,7 @@ OSErr MovieControllerObject::Handle(mcAction action, void* params) {
             return Put(params, playSelectionOnly) ? noErr : paramErr;
         case mcActionSetUseBadge:
             useBadge = ValueOf<bool>(params);
+            DrawAll();
             return noErr;
         case mcActionGetUseBadge:
             return Put(params, useBadge) ? noErr : paramErr;
@@ -211,8 +216,8 @@ MovieController NewMovieController(Movie movie, const Rect* movieRect, std::int3
     if (someFlags & mcTopLeftMovie && !(someFlags & mcScaleMovieToFit)) {
         // The movie keeps its size at the rectangle's top left.
         place.right = Clamp16(place.left + (box.right - box.left));
-        place.bottom =
-            Clamp16(place.top + (box.bottom - box.top) + (object->BarShown() ? kBarHeight : 0));
+        place.bottom = Clamp16(place.top + (box.bottom - box.top) +
+                               (object->BarBelowMovie() ? kBarHeight : 0));
     }
     object->PlaceMovie(place);
     object->drawnPlaying = object->IsPlaying();
@@ -251,6 +256,13 @@ long MCIsPlayerEvent(MovieController controller, const EventRecord* event) {
             GetMovieBox(c->movie, &box);
             const Rect bar = c->BarRect();
             if (!PtInRect(local, &box) && !(c->BarShown() && PtInRect(local, &bar))) return 0;
+            if (c->BadgeShown()) {
+                const Rect badge = c->BadgeRect();
+                if (PtInRect(local, &badge)) {
+                    (void)MCSetVisible(controller, true);
+                    return 1;
+                }
+            }
             c->keyUsed = false;
             (void)c->Dispatch(mcActionMouseDown, const_cast<EventRecord*>(event));
             return 1;
@@ -292,8 +304,19 @@ OSErr MCSetControllerBoundsRect(MovieController controller, const Rect* bounds) 
     if (c == nullptr || bounds == nullptr) return paramErr;
     if (bounds->right < bounds->left || bounds->bottom < bounds->top) return paramErr;
     const Rect before = c->bounds;
+    if (!c->attached) {
+        // A detached controller is its bar alone: it moves and widens, the
+        // movie stays.
+        if (bounds->bottom - bounds->top != kBarHeight) return controllerHasFixedHeight;
+        c->EraseBar();
+        c->apartBar = *bounds;
+        c->bounds = *bounds;
+        c->DrawBarPart(false);
+        if (!(c->bounds == before)) return c->Dispatch(mcActionControllerSizeChanged, nullptr);
+        return noErr;
+    }
     Rect place = *bounds;
-    if (c->BarShown() && place.bottom - place.top < kBarHeight)
+    if (c->BarBelowMovie() && place.bottom - place.top < kBarHeight)
         place.bottom = Clamp16(place.top + kBarHeight);
     c->PlaceMovie(place);
     c->drawnFrame = -2;
@@ -313,8 +336,9 @@ OSErr MCSetVisible(MovieController controller, bool visible) {
     if (c->visible == visible) return noErr;
     Rect box;
     GetMovieBox(c->movie, &box);
+    if (!visible) c->EraseBar();
     c->visible = visible;
-    c->bounds.bottom = Clamp16(box.bottom + (c->BarShown() ? kBarHeight : 0));
+    if (c->attached) c->bounds.bottom = Clamp16(box.bottom + (c->BarBelowMovie() ? kBarHeight : 0));
     c->DrawAll();
     return c->Dispatch(mcActionControllerSizeChanged, nullptr);
 }
@@ -322,6 +346,28 @@ OSErr MCSetVisible(MovieController controller, bool visible) {
 long MCIsControllerAttached(MovieController controller) {
     MovieControllerObject* c = ControllerOf(controller);
     return c != nullptr && c->attached ? 1 : 0;
+}
+
+OSErr MCSetControllerAttached(MovieController controller, bool attach) {
+    MovieControllerObject* c = ControllerOf(controller);
+    if (c == nullptr) return paramErr;
+    if (c->attached == attach) return noErr;
+    Rect box;
+    GetMovieBox(c->movie, &box);
+    if (attach) {
+        // The bar comes back below the movie, as wide as the movie.
+        c->EraseBar();
+        c->attached = true;
+        c->bounds =
+            Rect{box.top, box.left, Clamp16(box.bottom + (c->visible ? kBarHeight : 0)), box.right};
+    } else {
+        // The bar stays where it is, now apart from the movie.
+        c->apartBar = c->BarRect();
+        c->attached = false;
+        c->bounds = c->apartBar;
+    }
+    c->DrawAll();
+    return c->Dispatch(mcActionControllerSizeChanged, nullptr);
 }
 
 OSErr MCActivate(MovieController controller, WindowPtr /*window*/, bool activate) {

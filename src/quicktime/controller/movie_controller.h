@@ -15,6 +15,10 @@
 // nothing) and changes nothing.
 using MovieController = ComponentInstance;
 
+// Refusals of a controller rectangle.
+inline constexpr OSErr controllerBoundsNotExact = -9996;
+inline constexpr OSErr controllerHasFixedHeight = -9998;
+
 // Called for every action the controller carries out, with the action's
 // parameter and the reference value; true means the filter handled it and
 // the controller skips its own handling.
@@ -52,6 +56,12 @@ long MCGetVisible(MovieController controller);
 [[nodiscard]] OSErr MCSetVisible(MovieController controller, bool visible);
 // 1 when the bar is attached below the movie.
 long MCIsControllerAttached(MovieController controller);
+// Detaching leaves the bar where it is, apart from the movie: the
+// controller's rectangle is then the bar's alone, and setting it moves the
+// bar (its height stays 16, else -9998) while the movie stays. Attaching
+// puts the bar below the movie again, as wide as the movie. Both tell the
+// filter (action 26).
+[[nodiscard]] OSErr MCSetControllerAttached(MovieController controller, bool attach);
 // Activates the controller for `window` (its port) or deactivates it; an
 // inactive controller takes no keys.
 [[nodiscard]] OSErr MCActivate(MovieController controller, WindowPtr window, bool activate);

@@ -1,6 +1,8 @@
 #include "quicktime/export/av_file_exporter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,8 +12,9 @@ extern "C" {
 #include "quicktime/codec/av_owners.h"
 #include "quicktime/export/av_video_encoder.h"
 #include "quicktime/export/export_files.h"
-#include "quicktime/export/pcm_sound_reader.h"
+#include "quicktime/export/frame_grid.h"
 #include "quicktime/export/picture_pump.h"
+#include "quicktime/export/track_sound_reader.h"
 #include "quicktime/lifecycle/codec_log.h"
 
 const char* const kX264Presets[9] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
@@ -37,12 +40,37 @@ struct FormatFree {
     }
 };
 
-// The sound side: PCM read from the track, encoded (AAC or PCM) in frames
-// of the encoder's size, written as it goes.
+// The rate an encoder takes that is nearest the source's.
+int EncoderRate(const AVCodec* codec, int source) {
+    if (!codec->supported_samplerates) return source;
+    int best = codec->supported_samplerates[0];
+    for (const int* r = codec->supported_samplerates; *r; ++r)
+        if (std::abs(*r - source) < std::abs(best - source)) best = *r;
+    return best;
+}
+
+// The encoder's own layout of `source` channels, or stereo when it has none
+// of that many.
+void EncoderLayout(const AVCodec* codec, int source, AVChannelLayout& layout) {
+    if (codec->ch_layouts) {
+        for (const AVChannelLayout* l = codec->ch_layouts; l->nb_channels; ++l)
+            if (l->nb_channels == source) {
+                (void)av_channel_layout_copy(&layout, l);
+                return;
+            }
+        av_channel_layout_default(&layout, std::min(source, 2));
+        return;
+    }
+    av_channel_layout_default(&layout, source);
+}
+
+// The sound side: the track decoded as the movie plays it, encoded (AAC or
+// PCM) in frames of the encoder's size, written as it goes.
 class SoundStream {
   public:
     OSErr Open(const TrackObject& track, AVFormatContext* format, bool aac) {
-        if (OSErr err = reader_.Open(track); err != noErr) return err;
+        int sourceRate = 0, sourceChannels = 0;
+        if (!TrackSoundReader::SourceFormat(track, sourceRate, sourceChannels)) return noCodecErr;
         const AVCodec* codec = avcodec_find_encoder(aac ? AV_CODEC_ID_AAC : AV_CODEC_ID_PCM_S16LE);
         if (!codec) return noCodecErr;
         context_.reset(avcodec_alloc_context3(codec));
@@ -51,10 +79,12 @@ class SoundStream {
         if (!context_ || !frame_ || !packet_) return memFullErr;
         AVCodecContext* c = context_.get();
         c->sample_fmt = aac ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
-        c->sample_rate = reader_.sampleRate();
-        av_channel_layout_default(&c->ch_layout, reader_.channels());
+        c->sample_rate = EncoderRate(codec, sourceRate);
+        EncoderLayout(codec, sourceChannels, c->ch_layout);
+        if (OSErr err = reader_.Open(track, c->sample_rate, c->ch_layout.nb_channels); err != noErr)
+            return err;
         c->time_base = AVRational{1, c->sample_rate};
-        if (aac) c->bit_rate = 64000 * reader_.channels();
+        if (aac) c->bit_rate = 64000 * c->ch_layout.nb_channels;
         if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(c, codec, nullptr) < 0) return codecErr;
         stream_ = avformat_new_stream(format, nullptr);
@@ -70,23 +100,22 @@ class SoundStream {
     OSErr EncodeUntil(double untilSeconds, AVFormatContext* format) {
         while (!ended_ &&
                (untilSeconds < 0 || double(pts_) / context_->sample_rate < untilSeconds)) {
-            std::vector<std::int16_t> samples;
+            samples_.clear();
             std::size_t got = 0;
-            if (OSErr err = reader_.Read(std::size_t(frameSize_), samples, got); err != noErr)
-                return err;
+            reader_.Read(std::size_t(frameSize_), samples_, got);
             if (got == 0) {
                 ended_ = true;
                 if (avcodec_send_frame(context_.get(), nullptr) < 0) return codecErr;
                 return Drain(format);
             }
-            if (OSErr err = SendSamples(samples, int(got)); err != noErr) return err;
+            if (OSErr err = SendSamples(int(got)); err != noErr) return err;
             if (OSErr err = Drain(format); err != noErr) return err;
         }
         return noErr;
     }
 
   private:
-    OSErr SendSamples(const std::vector<std::int16_t>& samples, int count) {
+    OSErr SendSamples(int count) {
         AVCodecContext* c = context_.get();
         AVFrame* f = frame_.get();
         av_frame_unref(f);
@@ -98,11 +127,14 @@ class SoundStream {
         if (c->sample_fmt == AV_SAMPLE_FMT_FLTP) {
             for (int ch = 0; ch < channels; ++ch) {
                 auto* plane = reinterpret_cast<float*>(f->data[ch]);
-                for (int i = 0; i < count; ++i) plane[i] = samples[i * channels + ch] / 32768.0f;
+                for (int i = 0; i < count; ++i) plane[i] = samples_[std::size_t(i) * channels + ch];
             }
         } else {
-            std::copy_n(samples.data(), std::size_t(count) * channels,
-                        reinterpret_cast<std::int16_t*>(f->data[0]));
+            // Float from 16-bit PCM is v / 32768: this gives the same samples back.
+            auto* out = reinterpret_cast<std::int16_t*>(f->data[0]);
+            for (std::size_t i = 0; i < std::size_t(count) * channels; ++i)
+                out[i] = static_cast<std::int16_t>(
+                    std::lrint(std::clamp(samples_[i] * 32768.0f, -32768.0f, 32767.0f)));
         }
         f->pts = pts_;
         pts_ += count;
@@ -121,7 +153,8 @@ class SoundStream {
         }
     }
 
-    PcmSoundReader reader_;
+    TrackSoundReader reader_;
+    std::vector<float> samples_;
     std::unique_ptr<AVCodecContext, AvCodecContextFree> context_;
     std::unique_ptr<AVFrame, AvFrameFree> frame_;
     std::unique_ptr<AVPacket, AvPacketFree> packet_;
@@ -208,6 +241,9 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
     std::vector<ShownFrame> frames;
     std::unique_ptr<AvVideoEncoder> encoder;
     AVStream* videoStream = nullptr;
+    TimeValue64 period = std::max<TimeValue64>(1, scale / 15);
+    AVRational packetTimeBase{1, scale};
+    QImage black;
     if (video) {
         frames = ShownFrames(*video);
         const SampleDescription* d = video->media->samples.Description(1);
@@ -221,8 +257,8 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
             settings.height &= ~1;
         }
         settings.timeScale = scale;
-        if (!frames.empty() && frames.front().movieDuration > 0)
-            settings.frameRate = std::max<int>(1, int(scale / frames.front().movieDuration));
+        period = NominalFramePeriod(frames, scale);
+        settings.frameRate = std::max<int>(1, int(scale / period));
         settings.crf = quality_;
         settings.preset = kX264Presets[std::clamp(speed_, 0, 8)];
         settings.jpegQuality = quality_;
@@ -231,9 +267,14 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
         videoStream = avformat_new_stream(format.get(), nullptr);
         if (!videoStream) return memFullErr;
         if (OSErr err = encoder->FillParameters(videoStream->codecpar); err != noErr) return err;
-        videoStream->time_base = AVRational{1, scale};
-        if (!frames.empty() && frames.front().movieDuration > 0)
-            videoStream->avg_frame_rate = AVRational{scale, int(frames.front().movieDuration)};
+        videoStream->avg_frame_rate = AVRational{scale, int(period)};
+        // MPEG-4 keeps each frame's own time (an empty segment at the start
+        // becomes an empty edit, one later lengthens the frame before it);
+        // AVI counts frames of one period.
+        packetTimeBase = mp4 ? AVRational{1, scale} : AVRational{int(period), scale};
+        videoStream->time_base = packetTimeBase;
+        black = QImage(settings.width, settings.height, QImage::Format_RGB888);
+        black.fill(Qt::black);
     }
     SoundStream soundStream;
     if (sound) {
@@ -257,31 +298,46 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
             std::copy(coded.bytes.begin(), coded.bytes.end(), packet->data);
             packet->pts = coded.pts;
             packet->dts = coded.dts;
-            packet->duration = written < frames.size() ? frames[written].movieDuration : 1;
+            packet->duration = !mp4                      ? 1
+                               : written < frames.size() ? frames[written].movieDuration
+                                                         : 1;
             ++written;
             if (coded.key) packet->flags |= AV_PKT_FLAG_KEY;
-            av_packet_rescale_ts(packet.get(), AVRational{1, scale}, videoStream->time_base);
+            av_packet_rescale_ts(packet.get(), packetTimeBase, videoStream->time_base);
             packet->stream_index = videoStream->index;
             if (const int e = av_interleaved_write_frame(format.get(), packet.get()); e < 0)
                 return MuxError(e);
         }
     };
+    // One picture at `pts` (in packetTimeBase), the sound up to it first so
+    // that the file interleaves.
+    auto encode = [&](const QImage& picture, std::int64_t pts) -> OSErr {
+        if (sound) {
+            const double seconds = double(pts) * packetTimeBase.num / packetTimeBase.den;
+            if (OSErr e = soundStream.EncodeUntil(seconds, format.get()); e != noErr) return e;
+        }
+        if (OSErr e = encoder->Send(picture, pts); e != noErr) return e;
+        return drain();
+    };
     if (video) {
-        OSErr err =
-            PumpPictures(*video, frames, *job.progress, 0.0, 0.99,
-                         [&](std::size_t index, const QImage& picture) -> OSErr {
-                             const ShownFrame& frame = frames[index];
-                             // Sound up to the frame, so the file interleaves.
-                             if (sound) {
-                                 if (OSErr e = soundStream.EncodeUntil(
-                                         double(frame.movieStart) / scale, format.get());
-                                     e != noErr)
-                                     return e;
-                             }
-                             if (OSErr e = encoder->Send(picture, frame.movieStart); e != noErr)
-                                 return e;
-                             return drain();
-                         });
+        FrameGrid grid(period);
+        QImage held;
+        const FrameGrid::Fill fill = [&](std::int64_t slot, bool repeat) {
+            return encode(repeat ? held : black, slot);
+        };
+        OSErr err = PumpPictures(
+            *video, frames, *job.progress, 0.0, 0.99,
+            [&](std::size_t index, const QImage& picture) -> OSErr {
+                const ShownFrame& frame = frames[index];
+                if (mp4) return encode(picture, frame.movieStart);
+                std::int64_t slot = -1;
+                if (OSErr e = grid.Place(frame.movieStart, frame.movieDuration, fill, slot);
+                    e != noErr)
+                    return e;
+                held = picture;
+                return slot < 0 ? noErr : encode(picture, slot);
+            });
+        if (err == noErr && !mp4) err = grid.FillTo(TrackEndTime(*video), fill);
         if (err == noErr) err = encoder->SendEnd();
         if (err == noErr) err = drain();
         if (err != noErr) return err;

@@ -78,8 +78,8 @@ OSErr AddRecompressedVideoTrack(const TrackObject& source, MovieObject& into,
     if (OSErr err = SpoolDataSource::Create(spool); err != noErr) return err;
 
     TrackObject& track = NewTrackLike(source, into, into.timeScale);
-    // One sample per shown frame, from movie time 0: the new track's edit
-    // list is the whole media.
+    // One sample per shown frame, back to back; the edit list puts each at
+    // its movie time, empty segments kept.
     track.edits.clear();
     SampleTable& table = track.media->samples;
     table.Reserve(frames.size());
@@ -154,6 +154,6 @@ OSErr AddRecompressedVideoTrack(const TrackObject& source, MovieObject& into,
     }
     if (err != noErr) return err;
     if (appended != frames.size()) return codecErr;
-    if (table.duration() > 0) track.edits.Append(Edit{table.duration(), 0, fixed1});
+    track.edits = EditsOfShownFrames(frames, TrackEndTime(source));
     return noErr;
 }

@@ -33,6 +33,30 @@ std::vector<ShownFrame> ShownFrames(const TrackObject& track) {
     return frames;
 }
 
+EditList EditsOfShownFrames(const std::vector<ShownFrame>& frames, TimeValue64 trackEnd) {
+    std::vector<Edit> edits;
+    TimeValue64 movieAt = 0, mediaAt = 0;
+    for (const ShownFrame& frame : frames) {
+        if (frame.movieStart > movieAt) edits.push_back({frame.movieStart - movieAt, -1, fixed1});
+        // Frames that follow each other on screen continue one segment.
+        if (edits.empty() || edits.back().empty()) edits.push_back({0, mediaAt, fixed1});
+        edits.back().duration += frame.movieDuration;
+        movieAt = frame.movieStart + frame.movieDuration;
+        mediaAt += frame.movieDuration;
+    }
+    if (trackEnd > movieAt) edits.push_back({trackEnd - movieAt, -1, fixed1});
+    EditList list;
+    for (const Edit& edit : edits) list.Append(edit);
+    return list;
+}
+
+TimeValue64 TrackEndTime(const TrackObject& track) {
+    if (!track.edits.empty()) return track.edits.Duration();
+    if (!track.media || !track.movie) return 0;
+    return ConvertTimeScale(track.media->samples.duration(), track.media->timeScale,
+                            track.movie->timeScale);
+}
+
 const TrackObject* ExportedVideoTrack(Movie movie, Track onlyTrack) {
     if (!movie) return nullptr;
     for (const auto& track : movie->tracks) {

@@ -18,6 +18,15 @@ struct ShownFrame {
 // segment of its edit list (empty segments show nothing and are skipped).
 std::vector<ShownFrame> ShownFrames(const TrackObject& track);
 
+// The edit list of a track whose media holds `frames` back to back, each
+// lasting its movie duration (media in the movie's time scale): each frame
+// at its movie time, an empty segment wherever the source shows nothing,
+// and the track as long as `trackEnd`.
+EditList EditsOfShownFrames(const std::vector<ShownFrame>& frames, TimeValue64 trackEnd);
+
+// Where the track ends in movie time: its edit list, or its whole media.
+TimeValue64 TrackEndTime(const TrackObject& track);
+
 // The first enabled video track of the movie with media (or `onlyTrack`
 // when it is one); null when there is none.
 const TrackObject* ExportedVideoTrack(Movie movie, Track onlyTrack);

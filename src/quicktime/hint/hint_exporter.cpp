@@ -63,7 +63,16 @@ OSErr AddHintTrack(MovieObject& out, const TrackObject& hinted, RtpPacketizer& p
     HintUnit pending;
     bool havePending = false;
     auto flush = [&](TimeValue64 nextStart) -> OSErr {
-        for (HintPacket& packet : pending.packets) packet.sequence = sequence++;
+        // Frames sent before they are shown (B-frames' references) carry
+        // their presentation time in each packet's 'rtpo'.
+        const std::int32_t rtpOffset =
+            std::int32_t(ConvertTimeScale(pending.mediaStart + pending.compositionOffset,
+                                          mediaScale, TimeScale(clock)) -
+                         ConvertTimeScale(pending.mediaStart, mediaScale, TimeScale(clock)));
+        for (HintPacket& packet : pending.packets) {
+            packet.sequence = sequence++;
+            packet.timestampOffset = rtpOffset;
+        }
         const std::vector<std::uint8_t> bytes =
             SerializeHintSample(pending.packets, payloadType, stats);
         std::uint64_t offset = 0;
@@ -76,7 +85,9 @@ OSErr AddHintTrack(MovieObject& out, const TrackObject& hinted, RtpPacketizer& p
     };
     while (index < media.count()) {
         HintUnit unit;
+        const std::size_t first = index;
         if (OSErr err = packetizer.Next(media, index, maxPayload, unit); err != noErr) return err;
+        unit.compositionOffset = media[first].compositionOffset;
         if (havePending) {
             if (OSErr err = flush(ConvertTimeScale(unit.mediaStart, mediaScale, TimeScale(clock)));
                 err != noErr)

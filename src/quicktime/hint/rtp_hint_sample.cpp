@@ -7,6 +7,7 @@
 namespace {
 constexpr std::size_t kRtpHeader = 12;
 constexpr std::size_t kImmediateRoom = 14;
+constexpr std::uint16_t kExtraInformation = 0x4;  // packet flag: TLVs follow the entry count
 }  // namespace
 
 void HintPacket::AddImmediate(const std::vector<std::uint8_t>& bytes) {
@@ -46,8 +47,16 @@ std::vector<std::uint8_t> SerializeHintSample(const std::vector<HintPacket>& pac
         w.U32(0);  // relative transmission time
         w.U16(static_cast<std::uint16_t>((packet.marker ? 0x80 : 0) | (payloadType & 0x7F)));
         w.U16(packet.sequence);
-        w.U16(0);  // flags
+        const bool offset = packet.timestampOffset != 0;
+        w.U16(offset ? kExtraInformation : 0);  // flags
         w.U16(static_cast<std::uint16_t>(packet.constructors.size()));
+        if (offset) {
+            // The extra information table: its size, then one 'rtpo' entry.
+            w.U32(16);
+            w.U32(12);
+            w.U32(FOUR_CC("rtpo"));
+            w.U32(static_cast<std::uint32_t>(packet.timestampOffset));
+        }
         for (const HintConstructor& c : packet.constructors) {
             w.U8(static_cast<std::uint8_t>(c.kind));
             if (c.kind == HintConstructor::Kind::kImmediate) {

@@ -24,6 +24,9 @@ struct HintConstructor {
 struct HintPacket {
     bool marker = false;
     std::uint16_t sequence = 0;
+    // Added to the hint sample's time for the RTP timestamp ('rtpo'): a
+    // frame's presentation time less its decode time, in the RTP clock.
+    std::int32_t timestampOffset = 0;
     std::vector<HintConstructor> constructors;
 
     // Adds immediate bytes, split over as many constructors as they need.

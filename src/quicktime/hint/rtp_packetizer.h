@@ -14,6 +14,8 @@
 struct HintUnit {
     TimeValue64 mediaStart = 0;
     TimeValue64 mediaDuration = 0;
+    // Presentation time less decode time of the sample it carries.
+    TimeValue64 compositionOffset = 0;
     std::vector<HintPacket> packets;
 };
 

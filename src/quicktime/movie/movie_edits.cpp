@@ -8,6 +8,7 @@
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"
 #include "quicktime/movie/movies.h"
+#include "quicktime/sound/movie_sound.h"
 
 struct MovieEditStateObject {
     std::vector<std::unique_ptr<TrackObject>> tracks;
@@ -123,6 +124,7 @@ OSErr InsertMovieSegment(Movie src, Movie dst, TimeValue srcIn, TimeValue srcDur
     if (!src || !dst || srcIn < 0 || srcDuration < 0 || dstIn < 0) return SetMoviesError(paramErr);
     TimeValue64 span = std::min<TimeValue64>(srcDuration, MovieDuration(*src) - srcIn);
     if (span <= 0) return SetMoviesError(noErr);
+    StopMovieSound(dst);  // its sound reads the samples and edits changed here
     MovieProgress progress(dst, progressOpInsertMovieSegment);
     if (OSErr err = progress.Begin(); err != noErr) return SetMoviesError(err);
 
@@ -180,6 +182,7 @@ OSErr InsertMovieSegment(Movie src, Movie dst, TimeValue srcIn, TimeValue srcDur
 
 OSErr DeleteMovieSegment(Movie movie, TimeValue startTime, TimeValue duration) {
     if (!movie || startTime < 0 || duration < 0) return SetMoviesError(paramErr);
+    StopMovieSound(movie);
     for (auto& t : movie->tracks) {
         TimeScale mediaScale = t->media ? t->media->timeScale : movie->timeScale;
         if (OSErr err = t->edits.Delete(startTime, duration, movie->timeScale, mediaScale);
@@ -286,6 +289,7 @@ MovieEditState NewMovieEditState(Movie movie) {
 OSErr UseMovieEditState(Movie movie, MovieEditState state) {
     if (!movie || !state) return SetMoviesError(paramErr);
     if (state->timeScale != movie->timeScale) return SetMoviesError(paramErr);
+    StopMovieSound(movie);
     // Tracks that still exist keep their identity (handles stay valid).
     std::vector<std::unique_ptr<TrackObject>> restored;
     for (const auto& saved : state->tracks) {

@@ -42,8 +42,9 @@ QClipboard* SystemClipboard() {
 
 Movie WholeCopy(Movie movie) { return CopyMovieSegment(movie, 0, GetMovieDuration(movie)); }
 
-// The movie as the bytes of a self-contained movie file.
-bool Flatten(Movie movie, QByteArray& bytes) {
+}  // namespace
+
+bool FlattenMovieToBytes(Movie movie, QByteArray& bytes) {
     QTemporaryDir folder;
     if (!folder.isValid()) return false;
     const std::string path = folder.filePath(QStringLiteral("scrap.mov")).toStdString();
@@ -63,11 +64,15 @@ bool Flatten(Movie movie, QByteArray& bytes) {
     return true;
 }
 
+bool ScreenHasClipboard() { return SystemClipboard() != nullptr; }
+
+namespace {
+
 void Publish(Movie movie) {
     QClipboard* clipboard = SystemClipboard();
     if (clipboard == nullptr) return;
     QByteArray bytes;
-    if (!Flatten(movie, bytes)) return;
+    if (!FlattenMovieToBytes(movie, bytes)) return;
     auto* mime = new QMimeData;
     mime->setData(QString::fromLatin1(kMovieMimeType), bytes);
     TheScrap().published = bytes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
 
 #include "quicktime/movie/movie_types.h"
@@ -23,6 +25,15 @@ bool ScrapHasMovie();
 
 // Empties the scrap.
 void ZeroScrap();
+
+// Whether the program runs on a window system with a clipboard and drags of
+// its own (not offscreen).
+bool ScreenHasClipboard();
+
+// The movie as the bytes of a self-contained movie file, as the clipboard
+// and a drag of a movie carry it; false when it cannot be written or is
+// larger than kLargestClipboardMovie.
+bool FlattenMovieToBytes(Movie movie, QByteArray& bytes);
 
 // The MIME type of the system clipboard's movies.
 inline constexpr const char* kMovieMimeType = "video/quicktime";

@@ -13,6 +13,9 @@ namespace {
 
 // Without the device's frames moving for this long, the device is gone.
 constexpr double kStallSeconds = 1.0;
+// A device later than this with its next frames is stalling: the clock goes
+// on by the wall meanwhile, so the picture does not wait for it.
+constexpr double kLateSeconds = 0.1;
 // How far ahead of the device each movie's sound is rendered.
 constexpr double kAheadSeconds = 0.25;
 
@@ -64,6 +67,13 @@ struct Playing {
         const double seconds = WallClock()() - anchorWall;
         return Place(anchor, TimeValue64(seconds * rate / fixed1 * scale));
     }
+
+    // Now(), and past it by the wall clock while the device stalls.
+    TimeValue64 NowAt(double wall) const {
+        const TimeValue64 now = Now();
+        if (!voice || wall - deviceSeen <= kLateSeconds) return now;
+        return Place(now, TimeValue64((wall - deviceSeen) * rate / fixed1 * scale));
+    }
 };
 
 struct Registry {
@@ -98,7 +108,7 @@ float MovieGain(const MovieObject& movie) {
 
 // Goes on without sound from where the sound was: the clock takes the wall's.
 void GoSilent(Playing& p) {
-    const TimeValue64 now = p.Now();
+    const TimeValue64 now = p.NowAt(WallClock()());
     if (p.voice) {
         RemoveSoundSource(p.voice.get());
         p.voice->Stop();
@@ -152,7 +162,7 @@ void StartMovieSound(Movie movie, TimeValue64 movieTime, Fixed rate, const Movie
     p.anchorWall = WallClock()();
 
     SoundOutputFormat format;
-    if (rate > 0 && MovieHasSound(movie) && OpenSoundOutput(format) && SoundOutputAlive()) {
+    if (MovieHasSound(movie) && OpenSoundOutput(format) && SoundOutputAlive()) {
         p.outRate = format.rate;
         p.voice = MakeVoice(*movie, p, format);
         if (p.voice) {
@@ -191,7 +201,7 @@ bool GetMovieSoundTime(Movie movie, TimeValue64* movieTime) {
         if (!SoundOutputAlive() || wall - p.deviceSeen > kStallSeconds) GoSilent(p);
     }
     UpdateMovieSoundVolume(movie);
-    if (movieTime) *movieTime = p.Now();
+    if (movieTime) *movieTime = p.NowAt(WallClock()());
     return true;
 }
 
@@ -203,7 +213,7 @@ bool MovieSoundFinished(Movie movie) {
     if (p.looping) return false;
     if (p.voice) return p.voice->drained();
     const TimeValue64 now = p.Now();
-    return p.rate > 0 ? now >= p.end : now <= 0;
+    return p.rate > 0 ? now >= p.end : now <= p.loopStart;
 }
 
 void UpdateMovieSoundVolume(Movie movie) {

@@ -16,7 +16,8 @@
 // the picture can follow the sound. With no device, or one that goes away,
 // the movie is silent and the clock follows the wall clock instead.
 //
-// The movie is not edited while its sound plays: stop it first.
+// The engine's edits (inserting, deleting, restoring an edit state) stop the
+// movie's sound themselves before they change what it reads.
 
 // True when the movie has an enabled sound track with samples.
 bool MovieHasSound(Movie movie);
@@ -31,8 +32,9 @@ struct MovieSoundSpan {
 };
 
 // Starts (or restarts) the movie's sound at `movieTime`, at `rate` (16.16;
-// 1.0 normal speed). A negative rate (a palindrome's way back) plays
-// silently with the clock running backwards; 0 stops. `span` may be null
+// 1.0 normal speed). A negative rate (a palindrome's way back) plays the
+// sound backward, down to the span's start, with the clock running
+// backwards; 0 stops. `span` may be null
 // for the whole movie, not looping.
 void StartMovieSound(Movie movie, TimeValue64 movieTime, Fixed rate,
                      const MovieSoundSpan* span = nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <numeric>
 
 extern "C" {
@@ -334,11 +335,79 @@ struct SoundTrackRenderer::Impl {
     }
 };
 
+// Playing backward: the span is cut into pieces from its end down, each
+// rendered forward by a renderer of its own and handed out last frame first.
+struct SoundTrackRenderer::Backward {
+    static constexpr int kPiecesPerSecond = 8;
+
+    const TrackObject* track = nullptr;
+    TimeScale movieScale = 600;
+    TimeValue64 low = 0;
+    TimeValue64 next = 0;  // the end of the piece to render next
+    Fixed rate = fixed1;   // its size
+    int outRate = 0, outChannels = 0;
+    std::vector<float> piece;  // frames in the order they are played
+    std::size_t pieceAt = 0;   // in floats
+    bool failed = false;
+
+    bool RenderPiece() {
+        if (next <= low || failed) return false;
+        const TimeValue64 begin = std::max(low, next - std::max(1, movieScale / kPiecesPerSecond));
+        SoundTrackRenderer forward;
+        if (!forward.Open(*track, movieScale, Span{begin, next, begin, false}, rate, outRate,
+                          outChannels, nullptr)) {
+            failed = true;
+            return false;
+        }
+        piece.clear();
+        pieceAt = 0;
+        while (forward.Render(piece, 4096) > 0) {
+        }
+        // Frames in reverse order, each frame's channels as they were.
+        const std::size_t frames = piece.size() / outChannels;
+        for (std::size_t a = 0, b = frames; a + 1 < b; ++a, --b)
+            std::swap_ranges(piece.begin() + a * outChannels, piece.begin() + (a + 1) * outChannels,
+                             piece.begin() + (b - 1) * outChannels);
+        next = begin;
+        return true;
+    }
+
+    std::size_t Render(std::vector<float>& out, std::size_t frames) {
+        std::size_t done = 0;
+        while (done < frames) {
+            if (pieceAt >= piece.size() && !RenderPiece()) break;
+            const std::size_t n =
+                std::min(frames - done, (piece.size() - pieceAt) / std::size_t(outChannels));
+            out.insert(out.end(), piece.begin() + pieceAt,
+                       piece.begin() + pieceAt + n * outChannels);
+            pieceAt += n * outChannels;
+            done += n;
+        }
+        return done;
+    }
+};
+
 SoundTrackRenderer::SoundTrackRenderer() : impl_(std::make_unique<Impl>()) {}
 SoundTrackRenderer::~SoundTrackRenderer() = default;
 
 bool SoundTrackRenderer::Open(const TrackObject& track, TimeScale movieScale, const Span& span,
                               Fixed rate, int outRate, int outChannels, std::string* why) {
+    if (rate < 0 && rate != std::numeric_limits<Fixed>::min()) {
+        // A first piece tells whether the track can be played at all.
+        auto backward = std::make_unique<Backward>();
+        backward->track = &track;
+        backward->movieScale = movieScale;
+        backward->low = std::min(span.loopStart, span.from);
+        backward->next = span.from;
+        backward->rate = -rate;
+        backward->outRate = outRate;
+        backward->outChannels = outChannels;
+        SoundTrackRenderer probe;
+        if (!probe.Open(track, movieScale, Span{0, 0, 0, false}, -rate, outRate, outChannels, why))
+            return false;
+        backward_ = std::move(backward);
+        return true;
+    }
     Impl& d = *impl_;
     const MediaObject* media = track.media.get();
     if (!media || media->mediaType != FOUR_CC("soun") || media->samples.empty() ||
@@ -363,6 +432,7 @@ bool SoundTrackRenderer::Open(const TrackObject& track, TimeScale movieScale, co
 }
 
 std::size_t SoundTrackRenderer::Render(std::vector<float>& out, std::size_t frames) {
+    if (backward_) return backward_->Render(out, frames);
     Impl& d = *impl_;
     d.Produce(frames);
     const std::size_t have = (d.pending.size() - d.pendingAt) / d.outChannels;
@@ -378,5 +448,8 @@ std::size_t SoundTrackRenderer::Render(std::vector<float>& out, std::size_t fram
 }
 
 bool SoundTrackRenderer::finished() const {
+    if (backward_)
+        return backward_->pieceAt >= backward_->piece.size() &&
+               (backward_->next <= backward_->low || backward_->failed);
     return impl_->ended && impl_->pendingAt >= impl_->pending.size();
 }

@@ -31,7 +31,9 @@ class SoundTrackRenderer {
     SoundTrackRenderer& operator=(const SoundTrackRenderer&) = delete;
 
     // Prepares the track's decoder and resampler; false with `why` when its
-    // media cannot be decoded. `rate` is 16.16 and positive.
+    // media cannot be decoded. `rate` is 16.16; a negative rate plays the
+    // sound backward from `from` down to `loopStart`, short pieces decoded
+    // forward and turned round (then the track is read until the end).
     bool Open(const TrackObject& track, TimeScale movieScale, const Span& span, Fixed rate,
               int outRate, int outChannels, std::string* why);
 
@@ -42,5 +44,7 @@ class SoundTrackRenderer {
 
   private:
     struct Impl;
+    struct Backward;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Backward> backward_;
 };

@@ -13,6 +13,12 @@ EventWait::EventWait() {
 void EventWait::Wait(std::optional<std::chrono::milliseconds> timeout) {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) return;
+    if (inputHeld_) {
+        // Readies the window-system source for this pass; without it the
+        // held input would wait for the next event from the X server.
+        inputHeld_ = false;
+        dispatcher->wakeUp();
+    }
     QCoreApplication::sendPostedEvents();
     if (timeout) {
         if (timeout->count() <= 0) {

@@ -20,6 +20,14 @@ class EventWait {
     // Ends a Wait in progress, or the next one, at once. Safe from any thread.
     static void Wake();
 
+    // A pass that left input out (ProcessEventsFlag ExcludeUserInputEvents)
+    // has run: the input it read from the window system is held apart, where
+    // Qt's glib event source looks again only once the window system sends
+    // more. The next Wait takes it, so a press during a long operation
+    // reaches the program's poll.
+    void InputHeldBack() { inputHeld_ = true; }
+
   private:
     QTimer deadline_;
+    bool inputHeld_ = false;
 };

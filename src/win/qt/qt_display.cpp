@@ -114,6 +114,7 @@ void QtDisplay::FlushOutsideLoop() {
     // Window-system events only (exposure, mapping): input waits for the
     // program's loop, so no window procedure runs from here.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    wait_.InputHeldBack();
 }
 
 void QtDisplay::CursorChanged(HCURSOR cursor) {

@@ -2,8 +2,8 @@
 
 #include "quicktime/events/native_events.h"
 #include "quicktime/movie/movies.h"
-#include "quicktime/movie/raw_video.h"
 #include "quicktime/toolbox/quickdraw.h"
+#include "support/raw_movie.h"
 
 namespace {
 
@@ -73,38 +73,20 @@ QRgb ControllerTest::FrameColor(int index) {
 }
 
 Movie ControllerTest::MakeMovie(int frames, int width, int height) {
-    Movie movie = NewMovie(newMovieActive);
-    Track track = NewMovieTrack(movie, width << 16, height << 16, 0);
-    Media media = NewTrackMedia(track, VideoMediaType, 600);
-    long description = 0;
-    EXPECT_EQ(
-        AddMediaSampleDescription(media, MakeRawVideoDescription(width, height), &description),
-        noErr);
-    for (int i = 0; i < frames; ++i) {
-        std::vector<std::uint8_t> bytes(RawVideoFrameBytes(width, height), 0);
-        const QRgb color = FrameColor(i);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                std::uint8_t* p = bytes.data() + y * RawVideoRowBytes(width) + 3 * x;
-                p[0] = static_cast<std::uint8_t>(qRed(color));
-                p[1] = static_cast<std::uint8_t>(qGreen(color));
-                p[2] = static_cast<std::uint8_t>(qBlue(color));
-            }
-        EXPECT_EQ(AddMediaSample(media, bytes.data(), static_cast<std::uint32_t>(bytes.size()), 60,
-                                 description, 0, nullptr),
-                  noErr);
-    }
-    EXPECT_EQ(InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1), noErr);
+    Movie movie = MakeRawVideoMovie(width, height, frames, 60,
+                                    [](int frame, int, int) { return FrameColor(frame); });
+    EXPECT_NE(movie, nullptr);
     return movie;
 }
 
-ControllerTest::MovieWindow ControllerTest::OpenMovieWindow(Movie movie, int x, int y) {
+ControllerTest::MovieWindow ControllerTest::OpenMovieWindow(Movie movie, int x, int y,
+                                                            int extraHeight) {
     MovieWindow w;
     w.movie = movie;
     Rect box;
     GetMovieBox(movie, &box);
     const int width = std::max(box.right - box.left, 200);
-    const int height = box.bottom - box.top + 16;
+    const int height = box.bottom - box.top + 16 + extraHeight;
     RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, WS_OVERLAPPED | WS_CAPTION, FALSE, 0);
     w.window =

@@ -19,14 +19,15 @@ class ControllerTest : public DesktopTest {
     static QRgb FrameColor(int index);
     static Movie MakeMovie(int frames, int width = 160, int height = 8);
 
-    // A window at (x, y) on the screen with a controller for `movie`.
+    // A window at (x, y) on the screen with a controller for `movie`, room
+    // for the bar below it and `extraHeight` more.
     struct MovieWindow {
         HWND window = nullptr;
         GrafPtr port = nullptr;
         Movie movie = nullptr;
         MovieController controller = nullptr;
     };
-    MovieWindow OpenMovieWindow(Movie movie, int x = 100, int y = 100);
+    MovieWindow OpenMovieWindow(Movie movie, int x = 100, int y = 100, int extraHeight = 0);
     void CloseMovieWindow(MovieWindow& w);
 
     // The port's pixel in window coordinates.

@@ -1,6 +1,7 @@
-// On a real screen (Xvfb), Escape typed while the program is busy in a long
-// operation, with no message loop running, reaches the operation's poll:
-// the display is asked for waiting input when the queue is polled.
+// On a real screen (Xvfb), Escape typed and a click on a modeless dialog's
+// button while the program is busy in a long operation, with no message loop
+// running, reach the operation's poll: the display is asked for waiting
+// input when the queue is polled.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 
 #include "app/real_screen.h"
 #include "quicktime/events/event_polling.h"
+#include "quicktime/resources/built_in_resources.h"
+#include "quicktime/resources/resource_files.h"
+#include "quicktime/toolbox/dialogs.h"
+#include "resources/progress_window_resources.h"
 #include "support/run_process.h"
 #include "win/message_api.h"
 #include "win/window_api.h"
@@ -69,6 +74,92 @@ TEST(PollOnScreen, EscapeTypedDuringALongOperationReachesThePoll) {
     EXPECT_EQ(event.message & charCodeMask, 0x1Bu);
 
     DestroyWindow(window);
+}
+
+bool stopHit = false;
+std::int16_t StopHit(EventRecord*, DialogPtr, std::int16_t item) {
+    if (item == kProgressStopItem) stopHit = true;
+    return 0;
+}
+
+// A click on the progress window's Stop button while the operation works in
+// long steps, redrawing the window after each (drawing outside the loop lets
+// the window system's other events in, but holds input back): the click
+// reaches the next poll, whichever way the operation polls.
+TEST(PollOnScreen, AClickOnAModelessStopButtonReachesTheLongOperationsPoll) {
+    ASSERT_EQ(RunProcess("xdotool", {"version"}).exitCode, 0) << "xdotool is missing";
+    std::unique_ptr<RealScreen> screen = InstallRealScreen(savedArgc, savedArgv);
+    RegisterProgressWindowResources();
+    FileSpec self;
+    ASSERT_TRUE(SetFileSpecPath(self, "/proc/self/exe"));
+    const std::int16_t resourceFile = FSpOpenResFile(&self, 1);
+    ASSERT_GT(resourceFile, 0);
+
+    using Poll = bool (*)(DialogPtr dialog, ControlHandle stop);
+    const struct {
+        const char* name;
+        Poll poll;
+    } cases[] = {
+        {"a pending press tracked in the button",
+         [](DialogPtr dialog, ControlHandle stop) {
+             EventRecord event;
+             if (!GetNextEvent(mDownMask, &event)) return false;
+             SetPort(dialog);
+             GlobalToLocal(&event.where);
+             return TrackControl(stop, event.where, nullptr) != 0;
+         }},
+        {"the dialog's own handling of its messages",
+         [](DialogPtr, ControlHandle) {
+             MSG message;
+             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+             return stopHit;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stopHit = false;
+        DialogPtr dialog = GetNewDialog(kProgressDialogId, nullptr, kInFrontOfAllWindows);
+        ASSERT_NE(dialog, nullptr);
+        SetModelessDialogCallbackProc(dialog, StopHit);
+        MacShowWindow(dialog);
+        ControlHandle stop = nullptr, bar = nullptr;
+        ASSERT_EQ(GetDialogItemAsControl(dialog, kProgressStopItem, &stop), noErr);
+        ASSERT_EQ(GetDialogItemAsControl(dialog, kProgressBarItem, &bar), noErr);
+        SetControlMaximum(bar, 100);
+        MSG message;
+        const auto settle = Clock::now() + std::chrono::milliseconds(700);
+        while (Clock::now() < settle) {
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+            usleep(10000);
+        }
+        std::int16_t kind = 0;
+        Handle handle = nullptr;
+        Rect box;
+        GetDialogItem(dialog, kProgressStopItem, &kind, &handle, &box);
+        POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+        ClientToScreen(static_cast<HWND>(GetDialogNativeWindow(dialog)), &centre);
+        const std::string x = std::to_string(centre.x), y = std::to_string(centre.y);
+        auto clicked = std::async(std::launch::async, [&] {
+            usleep(300000);
+            // From elsewhere: a move to where the mouse already is never ends.
+            return RunProcess("xdotool",
+                              {"mousemove", "1", "1", "mousemove", "--sync", x, y, "click", "1"});
+        });
+        bool stopped = false;
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        for (int step = 0; Clock::now() < end && !stopped; ++step) {
+            const auto burst = Clock::now() + std::chrono::milliseconds(150);
+            volatile unsigned work = 0;
+            while (Clock::now() < burst) work = work + 1;
+            SetControlValue(bar, step % 100);
+            DrawDialog(dialog);
+            stopped = c.poll(dialog, stop);
+        }
+        EXPECT_EQ(clicked.get().exitCode, 0);
+        EXPECT_TRUE(stopped) << "the click never reached the poll";
+        DisposeDialog(dialog);
+    }
+    CloseResFile(resourceFile);
 }
 
 }  // namespace

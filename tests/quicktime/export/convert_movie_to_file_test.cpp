@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "export/export_test_support.h"
@@ -49,16 +51,8 @@ class ConvertMovieToFileTest : public testing::Test {
     void SetUp() override { movie = MakeSmoothRawMovie(32, 24, 8, 10); }
     void TearDown() override { DisposeMovie(movie); }
 
-    // The format list's index of the exporter with that subtype.
-    int FormatIndex(OSType fileType) {
-        for (std::size_t i = 0; i < lastFormats.size(); ++i)
-            if (lastFormats[i].fileType == fileType) return int(i);
-        return -1;
-    }
-
     ScratchFolder folder;
     Movie movie = nullptr;
-    std::vector<ExportFormat> lastFormats;
 };
 
 TEST_F(ConvertMovieToFileTest, TheDialogProposesTheGivenFileAndListsExportComponentsOnly) {
@@ -180,6 +174,49 @@ TEST_F(ConvertMovieToFileTest, WithoutFlag4ThePlainMovieIsOfferedFirst) {
     ASSERT_EQ(ConvertMovieToFile(movie, nullptr, &spec, 0, kCreator, -1, nullptr,
                                  showUserSettingsDialog | movieFileSpecValid, nullptr),
               noErr);
+    EXPECT_EQ(ProbeStreams(folder / "plain.mov").size(), 1u);
+}
+
+TEST_F(ConvertMovieToFileTest, OptionsSetTheChosenFormatsExporterBeforeItWrites) {
+    PromptingDesktop desktop;
+    FileSpec spec = SpecOf(folder / "clip.mov");
+    // A first dialog, cancelled, shows where the formats are in the list.
+    desktop.prompter.ExpectExport({false, "", 0});
+    ASSERT_EQ(ConvertMovieToFile(movie, nullptr, &spec, 0, kCreator, -1, nullptr, kOpenStageFlags,
+                                 nullptr),
+              userCanceledErr);
+    const std::vector<std::string> formats = desktop.prompter.exportFormats();
+    const auto found = std::find(formats.begin(), formats.end(), "QuickTime Movie");
+    ASSERT_NE(found, formats.end()) << testing::PrintToString(formats);
+    const int quickTime = int(found - formats.begin());
+
+    // Options, cancelled; Options again, PNG chosen; then the export.
+    const std::filesystem::path out = folder / "options.mov";
+    desktop.prompter.ExpectExport({true, out.string(), quickTime}, {quickTime, quickTime});
+    desktop.prompter.ExpectExporterSettings({false, {}});
+    desktop.prompter.ExpectExporterSettings({true, {3, 23, 3}});
+    ASSERT_EQ(ConvertMovieToFile(movie, nullptr, &spec, 0, kCreator, -1, nullptr, kOpenStageFlags,
+                                 nullptr),
+              noErr);
+    EXPECT_EQ(desktop.prompter.optionsAnswers(), (std::vector<bool>{false, true}));
+    ASSERT_EQ(desktop.prompter.asked().size(), 4u);
+    EXPECT_EQ(desktop.prompter.asked()[2].kind, QuestionKind::kExporterSettings);
+    EXPECT_EQ(desktop.prompter.asked()[2].text, "QuickTime Movie");
+    auto streams = ProbeStreams(out);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0]["codec_name"], "png");
+    EXPECT_EQ(streams[0]["nb_read_frames"], "8");
+}
+
+TEST_F(ConvertMovieToFileTest, OptionsOfTheFormatWithoutSettingsAskNothing) {
+    PromptingDesktop desktop;
+    desktop.prompter.ExpectExport({true, (folder / "plain.mov").string(), 0}, {0});
+    FileSpec spec = SpecOf(folder / "clip.mov");
+    ASSERT_EQ(ConvertMovieToFile(movie, nullptr, &spec, 0, kCreator, -1, nullptr,
+                                 showUserSettingsDialog | movieFileSpecValid, nullptr),
+              noErr);
+    EXPECT_EQ(desktop.prompter.optionsAnswers(), std::vector<bool>{false});
+    EXPECT_EQ(desktop.prompter.asked().size(), 1u);
     EXPECT_EQ(ProbeStreams(folder / "plain.mov").size(), 1u);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "export/export_test_support.h"
@@ -224,6 +225,22 @@ Movie FfmpegMovie(const std::vector<std::string>& codec, const std::filesystem::
     return OpenMovie(path, fsRdPerm, ref);
 }
 
+// The presentation times of the file's video frames in decode order, as
+// ffprobe reads them, in `clock` units from the first frame's.
+std::vector<long long> PresentationTimes(const std::filesystem::path& path, std::uint32_t clock) {
+    ProcessResult r =
+        RunProcess("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                               "packet=pts_time", "-of", "csv=p=0", path.string()});
+    std::vector<double> seconds;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) seconds.push_back(std::strtod(line.c_str(), nullptr));
+    std::vector<long long> times;
+    for (double s : seconds) times.push_back(std::llround((s - seconds.front()) * clock));
+    return times;
+}
+
 class StreamedOverRtp : public testing::TestWithParam<StreamCase> {};
 
 // Replays every packet the hint track describes to ffmpeg reading the
@@ -250,6 +267,18 @@ TEST_P(StreamedOverRtp, FfmpegDecodesTheFramesOfTheMovie) {
     std::vector<std::vector<std::uint8_t>> packets;
     ASSERT_TRUE(RebuildRtpPackets(track, packets));
     const std::size_t firstPass = packets.size();
+    if (!c.audio) {
+        // Each frame's packets carry its presentation time, in the order the
+        // frames are sent (decode order), as ffprobe reads them from the file.
+        std::vector<long long> sent;
+        for (const auto& p : packets)
+            if (p[1] & 0x80)  // the marker ends a frame
+                sent.push_back(std::uint32_t(p[4]) << 24 | p[5] << 16 | p[6] << 8 | p[7]);
+        ASSERT_FALSE(sent.empty());
+        const long long first = sent.front();
+        for (long long& t : sent) t -= first;
+        EXPECT_EQ(sent, PresentationTimes(hinted.path, track.clock));
+    }
     track.sequenceOffset += std::int32_t(firstPass);
     track.timestampOffset += std::int32_t(track.hint->media->samples.duration());
     ASSERT_TRUE(RebuildRtpPackets(track, packets));
@@ -334,6 +363,11 @@ const StreamCase kStreams[] = {
     {"PhotoJpegInFragments", 2, 200},
     {"H264", 4, 1450},
     {"H264InFragments", 4, 128},
+    // Frames sent in decode order, stamped with their presentation times.
+    {"H264WithBFrames",
+     0,
+     1450,
+     {"-an", "-c:v", "libx264", "-bf", "2", "-b_strategy", "0", "-pix_fmt", "yuv420p"}},
     {"Mpeg4Video", 0, 200, {"-an", "-c:v", "mpeg4"}},
     {"Aac", 0, 1450, {"-vn", "-c:a", "aac"}, true},
     {"L16", 0, 300, {"-vn", "-c:a", "pcm_s16be"}, true},

@@ -95,15 +95,29 @@ bool RebuildRtpPackets(const RtpTrackInfo& track, std::vector<std::vector<std::u
             const std::uint16_t flags = Get16(&h[at + 8]);
             const std::size_t entries = Get16(&h[at + 10]);
             at += 12;
-            if (flags & 0x4) return false;  // no extra TLVs are written
+            std::uint32_t stamp = timestamp;
+            if (flags & 0x4) {
+                // Extra information: its size, then entries of size, type, data.
+                if (at + 4 > h.size()) return false;
+                const std::size_t size = Get32(&h[at]);
+                if (size < 4 || at + size > h.size()) return false;
+                for (std::size_t e = at + 4; e + 8 <= at + size;) {
+                    const std::size_t length = Get32(&h[e]);
+                    if (length < 8 || e + length > at + size) return false;
+                    if (Get32(&h[e + 4]) == FOUR_CC("rtpo") && length == 12)
+                        stamp = timestamp + Get32(&h[e + 8]);
+                    e += length;
+                }
+                at += size;
+            }
             std::vector<std::uint8_t> packet = {0x80,
                                                 std::uint8_t(bits & 0xFF),
                                                 std::uint8_t(sequence >> 8),
                                                 std::uint8_t(sequence),
-                                                std::uint8_t(timestamp >> 24),
-                                                std::uint8_t(timestamp >> 16),
-                                                std::uint8_t(timestamp >> 8),
-                                                std::uint8_t(timestamp),
+                                                std::uint8_t(stamp >> 24),
+                                                std::uint8_t(stamp >> 16),
+                                                std::uint8_t(stamp >> 8),
+                                                std::uint8_t(stamp),
                                                 0x12,
                                                 0x34,
                                                 0x56,

@@ -7,9 +7,10 @@
 #include "quicktime/movie/movie_model.h"
 
 // Rebuilds the RTP packets a hint track describes, as a streaming server
-// would: each packet's header from the hint sample, the 'rtp ' entry's
-// 'tsro' and 'snro', its payload from the immediate bytes and the bytes of
-// the hinted track's samples the constructors refer to.
+// would: each packet's header from the hint sample (its time moved by its
+// 'rtpo' entry, when it has one) and the 'rtp ' entry's 'tsro' and 'snro',
+// its payload from the immediate bytes and the bytes of the hinted track's
+// samples the constructors refer to.
 
 struct RtpTrackInfo {
     const TrackObject* hint = nullptr;

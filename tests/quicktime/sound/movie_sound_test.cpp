@@ -15,63 +15,39 @@
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movies.h"
+#include "quicktime/sound/played_sound.h"
 #include "quicktime/sound/sound_output.h"
-#include "support/run_process.h"
 #include "support/scratch_folder.h"
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr int kChannels = 2;
-
-std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::int16_t> out(bytes.size() / 2);
-    std::memcpy(out.data(), bytes.data(), out.size() * 2);
-    return out;
-}
+constexpr int kRate = kPlayedRate;
+constexpr int kChannels = kPlayedChannels;
 
 class MovieSoundTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        CloseSoundOutput();
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", (scratch / "played.raw").c_str(), 1);
-    }
+    void SetUp() override { CatchSoundIn(scratch / "played.raw"); }
     void TearDown() override {
         CloseSoundOutput();
         SetSoundWallClock({});
         for (Movie m : movies) DisposeMovie(m);
     }
 
-    // A movie ffmpeg makes: a chirp, so that any slip of samples shows.
     std::filesystem::path MakeMovie(const std::string& name, const std::string& codec, int inRate,
                                     double seconds) {
         const auto path = scratch / name;
-        const std::string source =
-            "aevalsrc=0.5*sin(2*PI*(300+400*t)*t)|0.3*sin(2*PI*700*t):s=" + std::to_string(inRate) +
-            ":d=" + std::to_string(seconds);
-        ProcessResult r = RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", source,
-                                                "-c:a", codec, "-f", "mov", path.string()});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
+        MakeChirpMovie(path, codec, inRate, seconds);
         return path;
     }
 
     Movie Open(const std::filesystem::path& path) {
-        std::shared_ptr<FileDataSource> file;
-        EXPECT_EQ(FileDataSource::Open(path, false, file), 0);
-        Movie movie = nullptr;
-        EXPECT_EQ(NewMovieFromDataSource(&movie, file, 0), 0);
+        Movie movie = OpenMovieAt(path);
         if (movie) movies.push_back(movie);
         return movie;
     }
 
     std::vector<std::int16_t> FfmpegDecode(const std::filesystem::path& path) {
-        const auto out = scratch / "expected.raw";
-        ProcessResult r = RunProcess("ffmpeg", {"-v", "error", "-y", "-i", path.string(), "-map",
-                                                "0:a", "-f", "s16le", "-ar", std::to_string(kRate),
-                                                "-ac", std::to_string(kChannels), out.string()});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return Samples(ReadWholeFile(out));
+        return FfmpegSound(path, scratch / "expected.raw");
     }
 
     // Plays the movie's sound to its end and answers what the device got.
@@ -92,31 +68,7 @@ class MovieSoundTest : public ::testing::Test {
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         CloseSoundOutput();
-        return Samples(ReadWholeFile(scratch / "played.raw"));
-    }
-
-    // The device file holds silence before the sound began; finds where the
-    // expected samples start and checks they follow in order.
-    void ExpectPlayed(const std::vector<std::int16_t>& played,
-                      const std::vector<std::int16_t>& expected, int tolerance) {
-        ASSERT_GT(expected.size(), 4000u);
-        std::size_t start = 0;
-        while (start < played.size() && played[start] == 0) ++start;
-        start -= start % kChannels;
-        // The first expected samples may be near zero themselves.
-        std::size_t lead = 0;
-        while (lead < expected.size() && expected[lead] == 0) ++lead;
-        lead -= lead % kChannels;
-        ASSERT_GE(start, lead);
-        start -= lead;
-        ASSERT_GE(played.size(), start + expected.size()) << "sound cut short";
-        int worst = 0;
-        std::size_t worstAt = 0;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            const int d = std::abs(int(played[start + i]) - int(expected[i]));
-            if (d > worst) worst = d, worstAt = i;
-        }
-        EXPECT_LE(worst, tolerance) << "at sample " << worstAt;
+        return ReadSamples(scratch / "played.raw");
     }
 
     ScratchFolder scratch;

@@ -7,12 +7,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -193,6 +195,60 @@ TEST_F(DialogScreenTest, TheExportDialogShowsTheWholeDestination) {
                         {"Movie to AVI", Code("VfW "), ".avi", true}};
     EXPECT_FALSE(RunExportDialog(nullptr, question).chosen);
     EXPECT_TRUE(cut.empty()) << "cut off: " << testing::PrintToString(cut);
+}
+
+// A real click on Options opens the chosen format's settings dialog over
+// the export dialog, and its answer comes back to the export dialog.
+TEST_F(DialogScreenTest, OptionsOpensTheSettingsOfTheChosenFormat) {
+    std::vector<int> optionsFor;
+    std::vector<bool> answered;
+    bool settingsShown = false;
+    ExportQuestion question;
+    question.proposedPath = folder_ + "/walk.mov";
+    question.formats = {{"Movie to QuickTime Movie", Code("MooV"), ".mov", false},
+                        {"Movie to MPEG-4", Code("mpg4"), ".mp4", true}};
+    question.showOptions = [&](int format) {
+        optionsFor.push_back(format);
+        using Kind = ExporterSetting::Kind;
+        const bool confirmed =
+            RunExporterSettingsDialog(
+                QApplication::activeModalWidget(),
+                {"Movie to MPEG-4", {{"quality", "Quality", Kind::kNumber, {}, 0, 51, 23}}})
+                .confirmed;
+        answered.push_back(confirmed);
+        return confirmed;
+    };
+    std::string destination;
+    AnswerNextModal([&](QWidget* dialog) {
+        auto* formats = dialog->findChild<QComboBox*>(QStringLiteral("formats"));
+        auto* options = dialog->findChild<QPushButton*>(QStringLiteral("options"));
+        ASSERT_NE(formats, nullptr);
+        ASSERT_NE(options, nullptr);
+        formats->setCurrentIndex(1);
+        AnswerNextModal([&](QWidget* settings) {
+            settingsShown = true;
+            Photograph(settings, "export-options");
+            qobject_cast<QDialog*>(settings)->accept();
+        });
+        dialog->activateWindow();
+        Settle(100);
+        const QPoint at = options->mapToGlobal(options->rect().center());
+        const ProcessResult clicked = RunProcess(
+            "xdotool",
+            {"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+        EXPECT_EQ(clicked.exitCode, 0) << clicked.err;
+        QElapsedTimer waiting;
+        waiting.start();
+        while (answered.empty() && waiting.elapsed() < 10000) Settle(20);
+        destination =
+            dialog->findChild<QLineEdit*>(QStringLiteral("destination"))->text().toStdString();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(RunExportDialog(nullptr, question).chosen);
+    EXPECT_TRUE(settingsShown);
+    EXPECT_EQ(optionsFor, std::vector<int>{1});
+    EXPECT_EQ(answered, std::vector<bool>{true});
+    EXPECT_EQ(destination, folder_ + "/walk.mp4");
 }
 
 TEST_F(DialogScreenTest, TheSettingsDialogShowsItsLabelsWhole) {

@@ -1,0 +1,316 @@
+#include <chrono>
+#include <thread>
+
+#include "controller/controller_fixture.h"
+#include "quicktime/controller/control_bar.h"
+#include "quicktime/movie/movie_edits.h"
+#include "quicktime/movie/movies.h"
+#include "quicktime/sound/movie_sound.h"
+#include "quicktime/sound/played_sound.h"
+#include "quicktime/sound/sound_output.h"
+#include "support/scratch_folder.h"
+
+// The controller playing a movie's sound, caught by SDL's disk driver: the
+// sound is what ffmpeg decodes, the picture follows the sound's clock, and
+// every way of stopping or moving the movie silences it at once.
+
+namespace {
+
+void* Value(long value) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(value)); }
+
+class ControllerSound : public ControllerTest {
+  protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        CatchSoundIn(scratch.path() / "played.raw");
+    }
+    void TearDown() override {
+        ControllerTest::TearDown();
+        CloseSoundOutput();
+    }
+
+    std::filesystem::path MakeSoundMovie(const std::string& name, double seconds) {
+        const auto path = scratch.path() / name;
+        MakeChirpMovie(path, "pcm_s16le", kPlayedRate, seconds, 30);
+        return path;
+    }
+
+    Movie Open(const std::filesystem::path& path) { return OpenMovieAt(path); }
+
+    // Real time passes (the device's clock), the test's clock at `tickShare`
+    // of it; the controller gets its idle time as from its timer.
+    void PlayFor(const MovieWindow& w, int ms, double tickShare = 1.0) {
+        for (int passed = 0; passed < ms; passed += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ticks += static_cast<DWORD>(10 * tickShare);
+            PumpMessages();
+            ASSERT_EQ(MCIdle(w.controller), noErr);
+        }
+    }
+
+    // Lets the device write what it took, then closes it.
+    std::vector<std::int16_t> Played() {
+        const std::uint64_t taken = SoundOutputFramesTaken();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (SoundOutputFramesTaken() < taken + 4096 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        CloseSoundOutput();
+        return ReadSamples(scratch.path() / "played.raw");
+    }
+
+    static bool Silent(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to && i < s.size(); ++i)
+            if (s[i] != 0) return false;
+        return true;
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(ControllerSound, ThePictureFollowsTheSoundWhichIsWhatFfmpegDecodes) {
+    const auto path = MakeSoundMovie("sync.mov", 0.8);
+    MovieWindow w = OpenMovieWindow(Open(path));
+    const TimeScale scale = GetMovieTimeScale(w.movie);
+    ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(fixed1)), noErr);
+    ASSERT_TRUE(MovieSoundAudible(w.movie));
+    // The test's clock runs at half speed: a picture on it would fall behind.
+    struct Seen {
+        std::uint64_t deviceFrames;
+        TimeValue movieTime;
+    };
+    std::vector<Seen> seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (GetMovieRate(w.movie) != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        ticks += 7;
+        PumpMessages();
+        const std::uint64_t frames = SoundOutputFramesTaken();
+        ASSERT_EQ(MCIdle(w.controller), noErr);
+        if (GetMovieRate(w.movie) != 0) seen.push_back({frames, GetMovieTime(w.movie, nullptr)});
+    }
+    EXPECT_EQ(GetMovieRate(w.movie), 0) << "stopped at the end";
+    EXPECT_EQ(GetMovieTime(w.movie, nullptr), GetMovieDuration(w.movie));
+    EXPECT_FALSE(MovieSoundAudible(w.movie));
+
+    const std::size_t start =
+        ExpectPlayed(Played(), FfmpegSound(path, scratch.path() / "expected.raw"), 40);
+    ASSERT_GT(seen.size(), 10u);
+    // What the device played at each moment against the picture's time.
+    const double frame = 1.0 / 30;
+    for (const Seen& s : seen) {
+        const double sound = (double(s.deviceFrames) - double(start)) / kPlayedRate;
+        EXPECT_NEAR(double(s.movieTime) / scale, sound, frame) << "at " << sound << " s";
+    }
+}
+
+TEST_F(ControllerSound, OtherRatesPlayTheSoundFasterOrSlower) {
+    const struct {
+        Fixed rate;
+        int ms;  // real time played
+    } cases[] = {{2 * fixed1, 300}, {fixed1 / 2, 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        MovieWindow w = OpenMovieWindow(Open(MakeSoundMovie("rate.mov", 1.0)));
+        const TimeScale scale = GetMovieTimeScale(w.movie);
+        ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(c.rate)), noErr);
+        PlayFor(w, c.ms, 0.0);  // only the sound's clock moves
+        const double expected = c.ms / 1000.0 * c.rate / fixed1;
+        EXPECT_NEAR(double(GetMovieTime(w.movie, nullptr)) / scale, expected, 0.1);
+        EXPECT_TRUE(MovieSoundAudible(w.movie));
+        EXPECT_EQ(MovieSoundUnderruns(w.movie), 0u);
+        CloseMovieWindow(w);
+        windows_.clear();
+    }
+}
+
+TEST_F(ControllerSound, StoppingSteppingAndGoingElsewhereSilenceAtOnce) {
+    const struct {
+        const char* name;
+        mcAction action;
+        long value;    // the action's value, or a time for go-to
+        bool playsOn;  // the sound goes on (from the new time)
+    } cases[] = {
+        {"stop", mcActionPlay, 0, false},
+        {"step", mcActionStep, 1, false},
+        {"step back", mcActionStep, -1, false},
+        {"go to a time", mcActionGoToTime, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieWindow w = OpenMovieWindow(Open(MakeSoundMovie("moves.mov", 2.0)));
+        ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(fixed1)), noErr);
+        ASSERT_TRUE(MovieSoundAudible(w.movie));
+        const TimeScale scale = GetMovieTimeScale(w.movie);
+        TimeRecord to{c.value * scale / 600, scale, nullptr};
+        ASSERT_EQ(
+            MCDoAction(w.controller, c.action,
+                       c.action == mcActionGoToTime ? static_cast<void*>(&to) : Value(c.value)),
+            noErr);
+        TimeValue64 soundTime = -1;
+        EXPECT_EQ(GetMovieSoundTime(w.movie, &soundTime), c.playsOn);
+        EXPECT_EQ(MovieSoundAudible(w.movie), c.playsOn);
+        if (c.playsOn) {
+            EXPECT_NEAR(double(soundTime), double(to.value), scale / 20.0);
+        }
+        CloseMovieWindow(w);
+        windows_.clear();
+    }
+}
+
+TEST_F(ControllerSound, TheSpeakerMutesAtOnceAndTheBarShowsIt) {
+    MovieWindow w = OpenMovieWindow(Open(MakeSoundMovie("mute.mov", 2.0)));
+    Rect bounds;
+    ASSERT_EQ(MCGetControllerBoundsRect(w.controller, &bounds), noErr);
+    const Rect barRect{static_cast<std::int16_t>(bounds.bottom - kBarHeight), bounds.left,
+                       bounds.bottom, bounds.right};
+    const Rect speaker = LayoutBar(barRect, 0, false).speaker;
+    const int middle = (speaker.top + speaker.bottom) / 2;
+    auto speakerLook = [&] {
+        std::vector<QRgb> pixels;
+        for (int y = speaker.top; y < speaker.bottom; ++y)
+            for (int x = speaker.left; x < speaker.right; ++x) pixels.push_back(PixelAt(w, x, y));
+        return pixels;
+    };
+    const auto unmuted = speakerLook();
+    ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(fixed1)), noErr);
+    PlayFor(w, 200);
+    const std::uint64_t mutedAt = SoundOutputFramesTaken();
+    InjectMouseClick(OnScreen(w, (speaker.left + speaker.right) / 2, middle));
+    PumpMessages();
+    EXPECT_EQ(GetMovieVolume(w.movie), -0x100);
+    EXPECT_NE(speakerLook(), unmuted) << "the speaker shows muted";
+    PlayFor(w, 250);
+    const std::vector<std::int16_t> played = Played();
+    // One device buffer (1024 frames) may have been mixed before the click.
+    const std::size_t silentFrom = (mutedAt + 1024) * kPlayedChannels;
+    ASSERT_GT(played.size(), silentFrom + kPlayedRate / 10 * kPlayedChannels);
+    EXPECT_FALSE(Silent(played, 0, mutedAt * kPlayedChannels)) << "sound before the click";
+    EXPECT_TRUE(Silent(played, silentFrom, played.size())) << "none after it";
+    InjectMouseClick(OnScreen(w, (speaker.left + speaker.right) / 2, middle));
+    PumpMessages();
+    EXPECT_EQ(GetMovieVolume(w.movie), 0x100);
+    EXPECT_EQ(speakerLook(), unmuted);
+}
+
+TEST_F(ControllerSound, ALoopAndAPalindromeKeepTheirSoundGoing) {
+    const struct {
+        const char* name;
+        bool palindrome;
+    } cases[] = {{"loop", false}, {"palindrome", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieWindow w = OpenMovieWindow(Open(MakeSoundMovie("loop.mov", 0.3)));
+        ASSERT_EQ(MCDoAction(w.controller, mcActionSetLooping, Value(1)), noErr);
+        ASSERT_EQ(MCDoAction(w.controller, mcActionSetLoopIsPalindrome, Value(c.palindrome)),
+                  noErr);
+        ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(fixed1)), noErr);
+        PlayFor(w, 450, 0.0);  // once through and half way again
+        EXPECT_NE(GetMovieRate(w.movie), 0);
+        EXPECT_EQ(GetMovieRate(w.movie) < 0, c.palindrome) << "on the way back";
+        EXPECT_TRUE(MovieSoundAudible(w.movie)) << "the way back plays its sound too";
+        const TimeValue before = GetMovieTime(w.movie, nullptr);
+        PlayFor(w, 60, 0.0);
+        const TimeValue after = GetMovieTime(w.movie, nullptr);
+        EXPECT_EQ(after < before, c.palindrome) << before << " then " << after;
+        CloseMovieWindow(w);
+        windows_.clear();
+    }
+}
+
+TEST_F(ControllerSound, AnEditWhilePlayingPlaysOnFromTheEditedMovie) {
+    MovieWindow w = OpenMovieWindow(Open(MakeSoundMovie("edit.mov", 2.0)));
+    const TimeScale scale = GetMovieTimeScale(w.movie);
+    ASSERT_EQ(MCEnableEditing(w.controller, true), noErr);
+    ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(fixed1)), noErr);
+    PlayFor(w, 100);
+    SetMovieSelection(w.movie, scale, scale / 2);
+    Movie cut = MCCut(w.controller);
+    ASSERT_NE(cut, nullptr);
+    DisposeMovie(cut);
+    EXPECT_TRUE(MovieSoundAudible(w.movie)) << "started again after the cut";
+    PlayFor(w, 100);
+    EXPECT_EQ(MCUndo(w.controller), noErr);
+    EXPECT_TRUE(MovieSoundAudible(w.movie)) << "and after the undo";
+    // An edit of the engine's own stops the sound before it changes the movie.
+    SetMovieSelection(w.movie, scale, scale / 2);
+    ClearMovieSelection(w.movie);
+    TimeValue64 soundTime = 0;
+    EXPECT_FALSE(GetMovieSoundTime(w.movie, &soundTime));
+    // The controller's clock goes on without it.
+    const TimeValue before = GetMovieTime(w.movie, nullptr);
+    Run(100);
+    EXPECT_GT(GetMovieTime(w.movie, nullptr), before);
+}
+
+TEST_F(ControllerSound, TwoWindowsPlayAtOnce) {
+    MovieWindow a = OpenMovieWindow(Open(MakeSoundMovie("a.mov", 1.0)), 100, 100);
+    MovieWindow b = OpenMovieWindow(Open(MakeSoundMovie("b.mov", 1.0)), 100, 300);
+    ASSERT_EQ(MCDoAction(a.controller, mcActionPlay, Value(fixed1)), noErr);
+    ASSERT_EQ(MCDoAction(b.controller, mcActionPlay, Value(fixed1)), noErr);
+    PlayFor(a, 200, 0.0);
+    ASSERT_EQ(MCIdle(b.controller), noErr);
+    EXPECT_TRUE(MovieSoundAudible(a.movie));
+    EXPECT_TRUE(MovieSoundAudible(b.movie));
+    const TimeScale scale = GetMovieTimeScale(a.movie);
+    EXPECT_NEAR(double(GetMovieTime(a.movie, nullptr)) / scale, 0.2, 0.08);
+    EXPECT_NEAR(double(GetMovieTime(b.movie, nullptr)) / scale, 0.2, 0.08);
+}
+
+TEST_F(ControllerSound, WithoutADeviceTheMoviePlaysSilentOnItsOwnClock) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    MovieWindow w = OpenMovieWindow(Open(MakeSoundMovie("silent.mov", 0.5)));
+    const TimeScale scale = GetMovieTimeScale(w.movie);
+    std::int32_t info = 0;
+    ASSERT_EQ(MCGetControllerInfo(w.controller, &info), noErr);
+    EXPECT_TRUE(info & mcInfoHasSound);
+    ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(fixed1)), noErr);
+    EXPECT_FALSE(MovieSoundAudible(w.movie));
+    Run(250);
+    EXPECT_NEAR(GetMovieTime(w.movie, nullptr), scale / 4, scale / 50) << "no stall";
+    Run(400);
+    EXPECT_EQ(GetMovieRate(w.movie), 0);
+    EXPECT_EQ(GetMovieTime(w.movie, nullptr), GetMovieDuration(w.movie));
+}
+
+TEST_F(ControllerSound, ADeviceThatGoesAwayLeavesTheMoviePlayingSilent) {
+    MovieWindow w = OpenMovieWindow(Open(MakeSoundMovie("gone.mov", 2.0)));
+    const TimeScale scale = GetMovieTimeScale(w.movie);
+    ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(fixed1)), noErr);
+    PlayFor(w, 150, 0.0);
+    ASSERT_TRUE(MovieSoundAudible(w.movie));
+    const TimeValue before = GetMovieTime(w.movie, nullptr);
+    CloseSoundOutputDevice();  // as when the device is unplugged
+    Run(300);
+    EXPECT_FALSE(MovieSoundAudible(w.movie));
+    EXPECT_NE(GetMovieRate(w.movie), 0) << "still playing";
+    EXPECT_GE(GetMovieTime(w.movie, nullptr), before + scale / 4) << "and not standing still";
+    // Nothing was asked of the person: the scripted prompter fails on any question.
+}
+
+TEST_F(ControllerSound, TheHasSoundFlagFollowsTheMoviesSoundTracks) {
+    MovieWindow pictureOnly = OpenMovieWindow(MakeMovie(3));
+    MovieWindow withSound = OpenMovieWindow(Open(MakeSoundMovie("flag.mov", 0.3)), 300, 100);
+    const struct {
+        const char* name;
+        const MovieWindow* w;
+        bool disableSound;
+        bool hasSound;
+    } cases[] = {{"picture only", &pictureOnly, false, false},
+                 {"a sound track", &withSound, false, true},
+                 {"its sound track disabled", &withSound, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.disableSound)
+            for (long i = 1; i <= GetMovieTrackCount(c.w->movie); ++i) {
+                Track track = GetMovieIndTrack(c.w->movie, i);
+                if (GetMediaType(GetTrackMedia(track)) == SoundMediaType)
+                    SetTrackEnabled(track, false);
+            }
+        std::int32_t info = 0;
+        ASSERT_EQ(MCGetControllerInfo(c.w->controller, &info), noErr);
+        EXPECT_EQ((info & mcInfoHasSound) != 0, c.hasSound);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QRgb>
+
+#include <functional>
+
+#include "quicktime/movie/movie_types.h"
+
+// An uncompressed ('raw ', 24-bit) movie made in memory, one video track of
+// `frames` frames of `frameDuration` units each in a 600 scale, frame i
+// painted pixel by pixel by `pixel(i, x, y)`. Null when the engine refuses a
+// step. For the controller's tests and its bench.
+Movie MakeRawVideoMovie(int width, int height, int frames, TimeValue frameDuration,
+                        const std::function<QRgb(int frame, int x, int y)>& pixel);

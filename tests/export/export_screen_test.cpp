@@ -1,6 +1,7 @@
 // The Export command on an X server, through the real dialogs: the sample
 // clip, converted into a movie, is opened with the open dialog, exported to
-// MPEG-4 from the File menu, and the progress window shows while it runs.
+// MPEG-4 from the File menu, and the progress window shows while it runs;
+// two more exports are stopped, with Escape and with a click on Stop.
 // The screenshots stay in the build tree (KAZMO_SCREENSHOT).
 
 #include <gtest/gtest.h>
@@ -194,6 +195,21 @@ TEST(ExportOnScreen, TheImportedClipExportsToMpeg4WithTheProgressWindowShowing) 
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_FALSE(std::filesystem::exists(stopped)) << "Escape did not stop the export";
+
+    // And once more, stopped with a real click on Stop (item 1 of dialog
+    // 1000, its box 232..304 across and 94..116 down the window).
+    ExportFromTheMenu(frame, stopped);
+    const std::string clicked = WaitForWindow("^Progress$", 20);
+    ASSERT_FALSE(clicked.empty()) << "no progress window the third time";
+    const Geometry stopWindow = GeometryOf(clicked);
+    ASSERT_EQ(RunProcess("xdotool", {"mousemove", std::to_string(stopWindow.x + 268),
+                                     std::to_string(stopWindow.y + 105), "click", "1"})
+                  .exitCode,
+              0);
+    for (int wait = 0; wait < 600 && !WaitForWindow("^Progress$", 0.05).empty(); ++wait) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(std::filesystem::exists(stopped)) << "a click on Stop did not stop the export";
 
     ASSERT_TRUE(Keys(frame, {"ctrl+q"}));
     ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";

@@ -13,6 +13,9 @@
 // peak memory under 64 MB at both; drawing the last frame at most 1.2 x the
 // first; opening no slower than ffprobe reading the same file.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +40,13 @@ bool MakeClip(const fs::path& dir, std::uint32_t frames, bool raw, fs::path& cli
     bool ok = raw ? WriteTestClipRawStream(spec, clip.string(), problem)
                   : WriteTestClip(spec, clip.string(), problem);
     if (!ok) std::fprintf(stderr, "%s\n", problem.c_str());
+    // On the disk before any run: a clip of gigabytes still being written
+    // back would compete with the runs for the disk.
+    const int fd = ok ? ::open(clip.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
     return ok;
 }
 

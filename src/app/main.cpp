@@ -1,13 +1,18 @@
 // kazmo-clip-converter: the desktop program, on the real screen.
 //
 // `kazmo-clip-converter --import CLIP.kvd` runs the Import command on that
-// clip once the program is up, instead of asking for one.
+// clip once the program is up, instead of asking for one; `--help` lists
+// the options.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "app/program_options.h"
+#include "app/quit_when_shown.h"
 #include "app/real_screen.h"
 #include "clip/clip_import.h"
+#include "clip/clip_preview.h"
 #include "documents/edit_commands.h"
 #include "documents/new_document.h"
 #include "documents/open_document.h"
@@ -17,6 +22,7 @@
 #include "export/hint_settings.h"
 #include "export/open_for_conversion.h"
 #include "export/progress_procedures.h"
+#include "quicktime/file_dialogs/file_preview.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
 #include "shell/command_handlers.h"
@@ -24,8 +30,13 @@
 #include "win/win_styles.h"
 
 int main(int argc, char** argv) {
+    if (HasOption(argc, argv, kHelpOption)) {
+        std::fputs(kProgramUsage, stdout);
+        return 0;
+    }
     std::unique_ptr<RealScreen> screen = InstallRealScreen(argc, argv);
     RegisterApplicationResources();
+    AddFileDescriber(DescribeClipPreview);
     CommandHandlers handlers = Handlers();
     handlers.importClip = ImportClip;
     handlers.newMovieDocument = NewMovieDocument;
@@ -52,6 +63,7 @@ int main(int argc, char** argv) {
     if (const std::string clip = ImportArgument(argc, argv); !clip.empty()) {
         ImportClipFile(clip);
     }
+    if (HasOption(argc, argv, kQuitWhenShownOption)) QuitOnceShown(screen->display());
     const int exitCode = RunMessageLoop();
     ReleaseHintSettingsFileName();
     EndApplication();

@@ -28,14 +28,15 @@ class ClipFrameSource final : public DataSource {
     const std::string& problem() const { return problem_; }
 
   private:
-    [[nodiscard]] bool MakeFrame(std::uint32_t n, std::uint8_t* out) const;
+    // Frames n to n + count - 1 (from 0) into `out`, back to back.
+    [[nodiscard]] bool MakeFrames(std::uint32_t n, std::uint32_t count, std::uint8_t* out) const;
 
     mutable ClipStream stream_;
     ClipHeader header_;
     std::uint32_t frames_;
     int depth_;
     std::size_t frameBytes_;
-    mutable std::vector<std::uint8_t> pixels_;  // one record's pixels
+    mutable std::vector<std::uint8_t> pixels_;  // records' pixels as read
     mutable std::vector<std::uint8_t> frame_;   // a frame read in part
     mutable std::int64_t framed_ = -1;          // which frame `frame_` holds
     mutable std::string problem_;

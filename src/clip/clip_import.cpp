@@ -115,7 +115,7 @@ void ConvertClip() {
     clipBaseName.clear();
     const OSType clipTypes[] = {kClipFileType};
     StandardFileReply reply;
-    StandardGetFile(nullptr, 1, clipTypes, &reply);
+    StandardGetFilePreview(nullptr, 1, clipTypes, &reply);
     clipConverted = false;
     if (!reply.sfGood) return;
     ConvertChosenClip(FileSpecPath(reply.sfFile));

@@ -1,5 +1,6 @@
 #include "clip/import_progress_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "resources/app_resources.h"
@@ -44,6 +45,19 @@ LRESULT ImportProgressDialog::ProgressBar::Send(UINT message, WPARAM wParam, LPA
     return bar != nullptr ? SendMessageA(bar, message, wParam, lParam) : 0;
 }
 
+long ImportProgressDialog::ProgressBar::FilledWidth() const {
+    HWND bar = window();
+    if (bar == nullptr) return 0;
+    RECT client{};
+    GetClientRect(bar, &client);
+    const auto low = static_cast<long long>(Send(PBM_GETRANGE, TRUE, 0));
+    const auto high = static_cast<long long>(Send(PBM_GETRANGE, FALSE, 0));
+    const auto position = static_cast<long long>(Send(PBM_GETPOS, 0, 0));
+    if (high <= low) return 0;
+    const long long done = std::clamp(position - low, 0LL, high - low);
+    return static_cast<long>(done * std::max<LONG>(client.right, 0) / (high - low));
+}
+
 // None once the dialog, and the bar with it, is gone.
 HWND ImportProgressDialog::ProgressBar::window() const {
     return IsWindow(window_) ? window_ : nullptr;
@@ -64,6 +78,7 @@ void ImportProgressDialog::Open() {
     ScreenToClient(place, &corners[1]);
     rect = RECT{corners[0].x + 10, corners[0].y + 20, corners[1].x + 10, corners[1].y + 20};
     progressBar.Create(kProgressBarStyle, rect, GetSafeHwnd(), 0);
+    paintedFill = -1;
     Paint();
 }
 
@@ -81,13 +96,24 @@ void ImportProgressDialog::SetRange(std::uint32_t frameCount) {
 void ImportProgressDialog::Step(std::uint32_t i, std::uint32_t frameCount) {
     char text[16];
     std::snprintf(text, sizeof text, "%u%%", (100u * i) / frameCount);
-    percentText = text;
-    UpdateData(false);
+    const bool textChanged = percentText != text;
+    if (textChanged) {
+        percentText = text;
+        UpdateData(false);
+    }
     progressBar.Send(PBM_STEPIT, 0, 0);
-    Paint();
+    // A clip of thousands of frames moves the bar by a pixel only every few
+    // frames: painting is the dear part of a step, so it is done only when
+    // the text or the bar's filled width changed.
+    const long fill = progressBar.FilledWidth();
+    if (textChanged || fill != paintedFill) {
+        paintedFill = fill;
+        Paint();
+    }
 }
 
 void ImportProgressDialog::Finish() {
+    paintedFill = -1;
     percentText = "Please wait.";
     UpdateData(false);
     SetWindowText("Loading...");

@@ -44,6 +44,8 @@ class ImportProgressDialog : public DialogWindow {
         bool Create(DWORD style, const RECT& rect, HWND parent, UINT id);
         LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
         HWND window() const;
+        // Pixels of the bar filled at its position; 0 without a bar.
+        long FilledWidth() const;
 
       private:
         HWND window_ = nullptr;
@@ -55,6 +57,9 @@ class ImportProgressDialog : public DialogWindow {
 
     ProgressBar progressBar;
     std::string percentText;
+    // How many pixels of the bar were filled when it was last painted; -1
+    // before the first step.
+    long paintedFill = -1;
 };
 
 // The one instance, serving every import of the run.

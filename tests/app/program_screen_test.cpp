@@ -1,7 +1,10 @@
 // kazmo-clip-converter on an X server: it starts, shows its frame with the
 // menu bar, and quits on Ctrl+Q with exit code 0; a movie named on its
 // command line shows with the controller's bar below it and plays on the
-// space bar. The screenshots stay in the build tree (KAZMO_SCREENSHOT).
+// space bar; the sample clip, imported through the File menu and the real
+// open dialog, shows its first frame, plays, and saves through the real
+// save dialog into a movie that ffprobe reads. The screenshots stay in the
+// build tree (KAZMO_SCREENSHOT).
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 #include <thread>
 
 #include "support/run_process.h"
+#include "support/scratch_folder.h"
+#include "test_clip.h"
 
 namespace {
 
@@ -106,6 +111,19 @@ TEST(ProgramOnScreen, StartsShowsItsFrameWithTheMenuBarAndQuitsOnCtrlQ) {
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
 }
 
+// The first top-level window whose name matches `pattern`, waited for;
+// empty when none shows within the time.
+std::string WaitForWindow(const std::string& pattern) {
+    ProcessResult found = RunProcess(
+        "timeout", {"30", "xdotool", "search", "--sync", "--onlyvisible", "--name", pattern});
+    if (found.exitCode != 0) return {};
+    return found.out.substr(0, found.out.find('\n'));
+}
+
+bool Xdotool(const std::vector<std::string>& arguments) {
+    return RunProcess("xdotool", arguments).exitCode == 0;
+}
+
 // Strongly coloured pixels: the test pattern's bars, never the program's
 // grey frame, white bar or black icons.
 bool Saturated(QRgb pixel) {
@@ -188,6 +206,168 @@ TEST(ProgramOnScreen, AMovieOnTheCommandLineShowsWithItsBarAndPlaysOnSpace) {
     ASSERT_EQ(RunProcess("xdotool", {"key", "ctrl+q"}).exitCode, 0);
     ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
     EXPECT_EQ(program.get().exitCode, 0);
+}
+
+// The pixel of a clip frame on the screen: each 5-6-5 channel widened by
+// shifting left, as the frame bitmaps hold it.
+QRgb ClipColour(const TestClipSpec& spec, int x, int y, int frame) {
+    const std::uint16_t pixel = TestClipPixel(spec, x, y, frame);
+    return qRgb((pixel >> 11 & 31) << 3, (pixel >> 5 & 63) << 2, (pixel & 31) << 3);
+}
+
+// Where `frame` of the clip shows exactly on the screen; (-1, -1) when it
+// does not.
+QPoint FindClipFrame(const QImage& screen, const TestClipSpec& spec, int frame) {
+    const int w = spec.width, h = spec.height;
+    const QRgb corner = ClipColour(spec, 0, 0, frame);
+    for (int y = 0; y + h <= screen.height(); ++y) {
+        for (int x = 0; x + w <= screen.width(); ++x) {
+            if (screen.pixel(x, y) != corner) continue;
+            bool same = true;
+            for (int v = 0; v < h && same; v += 3)
+                for (int u = (v * 7) % 5; u < w && same; u += 5)
+                    same = screen.pixel(x + u, y + v) == ClipColour(spec, u, v, frame);
+            if (same && screen.pixel(x + w - 1, y + h - 1) == ClipColour(spec, w - 1, h - 1, frame))
+                return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
+    if (RunProcess("xdotool", {"version"}).exitCode != 0) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    // The sample clip: 150 frames of 160 x 120 at 15 frames per second.
+    const TestClipSpec sample{160, 120, 150, 15.0, 0, 0};
+    const std::string clip = KAZMO_SAMPLE_CLIP;
+    ASSERT_TRUE(std::filesystem::is_regular_file(clip)) << clip;
+    ScratchFolder folder;
+    const std::string saved = (folder / "walk.mov").string();
+
+    std::future<ProcessResult> program = std::async(std::launch::async, [] {
+        return RunProcess("timeout",
+                          {"90", "env", "QT_QPA_PLATFORM=xcb",
+                           "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS, KAZMO_PROGRAM});
+    });
+    // A failed check leaves the program with a dialog up: its connection to
+    // the X server is cut, which ends it, instead of waiting for the timeout.
+    struct EndsTheProgram {
+        std::future<ProcessResult>& program;
+        ~EndsTheProgram() {
+            if (program.valid() && program.wait_for(0s) != std::future_status::ready)
+                RunProcess("xdotool", {"search", "--name", "^Kazmo Clip Converter$", "windowkill"});
+        }
+    } ender{program};
+    const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
+    ASSERT_FALSE(frame.empty()) << "no frame window came up";
+    const Geometry at =
+        ReadGeometry(RunProcess("xdotool", {"getwindowgeometry", "--shell", frame}).out);
+
+    // File, then its first item, Import, from the menu bar at the frame's top.
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", frame}));
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(at.x + 16),
+                         std::to_string(at.y + 10), "click", "1"}));
+    // The menu is a window of the program's own beside the frame.
+    bool menuOpen = false;
+    for (int attempt = 0; attempt < 100 && !menuOpen; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        std::istringstream windows(RunProcess("xdotool", {"search", "--onlyvisible", "--classname",
+                                                          "^kazmo-clip-converter$"})
+                                       .out);
+        for (std::string id; std::getline(windows, id);) menuOpen |= !id.empty() && id != frame;
+    }
+    ASSERT_TRUE(menuOpen) << "the File menu did not open";
+    ASSERT_TRUE(Xdotool({"key", "Down", "Return"}));
+
+    // The real open dialog: the clip's path typed into its name box.
+    const std::string open = WaitForWindow("^Open$");
+    ASSERT_FALSE(open.empty()) << "no open dialog came up";
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", open}));
+    ASSERT_TRUE(Xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "10", clip}));
+    // The preview follows the name box: the clip's first frame shows in the
+    // dialog, the only coloured thing on the screen before the movie opens.
+    const char* kept = std::getenv("KAZMO_SCREENSHOT");
+    const std::string base = kept != nullptr ? kept : "program-screen-test.png";
+    const std::string previewed = base + ".open.png";
+    int coloured = 0;
+    for (int attempt = 0; attempt < 30 && coloured < 2000; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        const QImage dialog = Screenshot(previewed);
+        ASSERT_FALSE(dialog.isNull());
+        coloured = 0;
+        for (int y = 0; y < dialog.height(); ++y)
+            for (int x = 0; x < dialog.width(); ++x) coloured += Saturated(dialog.pixel(x, y));
+    }
+    EXPECT_GE(coloured, 2000) << "no preview of the clip on " << previewed;
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+
+    // The movie window: the clip's first frame exactly, the controller's
+    // bar of 16 rows below it.
+    const std::string shown = base + ".import.png";
+    QImage screen;
+    QPoint movie{-1, -1};
+    for (int attempt = 0; attempt < 100 && movie.x() < 0; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        screen = Screenshot(shown);
+        ASSERT_FALSE(screen.isNull());
+        movie = FindClipFrame(screen, sample, 0);
+    }
+    ASSERT_GE(movie.x(), 0) << "the clip's first frame is not on " << shown;
+    const int barTop = movie.y() + sample.height;
+    ASSERT_LE(barTop + 16, screen.height());
+    int barDark = 0;
+    for (int y = barTop; y < barTop + 16; ++y)
+        for (int x = movie.x(); x < movie.x() + sample.width; ++x)
+            barDark += qGray(screen.pixel(x, y)) < 96;
+    EXPECT_GT(barDark, 20) << "no controller bar under the movie on " << shown;
+    // The bar ends there: the row below is the window's frame.
+    EXPECT_NE(screen.copy(movie.x(), barTop + 16, sample.width, 1),
+              screen.copy(movie.x(), barTop, sample.width, 1));
+
+    // Space plays: the frame changes, then space again stops it.
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", frame}));
+    ASSERT_TRUE(Xdotool({"key", "space"}));
+    const std::string playing = base + ".import-playing.png";
+    const QRect area(movie, QSize(sample.width, sample.height));
+    bool changed = false;
+    for (int attempt = 0; attempt < 30 && !changed; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        changed = Screenshot(playing).copy(area) != screen.copy(area);
+    }
+    EXPECT_TRUE(changed) << "the frame did not change after space, on " << playing;
+    ASSERT_TRUE(Xdotool({"key", "space"}));
+
+    // Ctrl+S on the new movie asks for a file in the real save dialog.
+    ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
+    const std::string save = WaitForWindow("^Save Movie as:$");
+    ASSERT_FALSE(save.empty()) << "no save dialog came up";
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", save}));
+    ASSERT_TRUE(Xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "10", saved}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    // The movie is written beside the name and renamed to it when whole.
+    for (int attempt = 0; attempt < 100 && !std::filesystem::exists(saved); ++attempt)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "nothing was saved";
+    Screenshot(base + ".saved.png");
+    const ProcessResult probe =
+        RunProcess("ffprobe", {"-v", "error", "-select_streams", "v", "-count_frames",
+                               "-show_entries", "stream=width,height,nb_read_frames,r_frame_rate",
+                               "-of", "default=noprint_wrappers=1", saved});
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+    EXPECT_NE(probe.out.find("width=160\n"), std::string::npos) << probe.out;
+    EXPECT_NE(probe.out.find("height=120\n"), std::string::npos) << probe.out;
+    EXPECT_NE(probe.out.find("r_frame_rate=15/1\n"), std::string::npos) << probe.out;
+    EXPECT_NE(probe.out.find("nb_read_frames=150\n"), std::string::npos) << probe.out;
+
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", frame}));
+    ASSERT_TRUE(Xdotool({"key", "ctrl+q"}));
+    ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
+    const ProcessResult ended = program.get();
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
 }
 
 }  // namespace

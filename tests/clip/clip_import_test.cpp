@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "clip/clip_preview.h"
 #include "clip/import_progress_dialog.h"
 #include "clip/work_folder.h"
+#include "quicktime/file_dialogs/file_preview.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/lifecycle/lifecycle.h"
 #include "quicktime/movie/movie_files.h"
@@ -69,6 +72,17 @@ class ProgressWatchingDisplay : public NullDisplay {
     std::string openingText;  // what control 1000 said when the dialog appeared
 };
 
+// Keeps the preview hook of the last open question, to ask it as the
+// dialog would.
+class PreviewKeepingPrompter : public ScriptedPrompter {
+  public:
+    OpenFileReply AskOpenFile(const OpenFileQuestion& question) override {
+        describe = question.describe;
+        return ScriptedPrompter::AskOpenFile(question);
+    }
+    std::function<bool(const std::string&, int, int, FilePreview&)> describe;
+};
+
 class ClipImportTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -122,7 +136,7 @@ class ClipImportTest : public ::testing::Test {
 
     ScratchFolder scratch;
     ProgressWatchingDisplay display;
-    ScriptedPrompter prompter;
+    PreviewKeepingPrompter prompter;
     std::unique_ptr<DesktopScope> desktop;
 };
 
@@ -185,6 +199,24 @@ TEST_F(ClipImportTest, AClipOpensInAWindowTitledWithItsRateAndName) {
               (std::vector<std::string>{"shown Importing...", "14%", "28%", "42%", "57%", "71%",
                                         "85%", "100%", "Please wait.", "caption Loading..."}));
     EXPECT_EQ(importProgressDialog.GetSafeHwnd(), nullptr);
+}
+
+// The open dialog of the command previews a clip with its first frame and
+// its facts, once the program has added the clip describer to the engine's
+// dialogs.
+TEST_F(ClipImportTest, TheOpenDialogPreviewsAClip) {
+    AddFileDescriber(DescribeClipPreview);
+    const std::string clip = MakeClip("walk.kvd", SmallClip(7, 14.0));
+    Import(clip);
+    ASSERT_TRUE(prompter.describe) << "the Import dialog offers no preview";
+    FilePreview preview;
+    ASSERT_TRUE(prompter.describe(clip, 80, 80, preview));
+    EXPECT_EQ(preview.picture.size(), QSize(80, 40));
+    EXPECT_EQ(preview.width, 16);
+    EXPECT_EQ(preview.height, 8);
+    EXPECT_DOUBLE_EQ(preview.durationSeconds, 0.5);
+    EXPECT_DOUBLE_EQ(preview.frameRate, 14.0);
+    EXPECT_EQ(preview.details, "7 frames");
 }
 
 struct RateCase {

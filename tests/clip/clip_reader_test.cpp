@@ -178,6 +178,33 @@ TEST(ClipReader, TheFrameLoopStopsWhenItsCallerAsks) {
     EXPECT_FALSE(std::filesystem::exists(FrameFilePathIn(frames, 3)));
 }
 
+// Frames are written several at once, yet the loop ends as a loop in order
+// would: every file before the one that failed, none after it.
+TEST(ClipReader, AFrameFileThatCannotBeWrittenEndsTheLoopWithNoFileAfterIt) {
+    ScratchFolder folder;
+    OpenedClip clip;
+    std::string problem;
+    ASSERT_TRUE(OpenClip(MakeClip(folder, {16, 8, 40, 15.0, 0, 0}), clip, problem)) << problem;
+    const std::string frames = (folder.path() / "frames").string() + "/";
+    std::filesystem::create_directory(frames);
+    // A folder where frame 6's file would go.
+    std::filesystem::create_directory(FrameFilePathIn(frames, 6));
+    std::vector<std::uint32_t> seen;
+    EXPECT_FALSE(WriteClipFrames(
+        clip, frames,
+        [&](std::uint32_t n) {
+            seen.push_back(n);
+            return true;
+        },
+        problem));
+    EXPECT_NE(problem.find("temp_6.bmp"), std::string::npos) << problem;
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    for (std::uint32_t n = 1; n <= 5; ++n)
+        EXPECT_TRUE(std::filesystem::is_regular_file(FrameFilePathIn(frames, n))) << n;
+    for (std::uint32_t n = 7; n <= 40; ++n)
+        EXPECT_FALSE(std::filesystem::exists(FrameFilePathIn(frames, n))) << n;
+}
+
 // Header values never drive allocation or work beyond what the file holds.
 TEST(ClipReader, HostileCountsCostOnlyWhatTheFileHolds) {
     ScratchFolder folder;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,16 @@
 #include "win/win32.h"
 
 namespace {
+
+// Counts the paints of each window.
+class PaintCountingDisplay : public NullDisplay {
+  public:
+    void SurfaceDrawn(HWND window, const RECT& area) override {
+        NullDisplay::SurfaceDrawn(window, area);
+        ++paints[window];
+    }
+    std::map<HWND, int> paints;
+};
 
 class ImportProgress : public ::testing::Test {
   protected:
@@ -41,7 +52,7 @@ class ImportProgress : public ::testing::Test {
     LRESULT Position() const { return SendMessageA(Bar(), PBM_GETPOS, 0, 0); }
     LRESULT Highest() const { return SendMessageA(Bar(), PBM_GETRANGE, FALSE, 0); }
 
-    NullDisplay display;
+    PaintCountingDisplay display;
     ScriptedPrompter prompter;
     std::unique_ptr<DesktopScope> desktop;
 };
@@ -112,6 +123,26 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"SeventyThousandFrames", 70000, 4464, {"0%"}, "100%"},
         StepCase{"NoFrames", 0, 0, {}, "unchanged"}),
     [](const auto& info) { return info.param.name; });
+
+// A long clip moves the bar by a pixel only every few frames: the dialog is
+// painted when its text or the bar's filled width changes, not per frame,
+// and the last frame's full bar is painted.
+TEST_F(ImportProgress, ALongClipPaintsOnlyWhatChanges) {
+    OpenImportProgress();
+    const std::uint32_t frames = 20000;
+    SetImportProgressRange(frames);
+    RECT bar{};
+    GetClientRect(Bar(), &bar);
+    ASSERT_GT(bar.right, 10);
+    display.paints.clear();
+    for (std::uint32_t i = 1; i <= frames; ++i) StepImportProgress(i, frames);
+    EXPECT_GT(display.paints[Bar()], bar.right / 2);
+    EXPECT_LE(display.paints[Bar()], bar.right + 101);
+    const QImage* surface = WindowSurface(Bar());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->pixel(bar.right - 2, bar.bottom / 2), surface->pixel(1, bar.bottom / 2))
+        << "the full bar was not painted";
+}
 
 TEST_F(ImportProgress, ClosingDestroysTheWindowAndTheNextOpensItAnew) {
     OpenImportProgress();

@@ -77,7 +77,7 @@ MovieContent ReadContent(const std::string& path) {
     return c;
 }
 
-class ConversionWays : public ::testing::TestWithParam<std::pair<int, int>> {
+class ConversionWays : public ::testing::TestWithParam<TestClipSpec> {
   protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(InitializeQTML(0), noErr);
@@ -91,8 +91,8 @@ class ConversionWays : public ::testing::TestWithParam<std::pair<int, int>> {
 
 TEST_P(ConversionWays, GiveTheSameMovieThatDecodesToTheClipsPixels) {
     ScratchFolder folder;
-    const auto [width, height] = GetParam();
-    TestClipSpec spec{std::uint16_t(width), std::uint16_t(height), 3, 15.0, 0, 0};
+    const TestClipSpec spec = GetParam();
+    const int width = spec.width;
     const std::string clip = MakeClipFile(folder.path(), spec);
     const std::string direct = (folder / "direct.mov").string();
     const std::string viaBitmaps = (folder / "bitmaps.mov").string();
@@ -102,7 +102,7 @@ TEST_P(ConversionWays, GiveTheSameMovieThatDecodesToTheClipsPixels) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     const MovieContent a = ReadContent(direct), b = ReadContent(viaBitmaps);
-    EXPECT_EQ(a.samples.size(), 3u);
+    EXPECT_EQ(a.samples.size(), spec.frames);
     EXPECT_TRUE(a == b) << "the two ways give different movies";
 
     ProcessResult probe =
@@ -118,17 +118,23 @@ TEST_P(ConversionWays, GiveTheSameMovieThatDecodesToTheClipsPixels) {
     EXPECT_TRUE(decoded.out == ExpectedFrames(spec)) << "ffmpeg decodes other pixels";
 }
 
-std::vector<std::pair<int, int>> Sizes() {
-    std::vector<std::pair<int, int>> sizes;
+// Every width from 1 to 9 and past 100, in clips of 3 frames; then clips of
+// more frames than the direct way reads at once, with records that hold
+// only their pixels, a little more, and far more than their pixels.
+std::vector<TestClipSpec> Clips() {
+    std::vector<TestClipSpec> clips;
     for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 101, 102, 103})
-        for (int h : {1, 7}) sizes.emplace_back(w, h);
-    return sizes;
+        for (int h : {1, 7}) clips.push_back({std::uint16_t(w), std::uint16_t(h), 3, 15.0, 0, 0});
+    for (std::uint32_t record : {0u, 2u * 160 * 120 + 1000, 3u * 2 * 160 * 120})
+        clips.push_back({160, 120, 40, 15.0, record, 0});
+    clips.push_back({103, 7, 40, 15.0, 2 * 103 * 7 + 6, 0});
+    return clips;
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, ConversionWays, ::testing::ValuesIn(Sizes()),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" +
-                                    std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(Clips, ConversionWays, ::testing::ValuesIn(Clips()), [](const auto& info) {
+    const TestClipSpec& c = info.param;
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+           std::to_string(c.frames) + "_record" + std::to_string(c.frameByteCount);
+});
 
 }  // namespace

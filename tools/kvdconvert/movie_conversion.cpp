@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "clip/clip_frame_source.h"
 #include "clip/clip_frames.h"
@@ -47,10 +48,12 @@ class PrivateWorkFolder {
         path_ = pattern + "/";
         return true;
     }
-    ~PrivateWorkFolder() {
+    ~PrivateWorkFolder() { Remove(); }
+    void Remove() {
         if (path_.empty()) return;
         ClearFrameFilesIn(path_);
         ::rmdir(path_.c_str());
+        path_.clear();
     }
     const std::string& path() const { return path_; }
 
@@ -58,21 +61,11 @@ class PrivateWorkFolder {
     std::string path_;
 };
 
-// What the movie engine's progress procedure needs while a movie is built
-// or written: the bar, and the file being written, whose write-back is
-// started as it grows so that the final flush finds little left to do.
-struct ProgressTarget {
-    ProgressBar* bar = nullptr;
-    int writingFd = -1;
-};
-
+// The movie engine's progress procedure while a movie is built or written
+// (the engine itself starts the file's write-back as it grows).
 OSErr ShowMovieProgress(Movie, std::int16_t message, std::int16_t, Fixed fraction, long refcon) {
-    auto* target = reinterpret_cast<ProgressTarget*>(refcon);
-    if (message == movieProgressUpdatePercent) {
-        target->bar->Update(static_cast<std::uint32_t>(fraction));
-        if (target->writingFd >= 0)
-            (void)::sync_file_range(target->writingFd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
+    if (message == movieProgressUpdatePercent)
+        reinterpret_cast<ProgressBar*>(refcon)->Update(static_cast<std::uint32_t>(fraction));
     return StopRequested() ? userCanceledErr : noErr;
 }
 
@@ -150,9 +143,8 @@ MovieHolder BuildViaBitmaps(OpenedClip& clip, PrivateWorkFolder& work, std::stri
     clip.stream.Close();
     OSErr status = noErr;
     ProgressBar bar(stderr, "Importing frames", 0x10000);
-    ProgressTarget target{&bar};
     MovieHolder movie(ImportClipFrames(work.path(), clip.header.frameRate, status,
-                                       ShowMovieProgress, reinterpret_cast<long>(&target)));
+                                       ShowMovieProgress, reinterpret_cast<long>(&bar)));
     if (!movie)
         problem = StopRequested() ? "The conversion of " + clip.stream.path() + " was stopped."
                                   : "cannot import the frames of " + clip.stream.path() + ": " +
@@ -165,8 +157,7 @@ OSErr WriteMovieFile(Movie movie, const TemporaryMovie& file) {
     std::shared_ptr<FileDataSource> out;
     if (OSErr err = FileDataSource::Open(file.path(), true, out); err != noErr) return err;
     ProgressBar bar(stderr, "Writing movie   ", 0x10000);
-    ProgressTarget target{&bar, file.fd()};
-    SetMovieProgressProc(movie, ShowMovieProgress, reinterpret_cast<long>(&target));
+    SetMovieProgressProc(movie, ShowMovieProgress, reinterpret_cast<long>(&bar));
     MovieProgress progress(movie, progressOpFlatten);
     OSErr err = WriteFlattenedMovie(*movie, *out, true, false, MovieFileNow(), progress);
     SetMovieProgressProc(movie, nullptr, 0);
@@ -240,7 +231,12 @@ bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::
     MovieHolder movie =
         job.viaBitmaps ? BuildViaBitmaps(clip, work, problem) : BuildDirect(clip, source, problem);
     if (!movie) return false;
+    // The imported movie refers to the spool alone: the frame files go while
+    // the movie is written.
+    std::jthread removal;
+    if (job.viaBitmaps) removal = std::jthread([&work] { work.Remove(); });
     OSErr status = WriteMovieFile(movie.get(), temporary);
+    if (removal.joinable()) removal.join();
     if (status != noErr) {
         if (status == userCanceledErr || StopRequested())
             return Refuse(problem, "The conversion of " + clipPath + " was stopped.");

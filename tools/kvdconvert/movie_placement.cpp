@@ -1,35 +1,13 @@
 #include "movie_placement.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "quicktime/movie/file_placement.h"
 #include "run_files.h"
-
-namespace {
-
-// Places without replacing; answers 0 or an errno.
-int MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    // File systems without the flag: a hard link fails on an existing name.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    ::unlink(from.c_str());
-    return 0;
-}
-
-void SyncFolder(const std::string& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
 
 std::string FileErrorWords(int error) {
     if (error == EACCES || error == EPERM) return "permission denied";
@@ -62,8 +40,7 @@ bool TemporaryMovie::Create(const std::string& folder, std::string& problem) {
 }
 
 bool TemporaryMovie::Place(const std::string& target, bool replace, std::string& problem) {
-    const int error = replace ? (::rename(path_.c_str(), target.c_str()) == 0 ? 0 : errno)
-                              : MoveWithoutReplacing(path_, target);
+    const int error = PlaceFile(path_, target, replace);
     if (error == EEXIST) {
         problem = target + " exists already; give -f to replace it.";
         return false;

@@ -10,6 +10,7 @@
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/file_type_atom.h"
 #include "quicktime/atoms/movie_writer.h"
+#include "quicktime/atoms/streamed_output.h"
 #include "quicktime/atoms/top_level_atoms.h"
 
 namespace {
@@ -147,7 +148,7 @@ OSErr WriteFlattenedMovie(const MovieObject& movie, FileDataSource& out, bool fa
     }
     std::vector<std::uint8_t> moov = BuildMovieAtom(movie, tracks, offsets, wide, now, base);
 
-    BufferedOutput file(out, 0);
+    StreamedOutput file(out, 0);
     OSErr err = file.Put(ftyp);
     if (err == noErr && fastStart) err = file.Put(moov);
     if (err == noErr) err = file.Put(MediaDataHeader(total));
@@ -156,19 +157,31 @@ OSErr WriteFlattenedMovie(const MovieObject& movie, FileDataSource& out, bool fa
     for (const Chunk& c : chunks) {
         if (err != noErr) break;
         const SampleTable& table = tracks[c.track]->media->samples;
-        // Samples back to back in their source (a sound track's frames)
-        // are read at once.
+        // Samples back to back in their source (a sound track's frames, a
+        // clip's frames) are read at once, straight into the output.
         for (std::size_t i = c.first; i < c.first + c.count && err == noErr;) {
-            const std::size_t n = std::min(table.BackToBackFrom(i), c.first + c.count - i);
-            err = table.ReadSamples(i, n, sample);
-            if (err == noErr) err = file.Put(sample);
-            written += sample.size();
+            std::size_t n = std::min(table.BackToBackFrom(i), c.first + c.count - i);
+            const std::uint64_t size = table[i].size;
+            const std::size_t fit = size > 0 ? StreamedOutput::kBuffer / size : n;
+            std::uint8_t* room = nullptr;
+            if (fit > 0) {
+                n = std::min(n, fit);
+                err = file.Room(static_cast<std::size_t>(n * size), room);
+                if (err == noErr) err = table.ReadSamples(i, n, room, n * size);
+                if (err == noErr) file.Commit(static_cast<std::size_t>(n * size));
+            } else {
+                // A sample larger than a buffer goes through a copy of its own.
+                n = 1;
+                err = table.ReadSamples(i, n, sample);
+                if (err == noErr) err = file.Put(sample);
+            }
+            written += n * size;
             i += n;
         }
         if (err == noErr) err = progress.Update(written, total);
     }
     if (err == noErr && !fastStart) err = file.Put(moov);
-    if (err == noErr) err = file.Flush();
+    if (err == noErr) err = file.Finish();
     if (err == noErr) err = progress.Update(total, total);
     if (err == noErr) err = out.Sync();
     return err;

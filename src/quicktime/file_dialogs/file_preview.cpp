@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include "win/prompter.h"
 
 #include "quicktime/draw/movie_drawing.h"
@@ -12,6 +14,21 @@
 #include "quicktime/movie/movies.h"
 
 namespace {
+
+std::vector<FileDescriber>& Describers() {
+    static std::vector<FileDescriber> describers;
+    return describers;
+}
+
+// The first added describer that knows the file.
+bool DescribeByAdded(const std::string& path, int width, int height, FilePreview& preview) {
+    for (FileDescriber describer : Describers()) {
+        preview = FilePreview{};
+        if (describer(path, width, height, preview)) return true;
+    }
+    preview = FilePreview{};
+    return false;
+}
 
 // An offscreen port of `box`'s size, released on every path.
 class Offscreen {
@@ -111,7 +128,17 @@ bool ImageThumbnail(const FileSpec& spec, QImage& preview, int width, int height
 
 }  // namespace
 
+void AddFileDescriber(FileDescriber describer) {
+    if (describer != nullptr &&
+        std::find(Describers().begin(), Describers().end(), describer) == Describers().end())
+        Describers().push_back(describer);
+}
+
 bool DrawFilePreview(const std::string& path, QImage& preview, int width, int height) {
+    if (FilePreview described; DescribeByAdded(path, width, height, described)) {
+        preview = described.picture;
+        return !preview.isNull();
+    }
     FileSpec spec;
     if (NativePathNameToFSSpec(path.c_str(), &spec, 0) != noErr) return false;
     if (RecognizeFileType(path) == FOUR_CC("MooV"))
@@ -120,6 +147,7 @@ bool DrawFilePreview(const std::string& path, QImage& preview, int width, int he
 }
 
 bool DescribeFilePreview(const std::string& path, int width, int height, FilePreview& preview) {
+    if (DescribeByAdded(path, width, height, preview)) return true;
     FileSpec spec;
     if (NativePathNameToFSSpec(path.c_str(), &spec, 0) != noErr) return false;
     preview = FilePreview{};

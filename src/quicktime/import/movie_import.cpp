@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quicktime/import/image_frames.h"
+#include "quicktime/import/image_prefetch.h"
 #include "quicktime/import/image_sequence.h"
 #include "quicktime/movie/data_source.h"
 #include "quicktime/movie/edit_list.h"
@@ -24,6 +25,11 @@ namespace {
 constexpr std::size_t kMaxSequenceImages = 4'000'000;
 // Frames are written to the spool in batches of about this size.
 constexpr std::size_t kSpoolBatchBytes = std::size_t{4} << 20;
+// Images of up to this many bytes are read ahead, so many at a time, by so
+// many threads.
+constexpr std::size_t kPrefetchedImageBytes = std::size_t{4} << 20;
+constexpr std::size_t kImagesAhead = 8;
+constexpr std::size_t kPrefetchThreads = 2;
 
 class ImageMovieImporter final : public ComponentImplementation {
   public:
@@ -158,20 +164,25 @@ OSErr ImportImages(const ImageMovieImporter& settings, const std::vector<std::st
     FrameWriter writer(media, spool, duration);
     media->samples.Reserve(media->samples.count() + files.size());
     std::vector<std::uint8_t> wide;  // a frame at depth 32
+    // Small images (a clip's frames) are read ahead on worker threads while
+    // each is appended; large ones one at a time, to hold one in memory.
+    const bool small = files.size() > 1 && buffers.frame.size() <= kPrefetchedImageBytes;
+    ImagePrefetch ahead(files, 1, small ? kImagesAhead : 1, small ? kPrefetchThreads : 0);
     for (std::size_t i = 0; i < files.size(); ++i) {
+        ImageFrameBuffers* image = &buffers;
         if (i > 0)
-            if (OSErr err = ReadImageFrame(files[i], buffers); err != noErr) return err;
+            if (OSErr err = ahead.Next(image); err != noErr) return err;
         // Widths that are not a multiple of 4 are stored at depth 32, which
         // every reader decodes alike.
-        const int depth = RawVideoStorageDepth(buffers.width);
-        const std::vector<std::uint8_t>* frame = &buffers.frame;
+        const int depth = RawVideoStorageDepth(image->width);
+        const std::vector<std::uint8_t>* frame = &image->frame;
         if (depth == 32) {
-            wide.resize(RawVideoFrameBytesAtDepth(buffers.width, buffers.height, 32));
-            RawVideo24To32(buffers.frame.data(), buffers.width, buffers.height, wide.data());
+            wide.resize(RawVideoFrameBytesAtDepth(image->width, image->height, 32));
+            RawVideo24To32(image->frame.data(), image->width, image->height, wide.data());
             frame = &wide;
         }
         long description = 0;
-        if (OSErr err = descriptions.IndexFor(buffers.width, buffers.height, depth, description);
+        if (OSErr err = descriptions.IndexFor(image->width, image->height, depth, description);
             err != noErr)
             return err;
         if (OSErr err = writer.Add(*frame, description); err != noErr) return err;

@@ -91,6 +91,14 @@ OSErr FileDataSource::Write(std::uint64_t offset, const void* data, std::size_t 
 
 OSErr FileDataSource::Sync() { return ::fsync(fd_.get()) == 0 ? noErr : ioErr; }
 
+void FileDataSource::StartWriteBack(std::uint64_t offset, std::uint64_t length) {
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (!writable_ || offset > kMax || length > kMax - offset) return;
+    // Only a hint: where the system cannot, Sync does it all.
+    (void)::sync_file_range(fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                            SYNC_FILE_RANGE_WRITE);
+}
+
 OSErr FileDataSource::Truncate(std::uint64_t length) {
     if (!writable_) return wrPermErr;
     if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return ioErr;

@@ -63,6 +63,9 @@ class FileDataSource final : public DataSource {
     [[nodiscard]] OSErr Write(std::uint64_t offset, const void* data, std::size_t size);
     // Flushes written bytes to the disk.
     [[nodiscard]] OSErr Sync();
+    // Starts writing `length` bytes at `offset` back to the disk without
+    // waiting, so that a later Sync finds less to do.
+    void StartWriteBack(std::uint64_t offset, std::uint64_t length);
     // Cuts the file (or extends it with zeros) to `length` bytes (-36 when
     // that fails, -61 when opened read-only).
     [[nodiscard]] OSErr Truncate(std::uint64_t length);

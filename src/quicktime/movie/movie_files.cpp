@@ -13,6 +13,7 @@
 #include "quicktime/atoms/movie_reader.h"
 #include "quicktime/demux/foreign_movie.h"
 #include "quicktime/files/file_access.h"  // fsWrPerm
+#include "quicktime/movie/file_placement.h"
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"
@@ -194,7 +195,21 @@ Movie FlattenMovieData(Movie movie, std::int32_t movieFlattenFlags, const FileSp
                 (movieFlattenFlags & flattenActiveTracksOnly) != 0, Now(), progress);
         }
     }
-    if (err == noErr && ::rename(temp.c_str(), target.c_str()) != 0) err = ioErr;
+    // The check above spares the work; placing without replacing holds it
+    // against a file that appeared at `target` while the movie was written.
+    if (err == noErr) {
+        const int placed =
+            PlaceFile(temp, target, (createMovieFileFlags & createMovieFileDeleteCurFile) != 0);
+        if (placed == 0) {
+            SyncFolder(target.parent_path());
+        } else {
+            err = placed == EEXIST                        ? dupFNErr
+                  : placed == EACCES || placed == EPERM   ? wrPermErr
+                  : placed == ENOENT || placed == ENOTDIR ? fnfErr
+                  : placed == ENOSPC || placed == EDQUOT  ? dskFulErr
+                                                          : ioErr;
+        }
+    }
     if (err != noErr) {
         ::unlink(temp.c_str());
         SetMoviesError(err);

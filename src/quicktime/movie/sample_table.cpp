@@ -269,23 +269,38 @@ std::size_t SampleTable::BackToBackFrom(std::size_t index) const {
     return static_cast<std::size_t>(r.first + r.count - index);
 }
 
-OSErr SampleTable::ReadSamples(std::size_t index, std::size_t n,
-                               std::vector<std::uint8_t>& out) const {
+OSErr SampleTable::LocateSamples(std::size_t index, std::size_t n, const DataSource*& source,
+                                 std::uint64_t& offset, std::uint64_t& bytes) const {
     if (index >= count() || n == 0 || n > BackToBackFrom(index)) return paramErr;
     const Run& r = runs_[RunOf(index)];
-    const DataSourceRef& source = sources_[r.sourceIndex];
+    source = sources_[r.sourceIndex].get();
     if (!source) return couldNotResolveDataRef;
-    const std::uint64_t offset = r.offset + (index - r.first) * std::uint64_t(r.size);
-    const std::uint64_t bytes = std::uint64_t(n) * r.size;
+    offset = r.offset + (index - r.first) * std::uint64_t(r.size);
+    bytes = std::uint64_t(n) * r.size;
     // A size from a hostile file must not become an allocation beyond the
     // data that is there.
-    std::uint64_t have = source->Size();
-    if (offset > have || bytes > have - offset) {
-        OSErr err = source->Read(offset, nullptr, 0);
-        return err != noErr ? err : eofErr;
-    }
+    const std::uint64_t have = source->Size();
+    if (offset <= have && bytes <= have - offset) return noErr;
+    OSErr err = source->Read(offset, nullptr, 0);
+    return err != noErr ? err : eofErr;
+}
+
+OSErr SampleTable::ReadSamples(std::size_t index, std::size_t n,
+                               std::vector<std::uint8_t>& out) const {
+    const DataSource* source = nullptr;
+    std::uint64_t offset = 0, bytes = 0;
+    if (OSErr err = LocateSamples(index, n, source, offset, bytes); err != noErr) return err;
     out.resize(static_cast<std::size_t>(bytes));
     return source->Read(offset, out.data(), out.size());
+}
+
+OSErr SampleTable::ReadSamples(std::size_t index, std::size_t n, std::uint8_t* out,
+                               std::uint64_t size) const {
+    const DataSource* source = nullptr;
+    std::uint64_t offset = 0, bytes = 0;
+    if (OSErr err = LocateSamples(index, n, source, offset, bytes); err != noErr) return err;
+    if (size != bytes) return paramErr;
+    return source->Read(offset, out, static_cast<std::size_t>(size));
 }
 
 std::size_t SampleTable::SplitAt(std::uint64_t index) {

@@ -139,6 +139,10 @@ class SampleTable {
     // lie back to back (count <= BackToBackFrom(index)), else -50.
     [[nodiscard]] OSErr ReadSamples(std::size_t index, std::size_t count,
                                     std::vector<std::uint8_t>& out) const;
+    // The same into `out`, which holds `size` bytes: exactly the samples'
+    // (count x their size), else -50.
+    [[nodiscard]] OSErr ReadSamples(std::size_t index, std::size_t count, std::uint8_t* out,
+                                    std::uint64_t size) const;
 
     // Points one sample at new bytes (used when media data is moved).
     void MoveSample(std::size_t index, const DataSourceRef& to, std::uint64_t offset) {
@@ -153,6 +157,11 @@ class SampleTable {
     void Reserve(std::size_t count) { runs_.reserve(runs_.size() + count); }
 
   private:
+    // Where `count` samples from `index` lie: their source, offset and bytes,
+    // checked against what the source holds.
+    [[nodiscard]] OSErr LocateSamples(std::size_t index, std::size_t count,
+                                      const DataSource*& source, std::uint64_t& offset,
+                                      std::uint64_t& bytes) const;
     struct Run {
         std::uint64_t first = 0;    // index of its first sample
         TimeValue64 startTime = 0;  // decode time of its first sample

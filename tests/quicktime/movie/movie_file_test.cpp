@@ -278,6 +278,59 @@ TEST_F(MovieFileTest, FlattenWithoutTheReplaceFlagKeepsAnExistingFile) {
     DisposeMovie(movie);
 }
 
+// A file that appears at the target while the movie is written: kept
+// without the replace flag, replaced with it; never a temporary left over.
+struct AppearingFileCase {
+    const char* name;
+    std::int32_t createFlags;
+    OSErr status;
+    bool replaced;
+};
+
+class FlattenOverAnAppearingFile : public MovieFileTest,
+                                   public testing::WithParamInterface<AppearingFileCase> {};
+
+TEST_P(FlattenOverAnAppearingFile, IsKeptOrReplacedAsAsked) {
+    const AppearingFileCase& c = GetParam();
+    struct Appear {
+        std::filesystem::path path;
+        bool done = false;
+    } appear{folder / "late.mov"};
+    auto proc = [](Movie, std::int16_t message, std::int16_t, Fixed, long refcon) -> OSErr {
+        auto* a = reinterpret_cast<Appear*>(refcon);
+        if (message == movieProgressUpdatePercent && !a->done) {
+            WriteWholeFile(a->path, {7, 7, 7});
+            a->done = true;
+        }
+        return noErr;
+    };
+    Movie movie = MakeRawMovie(8, 8, 4, 10);
+    SetMovieProgressProc(movie, proc, reinterpret_cast<long>(&appear));
+    FileSpec spec;
+    SetFileSpecPath(spec, appear.path.string());
+    Movie flat =
+        FlattenMovieData(movie, 0x41, &spec, 0, -1, c.createFlags | createMovieFileDontCreateMovie);
+    EXPECT_EQ(flat, nullptr);
+    EXPECT_EQ(GetMoviesError(), c.status);
+    ASSERT_TRUE(appear.done);
+    if (c.replaced) {
+        EXPECT_EQ(CountTopLevelAtoms(appear.path, FOUR_CC("moov")), 1);
+        EXPECT_EQ(ProbeStreams(appear.path).size(), 1u);
+    } else {
+        EXPECT_EQ(ReadWholeFile(appear.path), (std::vector<std::uint8_t>{7, 7, 7}));
+    }
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(folder.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+    DisposeMovie(movie);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FlattenOverAnAppearingFile,
+    testing::Values(AppearingFileCase{"WithoutReplace", 0, dupFNErr, false},
+                    AppearingFileCase{"WithReplace", createMovieFileDeleteCurFile, noErr, true}),
+    [](const testing::TestParamInfo<AppearingFileCase>& info) { return info.param.name; });
+
 TEST_F(MovieFileTest, OpenAndDeleteReportMissingFiles) {
     FileSpec spec;
     SetFileSpecPath(spec, (folder / "none.mov").string());

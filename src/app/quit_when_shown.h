@@ -1,0 +1,9 @@
+#pragma once
+
+class Display;
+
+// The end of a benchmark run (`--quit-when-shown`): runs what start-up left
+// queued (the movies of the command line open, windows paint), lets the
+// display put every window on the screen, then sends the frame the Quit
+// command, as Ctrl+Q does, for the message loop to carry out.
+void QuitOnceShown(Display& display);

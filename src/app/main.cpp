@@ -17,6 +17,11 @@
 #include "documents/new_document.h"
 #include "documents/open_document.h"
 #include "documents/save_document.h"
+#include "export/export_movie.h"
+#include "export/hint_movie.h"
+#include "export/hint_settings.h"
+#include "export/open_for_conversion.h"
+#include "export/progress_procedures.h"
 #include "quicktime/file_dialogs/file_preview.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
@@ -39,15 +44,28 @@ int main(int argc, char** argv) {
     handlers.saveMovieDocument = SaveMovieDocument;
     handlers.saveMovieDocumentAs = SaveMovieDocumentAs;
     handlers.handleEditCommand = HandleEditCommand;
+    handlers.exportMovie = [](Movie movie) { (void)ExportMovie(movie); };
+    handlers.exportToWindowFile = [](Movie movie, const FileSpec& file) {
+        (void)ExportToWindowFile(movie, file);
+    };
+    handlers.openForConversion = [] { (void)OpenForConversion(); };
+    handlers.hintMovie = [](Movie movie, bool allowSettings) {
+        (void)HintMovie(movie, allowSettings);
+    };
     SetCommandHandlers(std::move(handlers));
     if (!StartApplication(GetModuleHandleA(nullptr), SW_SHOWDEFAULT)) {
         return 0;
     }
+    // The files of the command line are open (their movies get no progress
+    // window); what opens from now on gets it.
+    MakeProgressProceduresKnown();
+    MakeHintSettingsFileName();
     if (const std::string clip = ImportArgument(argc, argv); !clip.empty()) {
         ImportClipFile(clip);
     }
     if (HasOption(argc, argv, kQuitWhenShownOption)) QuitOnceShown(screen->display());
     const int exitCode = RunMessageLoop();
+    ReleaseHintSettingsFileName();
     EndApplication();
     return exitCode;
 }

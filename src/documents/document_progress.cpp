@@ -4,17 +4,13 @@
 
 #include "quicktime/movie/movies.h"
 
-namespace {
-
-MovieProgressProcPtr knownMovieProgress = nullptr;
-ICMProgressProcPtr knownImageProgress = nullptr;
-
-}  // namespace
+MovieProgressProcPtr movieProgressProcRef = nullptr;
+ICMProgressProcPtr imageProgressProcRef = nullptr;
 
 void SetDocumentProgressCallbacks(MovieProgressProcPtr movieProgress,
                                   ICMProgressProcPtr imageProgress) {
-    knownMovieProgress = movieProgress;
-    knownImageProgress = imageProgress;
+    movieProgressProcRef = movieProgress;
+    imageProgressProcRef = imageProgress;
 }
 
 void InstallProgressCallbacks(WindowRecordHandle record) {
@@ -22,11 +18,12 @@ void InstallProgressCallbacks(WindowRecordHandle record) {
         return;
     }
     const long refCon = static_cast<long>(reinterpret_cast<std::intptr_t>(record));
+    // The record's block may move inside an engine call: read it afresh.
     if (Movie movie = RecordPointer(record)->movie) {
-        SetMovieProgressProc(movie, knownMovieProgress, refCon);
+        SetMovieProgressProc(movie, movieProgressProcRef, refCon);
     }
     if (ComponentInstance importer = RecordPointer(record)->imageImporter) {
-        const ICMProgressProcRecord progress{knownImageProgress, refCon};
+        const ICMProgressProcRecord progress{imageProgressProcRef, refCon};
         (void)GraphicsImportSetProgressProc(importer, &progress);
     }
 }

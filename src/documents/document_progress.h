@@ -5,8 +5,12 @@
 #include "shell/window_record.h"
 
 // The progress procedures of opened documents: the movie one and the image
-// one of the conversion progress window, made known at start-up. Until
-// then none is known, and installing removes any display.
+// one of the conversion progress window, made known at start-up once the
+// files named on the command line are open. Until then none is known, and
+// installing removes any display.
+extern MovieProgressProcPtr movieProgressProcRef;
+extern ICMProgressProcPtr imageProgressProcRef;
+
 void SetDocumentProgressCallbacks(MovieProgressProcPtr movieProgress,
                                   ICMProgressProcPtr imageProgress);
 

@@ -58,6 +58,12 @@ OSErr FlattenInto(Movie movie, const std::filesystem::path& path, bool replace) 
 std::string WithExtension(const std::string& path, const std::string& extension) {
     std::filesystem::path p(path);
     if (extension.empty()) return path;
+    // A name that is an extension only (".mov") is replaced whole, not
+    // given a second one.
+    const std::string name = p.filename().string();
+    if (!name.empty() && name[0] == '.' && name.find('.', 1) == std::string::npos) {
+        return (p.parent_path() / extension).string();
+    }
     p.replace_extension(extension);
     return p.string();
 }

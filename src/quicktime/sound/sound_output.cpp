@@ -64,6 +64,9 @@ bool OpenSoundOutput(SoundOutputFormat& format) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
+        // Counted from this device's opening, so that a count read while it
+        // plays indexes what it has played.
+        o.framesTaken.store(0);
         SDL_PauseAudioDevice(o.device, 0);
     }
     format.rate = o.spec.freq;

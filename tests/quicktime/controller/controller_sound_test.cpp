@@ -114,8 +114,13 @@ TEST_F(ControllerSound, OtherRatesPlayTheSoundFasterOrSlower) {
         MovieWindow w = OpenMovieWindow(Open(MakeSoundMovie("rate.mov", 1.0)));
         const TimeScale scale = GetMovieTimeScale(w.movie);
         ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(c.rate)), noErr);
+        const std::uint64_t startedAt = SoundOutputFramesTaken();
         PlayFor(w, c.ms, 0.0);  // only the sound's clock moves
-        const double expected = c.ms / 1000.0 * c.rate / fixed1;
+        // Against what the device played, not the wall clock: a loaded
+        // machine sleeps longer than asked and feeds the device later.
+        const double played = double(SoundOutputFramesTaken() - startedAt) / kPlayedRate;
+        ASSERT_GT(played, c.ms / 2000.0);
+        const double expected = played * c.rate / fixed1;
         EXPECT_NEAR(double(GetMovieTime(w.movie, nullptr)) / scale, expected, 0.1);
         EXPECT_TRUE(MovieSoundAudible(w.movie));
         EXPECT_EQ(MovieSoundUnderruns(w.movie), 0u);
@@ -253,8 +258,11 @@ TEST_F(ControllerSound, TwoWindowsPlayAtOnce) {
     EXPECT_TRUE(MovieSoundAudible(a.movie));
     EXPECT_TRUE(MovieSoundAudible(b.movie));
     const TimeScale scale = GetMovieTimeScale(a.movie);
-    EXPECT_NEAR(double(GetMovieTime(a.movie, nullptr)) / scale, 0.2, 0.08);
-    EXPECT_NEAR(double(GetMovieTime(b.movie, nullptr)) / scale, 0.2, 0.08);
+    // Both follow the one device they are mixed into.
+    const double played = double(SoundOutputFramesTaken()) / kPlayedRate;
+    ASSERT_GT(played, 0.1);
+    EXPECT_NEAR(double(GetMovieTime(a.movie, nullptr)) / scale, played, 0.08);
+    EXPECT_NEAR(double(GetMovieTime(b.movie, nullptr)) / scale, played, 0.08);
 }
 
 TEST_F(ControllerSound, WithoutADeviceTheMoviePlaysSilentOnItsOwnClock) {

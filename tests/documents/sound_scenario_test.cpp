@@ -74,10 +74,10 @@ class SoundScenario : public DocumentTest {
     void Catch() {
         caught = folder / ("played-" + std::to_string(++catches) + ".raw");
         CatchSoundIn(caught);
-        base = SoundOutputFramesTaken();
     }
-    // Frames the device took into the current file.
-    std::int64_t Taken() const { return std::int64_t(SoundOutputFramesTaken() - base); }
+    // Frames the device took into the current file (counted from its
+    // opening, which began the file).
+    std::int64_t Taken() const { return std::int64_t(SoundOutputFramesTaken()); }
     // The current file, once the device has written its last buffer out
     // (the device is closed; the next sound opens it again).
     std::vector<std::int16_t> Caught() {
@@ -158,7 +158,6 @@ class SoundScenario : public DocumentTest {
     }
 
     int catches = 0;
-    std::uint64_t base = 0;
     std::chrono::steady_clock::time_point anchorReal;
     DWORD anchorTicks = 0;
 };

@@ -189,7 +189,10 @@ TEST_F(DialogScreenTest, TheExportDialogShowsTheWholeDestination) {
         qobject_cast<QDialog*>(dialog)->reject();
     });
     ExportQuestion question;
-    question.proposedPath = folder_ + "/Holiday at the seaside, part one.mov";
+    // Longer than the dialog's own width, well inside the two thirds of the
+    // screen the box may take whatever letters the temporary folder's name
+    // draws (a wider path is cut on purpose).
+    question.proposedPath = folder_ + "/Holiday at the seaside.mov";
     question.formats = {{"Movie to QuickTime Movie", Code("MooV"), ".mov", false},
                         {"Movie to MPEG-4", Code("mpg4"), ".mp4", true},
                         {"Movie to AVI", Code("VfW "), ".avi", true}};

@@ -20,7 +20,7 @@ bool NewMovieDocument() {
     }
     const CountedString name = ToCountedString(kNewDocumentPath);
     FileSpec file{};
-    // No such file exists; the spec is made all the same.
+    // No such file exists; its FileSpec is made all the same.
     (void)FSMakeFSSpec(0, 0, name.get(), &file);
     return OpenMovieDocument(movie, &file);
 }

@@ -150,7 +150,7 @@ void PlayIfAsked(Movie movie, MovieController controller) {
 
 // The name a path without a file ends in. A backslash is a character of
 // a name on this system; only a name of the drive form the program gives
-// a new document ("C:\untitled.mov", which a spec made beside the
+// a new document ("C:\untitled.mov", which a FileSpec made beside the
 // working folder holds after its folder) is split at its backslashes.
 std::string LastPathComponent(const std::string& path) {
     std::string name = path.substr(path.rfind('/') + 1);

@@ -19,5 +19,5 @@
 [[nodiscard]] OSErr ExportToWindowFile(Movie movie, const FileSpec& file);
 
 // The path the Export command proposes for `clipName` (a cut to 255
-// characters happens when it becomes the spec's name).
+// characters happens when it becomes a FileSpec's name).
 std::string ProposedExportPath(const std::string& clipName);

@@ -16,7 +16,7 @@ void ReleaseHintSettingsFileName();
 
 // The settings file beside the destination: its volume and folder, the
 // settings file's name. -50 without a destination, a place for the answer
-// or the name; else the result of making the spec (-43 while the file does
+// or the name; else the result of making the FileSpec (-43 while the file does
 // not exist).
 [[nodiscard]] OSErr HintSettingsSpec(const FileSpec* destination, FileSpec* settings);
 

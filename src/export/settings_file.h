@@ -23,5 +23,5 @@ Handle ReadSettingsFile(const FileSpec* spec);
 // Writes the block as the whole file: to a new file beside it, recorded
 // 'Pref'/'RTM ', flushed, then renamed over the file, so a failed write
 // leaves the earlier file as it was. -50 and nothing written for a missing
-// or empty block or a spec without a name; else 0 or the first error.
+// or empty block or a FileSpec without a name; else 0 or the first error.
 [[nodiscard]] OSErr WriteSettingsFile(Handle block, const FileSpec* spec);

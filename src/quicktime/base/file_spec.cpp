@@ -6,7 +6,7 @@
 
 std::string FileSpecPath(const FileSpec& spec) {
     std::string name(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
-    // A spec whose folder and name together pass the 255 characters of the
+    // A FileSpec whose folder and name together pass the 255 characters of the
     // counted name holds the folder by id and the file name alone.
     std::string folder;
     if (!name.empty() && name.find('/') == std::string::npos && spec.parID != 0 &&

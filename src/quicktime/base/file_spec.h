@@ -17,7 +17,7 @@ struct FileSpec {
 #pragma pack(pop)
 static_assert(sizeof(FileSpec) == 262);
 
-// The name as text (for the program's specs, the full path; for a spec
+// The name as text (for the program's FileSpecs, the full path; for a FileSpec
 // whose path passes 255 characters, its folder, found by the folder id,
 // joined with its file name).
 std::string FileSpecPath(const FileSpec& spec);

@@ -24,7 +24,7 @@ std::string CountedText(const unsigned char* text) {
                            : std::string();
 }
 
-// The reply's spec: the full path as name and its folder's real id.
+// The reply's FileSpec: the full path as name and its folder's real id.
 bool FillSpec(const std::string& path, StandardFileReply* reply) {
     FileSpec spec;
     if (!SetFileSpecPath(spec, path)) return false;

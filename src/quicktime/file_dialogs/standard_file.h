@@ -19,7 +19,7 @@ void SetStandardFilePrompter(Prompter* prompter);
 
 // What a dialog answers. The FileSpec names the chosen file by
 // its full path, with the real folder id of its folder as parent id, so a
-// spec made from its volume and parent id with a bare name lands beside it.
+// FileSpec made from its volume and parent id with a bare name lands beside it.
 struct StandardFileReply {
     bool sfGood = false;       // false: cancelled
     bool sfReplacing = false;  // save: the file exists and the person chose to replace it

@@ -145,7 +145,7 @@ TEST_F(StandardFile, OpenAsksTheFilterPerEntryAndPreviewsTheMoviesPosterFrame) {
     EXPECT_DOUBLE_EQ(prompter.facts.durationSeconds, 0.2);
     EXPECT_DOUBLE_EQ(prompter.facts.frameRate, 10.0);
 
-    // A spec made from the reply's folder and a bare name lands beside it.
+    // A FileSpec made from the reply's folder and a bare name lands beside it.
     FileSpec beside;
     const unsigned char name[] = "\x0dHintPrefs.rtm";
     EXPECT_EQ(FSMakeFSSpec(reply.sfFile.vRefNum, reply.sfFile.parID, name, &beside), fnfErr);

@@ -4,7 +4,7 @@
 
 #include "quicktime/files/file_specs.h"
 
-// A spec for a path, made the way the program makes its own.
+// A FileSpec for a path, made the way the program makes its own.
 inline FileSpec SpecFor(const std::string& path) {
     FileSpec spec;
     (void)NativePathNameToFSSpec(path.c_str(), &spec, 0);

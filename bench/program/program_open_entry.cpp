@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/quit_when_shown.h"
-#include "clip/clip_import.h"
+#include "import/clip_import.h"
 #include "documents/open_document.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"

@@ -11,7 +11,7 @@
 #include "app/program_options.h"
 #include "app/quit_when_shown.h"
 #include "app/real_screen.h"
-#include "clip/clip_import.h"
+#include "import/clip_import.h"
 #include "clip/clip_preview.h"
 #include "documents/edit_commands.h"
 #include "documents/new_document.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <utility>
 
-#include "win/full_io.h"
-#include "win/regular_file.h"
+#include "base/full_io.h"
+#include "base/regular_file.h"
 
 void ClipStream::Close() { fd_ = UniqueFd(); }
 

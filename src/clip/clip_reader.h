@@ -4,7 +4,7 @@
 #include <string>
 
 #include "clip/clip_format.h"
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 // Reading a clip file: the header in one read, then each frame record in
 // turn. Every failure comes back as words for the person in `problem`.

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "win/full_io.h"
-#include "win/unique_fd.h"
+#include "base/full_io.h"
+#include "base/unique_fd.h"
 
 static_assert(std::endian::native == std::endian::little,
               "frame rows are assembled from little-endian words");

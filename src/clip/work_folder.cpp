@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "clip/frame_bitmap.h"
-#include "win/process.h"
+#include "base/process.h"
 
 std::string workFolderPath;
 bool workFolderReady = false;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "clip/clip_format.h"
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 // The work folder into which each frame of a clip is written as
 // "temp_<n>.bmp" before the movie is built from them.

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "clip/clip_import.h"
 #include "quicktime/export/convert_movie_to_file.h"
 #include "quicktime/files/file_specs.h"
 #include "shell/counted_string.h"
+#include "shell/shell_values.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "quicktime/files/file_errors.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/files/finder_info.h"
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "shell/command_numbers.h"
 #include "shell/quit.h"
 #include "shell/shell_values.h"
+#include "shell/window_closing.h"
 #include "shell/window_lookups.h"
 #include "win/win32.h"
 
@@ -78,10 +79,3 @@ void RouteFileCommand(HWND window, WPARAM command) {
     }
 }
 
-void CloseActiveWindow() {
-    if (HWND active = ActiveMovieWindow(); IsWindow(active)) {
-        SendMessageA(active, WM_CLOSE, 0, 0);
-    }
-}
-
-void CloseAllWindows() { SendMessageA(frameWindow, WM_COMMAND, kCloseAllCommand, 0); }

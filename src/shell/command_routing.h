@@ -14,9 +14,3 @@ bool RouteApplicationCommand(WPARAM command);
 // Save and Save As from the movie window `window`. The application
 // commands are offered first.
 void RouteFileCommand(HWND window, WPARAM command);
-
-// Asks the MDI client's active child, if any, to close.
-void CloseActiveWindow();
-
-// Sends the frame Close All and waits for it.
-void CloseAllWindows();

@@ -1,8 +1,8 @@
 #include "shell/quit.h"
 
 #include "clip/work_folder.h"
-#include "shell/command_routing.h"
 #include "shell/shell_values.h"
+#include "shell/window_closing.h"
 #include "win/win32.h"
 
 void QuitApplication() {

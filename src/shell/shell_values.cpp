@@ -7,6 +7,7 @@ HWND mdiClient = nullptr;
 FileSpec appFileSpec;
 std::int16_t appResFile = -1;
 bool quitting = false;
+std::string clipBaseName;
 
 void ResetShellValues() {
     appInstance = nullptr;

@@ -17,6 +17,11 @@ extern FileSpec appFileSpec;     // the executable itself; all zero when its pat
 extern std::int16_t appResFile;  // the executable opened as a resource file; -1 when not open
 extern bool quitting;            // a Quit is in progress
 
+// The last clip chosen for Import: its file name without its folder and its
+// last 4 characters, at most 51 characters; empty after a cancelled or
+// refused choice. Import sets it; Export proposes a name from it.
+extern std::string clipBaseName;
+
 // Puts every value back as it is before start-up, for a second run in one
 // process (tests).
 void ResetShellValues();

@@ -2,18 +2,11 @@
 
 #include <string>
 
+#include "base/process.h"
 #include "win/win_types.h"
 
-// The running process as the operating system reports it.
-
-// Full path of the running executable, with links resolved. Empty when the
-// system cannot tell (no /proc).
-std::string ExecutableFilePath();
-
-// The process's full command line as the person gave it, program path
-// included: the program's arguments joined by single spaces (the shell has
-// already removed any quotation marks). Empty when the system cannot tell.
-std::string ProcessCommandLine();
+// The running process's command line and module path, as the window
+// system's calls give them.
 
 // Replaces what GetCommandLineA answers, for a program started by other
 // means (and for tests).

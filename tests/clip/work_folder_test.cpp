@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/scratch_folder.h"
-#include "win/process.h"
+#include "base/process.h"
 
 namespace {
 

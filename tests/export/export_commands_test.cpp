@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "clip/clip_import.h"
+#include "import/clip_import.h"
 #include "clip_test_files.h"
 #include "export/export_movie.h"
 #include "export/open_for_conversion.h"

@@ -15,8 +15,8 @@
 #include "clip/clip_reader.h"
 #include "clip/frame_bitmap.h"
 #include "quicktime/movie/raw_video.h"
-#include "win/full_io.h"
-#include "win/unique_fd.h"
+#include "base/full_io.h"
+#include "base/unique_fd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     UniqueFd fd(memfd_create("clip.kvd", MFD_CLOEXEC));

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 // A movie is written into a temporary file beside its target, flushed to
 // the disk, then put in place in one step. Without `replace` the step

@@ -8,8 +8,8 @@
 #include "quicktime/export/av_video_encoder.h"
 #include "quicktime/export/export_files.h"
 #include "quicktime/export/picture_pump.h"
-#include "win/full_io.h"
-#include "win/unique_fd.h"
+#include "base/full_io.h"
+#include "base/unique_fd.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "quicktime/files/file_errors.h"
 #include "quicktime/files/ref_nums.h"
-#include "win/full_io.h"
-#include "win/regular_file.h"
+#include "base/full_io.h"
+#include "base/regular_file.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "quicktime/atoms/top_level_atoms.h"
 #include "quicktime/files/clip_content.h"
-#include "win/full_io.h"
-#include "win/regular_file.h"
+#include "base/full_io.h"
+#include "base/regular_file.h"
 
 namespace {
 

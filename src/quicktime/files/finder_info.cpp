@@ -13,7 +13,7 @@
 
 #include "quicktime/files/file_errors.h"
 #include "quicktime/files/file_type.h"
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "quicktime/files/file_type.h"
 #include "quicktime/graphics/quicktime_image.h"
-#include "win/regular_file.h"
+#include "base/regular_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "quicktime/codec/raw_frames.h"
 #include "quicktime/movie/raw_video.h"
 #include "quicktime/movie/sample_table.h"
-#include "win/regular_file.h"
+#include "base/regular_file.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "quicktime/codec/raw_frames.h"
 #include "quicktime/files/file_errors.h"
 #include "quicktime/movie/raw_video.h"
-#include "win/full_io.h"
-#include "win/regular_file.h"
+#include "base/full_io.h"
+#include "base/regular_file.h"
 
 namespace {
 

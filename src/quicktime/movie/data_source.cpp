@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "win/full_io.h"
-#include "win/regular_file.h"
+#include "base/full_io.h"
+#include "base/regular_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "quicktime/base/movie_status.h"
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 // Where a sample's bytes live. Samples hold shared references to their
 // source, so a source lives as long as any movie, track, media, edit state

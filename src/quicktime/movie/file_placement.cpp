@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 int PlaceFile(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
     if (replace) return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;

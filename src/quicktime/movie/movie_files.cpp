@@ -17,7 +17,7 @@
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "win/full_io.h"
+#include "base/full_io.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 // The file operations behind the recently-used list: a bounded read that
 // notes which file it read, an advisory lock shared by our writers, and a

@@ -15,8 +15,8 @@
 #include "quicktime/import/image_frames.h"
 #include "quicktime/movie/data_source.h"
 #include "support/scratch_folder.h"
-#include "win/full_io.h"
-#include "win/regular_file.h"
+#include "base/full_io.h"
+#include "base/regular_file.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "win/process.h"
 #include "win/shell/file_uri.h"
 #include "win/shell/shell.h"
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "clip/clip_import.h"
+#include "import/clip_import.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,10 +6,10 @@
 #include "clip/clip_frames.h"
 #include "clip/clip_movie.h"
 #include "clip/clip_reader.h"
-#include "clip/import_progress_dialog.h"
 #include "clip/work_folder.h"
 #include "documents/controller_setup.h"
 #include "documents/window_sizing.h"
+#include "import/import_progress_dialog.h"
 #include "quicktime/base/four_char_code.h"
 #include "quicktime/components/components.h"
 #include "quicktime/draw/movie_drawing.h"
@@ -18,13 +18,12 @@
 #include "quicktime/files/file_specs.h"
 #include "quicktime/import/movie_import.h"
 #include "quicktime/movie/movies.h"
-#include "shell/command_routing.h"
 #include "shell/movie_window.h"
 #include "shell/shell_values.h"
+#include "shell/window_closing.h"
 #include "shell/window_lookups.h"
 #include "win/win32.h"
 
-std::string clipBaseName;
 double clipFrameRate = 0;
 bool clipConverted = false;
 

@@ -1,4 +1,4 @@
-#include "clip/import_progress_dialog.h"
+#include "import/import_progress_dialog.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "win/full_io.h"
+#include "base/full_io.h"
 
 #include <unistd.h>
 

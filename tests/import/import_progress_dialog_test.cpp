@@ -1,7 +1,7 @@
 // The import progress dialog on the window layer: its window, the bar laid
 // over control 1001, the range and steps the bar is given, its texts.
 
-#include "clip/import_progress_dialog.h"
+#include "import/import_progress_dialog.h"
 
 #include <gtest/gtest.h>
 

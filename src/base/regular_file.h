@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "win/unique_fd.h"
+#include "base/unique_fd.h"
 
 // Opening a file a person named. A named pipe with no writer, a terminal or a
 // tape would block an ordinary open or read, or change state when opened;

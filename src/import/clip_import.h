@@ -7,10 +7,8 @@
 // progress dialog counts along, then imported as an image sequence into a
 // new movie shown in a movie window titled "<whole rate> fps <name>".
 
-// The last chosen clip's file name without its folder and its last 4
-// characters, at most 51 characters; empty after a cancelled or refused
-// choice.
-extern std::string clipBaseName;
+// The last chosen clip's name is kept as `clipBaseName` among the shell's
+// values, where the export command reads it.
 // The frame rate of the last clip read.
 extern double clipFrameRate;
 // The last conversion wrote all frames of a clip.

@@ -2,7 +2,7 @@
 // the open dialog answered by the scripted prompter, the clip converted,
 // its movie window checked, and the movie saved and read back by ffmpeg.
 
-#include "clip/clip_import.h"
+#include "import/clip_import.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "clip/clip_preview.h"
-#include "clip/import_progress_dialog.h"
+#include "import/import_progress_dialog.h"
 #include "clip/work_folder.h"
 #include "quicktime/file_dialogs/file_preview.h"
 #include "quicktime/files/file_specs.h"

@@ -10,6 +10,7 @@
 
 #include "app/program_commands.h"
 #include "app/quit_when_shown.h"
+#include "clip/clip_content.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
 #include "shell/command_handlers.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     ExportCancelled prompter(real);
     auto desktop = std::make_unique<DesktopScope>(display, prompter);
     RegisterApplicationResources();
+    RegisterClipContentRecognizer();
     SetCommandHandlers(ProgramCommandHandlers());
     if (!StartApplication(GetModuleHandleA(nullptr), SW_SHOWDEFAULT)) return 1;
     QuitOnceShown(display);

@@ -12,6 +12,7 @@
 #include "app/program_options.h"
 #include "app/quit_when_shown.h"
 #include "app/real_screen.h"
+#include "clip/clip_content.h"
 #include "clip/clip_preview.h"
 #include "export/hint_settings.h"
 #include "export/progress_procedures.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<RealScreen> screen = InstallRealScreen(argc, argv);
     RegisterApplicationResources();
+    RegisterClipContentRecognizer();
     AddFileDescriber(DescribeClipPreview);
     SetCommandHandlers(ProgramCommandHandlers());
     if (!StartApplication(GetModuleHandleA(nullptr), SW_SHOWDEFAULT)) {

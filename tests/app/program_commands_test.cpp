@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "clip/clip_content.h"
 #include "clip/work_folder.h"
 #include "clip_test_files.h"
 #include "export/hint_settings.h"
@@ -32,6 +33,7 @@ class ProgramCommands : public ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         ResetWorkFolder();
+        RegisterClipContentRecognizer();
         SetCommandHandlers(ProgramCommandHandlers());
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/program_commands.h"
+#include "clip/clip_content.h"
 #include "documents/document_progress.h"
 #include "documents/open_document.h"
 #include "export/hint_settings.h"
@@ -60,6 +61,7 @@ void ExportTest::SetUp() {
     desktop.reset();
     desktop = std::make_unique<DesktopScope>(display, watching);
     SetTickSource([this]() { return ticks; });
+    RegisterClipContentRecognizer();
     SetCommandHandlers(ProgramCommandHandlers());
     display.SetIdleHandler([this]() {
         if (!progressAction_ || ProgressDialog() == nullptr || --pollsLeft_ > 0) return false;

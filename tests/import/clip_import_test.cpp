@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/program_commands.h"
+#include "clip/clip_content.h"
 #include "clip/clip_preview.h"
 #include "clip/work_folder.h"
 #include "import/import_progress_dialog.h"
@@ -89,6 +90,7 @@ class ClipImportTest : public ::testing::Test {
     static void SetUpTestSuite() {
         EnsureGuiApplication();
         RegisterApplicationResources();
+        RegisterClipContentRecognizer();
     }
 
     void SetUp() override {

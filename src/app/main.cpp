@@ -8,24 +8,18 @@
 #include <memory>
 #include <string>
 
+#include "app/program_commands.h"
 #include "app/program_options.h"
 #include "app/quit_when_shown.h"
 #include "app/real_screen.h"
-#include "import/clip_import.h"
+#include "clip/clip_content.h"
 #include "clip/clip_preview.h"
-#include "documents/edit_commands.h"
-#include "documents/new_document.h"
-#include "documents/open_document.h"
-#include "documents/save_document.h"
-#include "export/export_movie.h"
-#include "export/hint_movie.h"
 #include "export/hint_settings.h"
-#include "export/open_for_conversion.h"
 #include "export/progress_procedures.h"
+#include "import/clip_import.h"
 #include "quicktime/file_dialogs/file_preview.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
-#include "shell/command_handlers.h"
 #include "win/system_api.h"
 #include "win/win_styles.h"
 
@@ -36,23 +30,9 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<RealScreen> screen = InstallRealScreen(argc, argv);
     RegisterApplicationResources();
+    RegisterClipContentRecognizer();
     AddFileDescriber(DescribeClipPreview);
-    CommandHandlers handlers = Handlers();
-    handlers.importClip = ImportClip;
-    handlers.newMovieDocument = NewMovieDocument;
-    handlers.openMovieDocument = OpenMovieDocument;
-    handlers.saveMovieDocument = SaveMovieDocument;
-    handlers.saveMovieDocumentAs = SaveMovieDocumentAs;
-    handlers.handleEditCommand = HandleEditCommand;
-    handlers.exportMovie = [](Movie movie) { (void)ExportMovie(movie); };
-    handlers.exportToWindowFile = [](Movie movie, const FileSpec& file) {
-        (void)ExportToWindowFile(movie, file);
-    };
-    handlers.openForConversion = [] { (void)OpenForConversion(); };
-    handlers.hintMovie = [](Movie movie, bool allowSettings) {
-        (void)HintMovie(movie, allowSettings);
-    };
-    SetCommandHandlers(std::move(handlers));
+    SetCommandHandlers(ProgramCommandHandlers());
     if (!StartApplication(GetModuleHandleA(nullptr), SW_SHOWDEFAULT)) {
         return 0;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "clip/clip_content.h"
 #include "clip/clip_frames.h"
 #include "clip/clip_movie.h"
 #include "clip/clip_reader.h"
@@ -14,7 +15,6 @@
 #include "quicktime/components/components.h"
 #include "quicktime/draw/movie_drawing.h"
 #include "quicktime/file_dialogs/standard_file.h"
-#include "quicktime/files/clip_content.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/import/movie_import.h"
 #include "quicktime/movie/movies.h"

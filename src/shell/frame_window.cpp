@@ -8,6 +8,7 @@
 #include "shell/quit.h"
 #include "shell/shell_values.h"
 #include "shell/window_lookups.h"
+#include "win/message_crackers.h"
 #include "win/win32.h"
 
 namespace {
@@ -36,7 +37,7 @@ void CloseEveryWindow() {
 }
 
 LRESULT HandleFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
-    const UINT command = LOWORD(wParam);
+    const UINT command = CommandIdOf(wParam);
     switch (command) {
         case kTileCommand:
             SendMessageA(mdiClient, WM_MDITILE, 0, 0);
@@ -106,7 +107,7 @@ LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_COMMAND:
             return HandleFrameCommand(window, wParam, lParam);
         case WM_INITMENU: {
-            HMENU menu = reinterpret_cast<HMENU>(wParam);
+            HMENU menu = HandleFromWParam<HMENU>(wParam);
             if (menu != GetMenu(window)) {
                 return 1;
             }

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/program_commands.h"
+#include "clip/clip_content.h"
 #include "clip/clip_preview.h"
-#include "import/import_progress_dialog.h"
 #include "clip/work_folder.h"
+#include "import/import_progress_dialog.h"
 #include "quicktime/file_dialogs/file_preview.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/lifecycle/lifecycle.h"
@@ -88,6 +90,7 @@ class ClipImportTest : public ::testing::Test {
     static void SetUpTestSuite() {
         EnsureGuiApplication();
         RegisterApplicationResources();
+        RegisterClipContentRecognizer();
     }
 
     void SetUp() override {
@@ -98,9 +101,7 @@ class ClipImportTest : public ::testing::Test {
         clipBaseName.clear();
         clipFrameRate = 0;
         clipConverted = false;
-        CommandHandlers handlers;
-        handlers.importClip = ImportClip;
-        SetCommandHandlers(handlers);
+        SetCommandHandlers(ProgramCommandHandlers());
         SetProcessCommandLine("kazmo-clip-converter");
         ASSERT_TRUE(StartApplication(GetModuleHandleA(nullptr), SW_SHOWNORMAL));
     }

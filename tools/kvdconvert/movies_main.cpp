@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "clip/clip_content.h"
 #include "clip_commands.h"
 #include "clip_messages.h"
 #include "command_line.h"
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
     // A TMPDIR that names no folder would fail every temporary file, the
     // movie engine's included: the convention's /tmp stands in for it.
     UseUsableTemporaryFolder();
+    // The movie engine knows clips by their type as the program does.
+    RegisterClipContentRecognizer();
     // Nothing escapes: whatever goes wrong is said, with a failing status.
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));

@@ -18,6 +18,7 @@
 #include "quicktime/movie/movies.h"
 #include "shell/command_numbers.h"
 #include "shell/window_lookups.h"
+#include "support/rtp_receiver.h"
 #include "support/run_process.h"
 #include "win/input.h"
 
@@ -238,50 +239,27 @@ TEST_F(HintCommand, TheHintedMovieStreamsTheMoviesFrames) {
 
     const int port = FreeRtpPort();
     ASSERT_NE(port, 0);
-    std::string media = tracks[0].sdp;
-    const std::string from = "m=video 0 ";
-    ASSERT_EQ(media.rfind(from, 0), 0u) << media;
-    media.replace(0, from.size(), "m=video " + std::to_string(port) + " ");
+    const std::string description = SdpForPort(SessionSdpOf(*hinted), tracks[0].sdp, port);
+    ASSERT_FALSE(description.empty()) << tracks[0].sdp;
     const auto sdp = folder / "stream.sdp", received = folder / "received.rgb";
-    std::ofstream(sdp) << SessionSdpOf(*hinted) << media;
+    std::ofstream(sdp) << description;
     DisposeMovie(hinted);
     (void)CloseMovieFile(ref);
 
     const std::vector<std::string> asFrames = {"-frames:v", "10",       "-fps_mode", "passthrough",
                                                "-f",        "rawvideo", "-pix_fmt",  "rgb24"};
-    std::vector<std::string> receive = {"20",
-                                        "ffmpeg",
-                                        "-v",
-                                        "error",
-                                        "-protocol_whitelist",
-                                        "file,udp,rtp",
-                                        "-threads",
-                                        "1",
-                                        "-analyzeduration",
-                                        "0",
-                                        "-probesize",
-                                        "32",
-                                        "-i",
-                                        sdp.string()};
-    receive.insert(receive.end(), asFrames.begin(), asFrames.end());
-    receive.insert(receive.end(), {"-y", received.string()});
-    ProcessResult result;
-    std::thread receiver([&] { result = RunProcess("timeout", receive); });
-    const bool listening = WaitForUdpListener(port, 10);
-    const bool sent = listening && SendRtp(packets, port);
-    receiver.join();
-    ASSERT_TRUE(listening);
-    ASSERT_TRUE(sent);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const RtpReception reception =
+        ReceiveRtp(sdp, port, asFrames, received, [&] { return SendRtp(packets, port); });
+    ASSERT_TRUE(reception.listening);
+    ASSERT_TRUE(reception.sent);
+    ASSERT_EQ(reception.ffmpeg.exitCode, 0) << reception.ffmpeg.err;
 
     const auto own = folder / "own.rgb";
-    std::vector<std::string> decode = {"-v", "error", "-i", source.string()};
-    decode.insert(decode.end(), asFrames.begin(), asFrames.end());
-    decode.insert(decode.end(), {"-y", own.string()});
-    ASSERT_EQ(RunProcess("ffmpeg", decode).exitCode, 0);
+    ASSERT_EQ(DecodeWithFfmpeg(source, {}, asFrames, own).exitCode, 0);
     const std::vector<std::uint8_t> frames = ReadWholeFile(own);
     ASSERT_EQ(frames.size(), std::size_t{64} * 48 * 3 * 10);
-    EXPECT_TRUE(ReadWholeFile(received) == frames) << "the stream decodes to the movie's frames";
+    const std::string difference = DecodeDifference(frames, ReadWholeFile(received));
+    EXPECT_TRUE(difference.empty()) << "the stream decodes to the movie's frames: " << difference;
 }
 
 }  // namespace

@@ -9,15 +9,12 @@
 #include <sstream>
 #include <vector>
 
+#include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
 
 namespace {
-
-ProcessResult Kvdconvert(const std::vector<std::string>& args) {
-    return RunProcess(ToolPath("kvdconvert").string(), args);
-}
 
 std::string Clip(const ScratchFolder& folder) {
     const std::string path = (folder / "walk.kvd").string();

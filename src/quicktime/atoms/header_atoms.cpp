@@ -134,3 +134,42 @@ void WriteMediaHeaderAtom(AtomWriter& w, const MediaHeaderAtom& a) {
     w.U16(a.language);
     w.U16(a.quality);
 }
+
+bool DescribeMovieHeaderAtom(ByteReader& payload, AtomFields& fields) {
+    MovieHeaderAtom a;
+    const bool ok = ReadMovieHeaderAtom(payload, a);
+    fields.Add("created", a.creationTime);
+    fields.Add("modified", a.modificationTime);
+    fields.Add("scale", a.timeScale);
+    fields.Add("duration", a.duration);
+    fields.Add("rate", FixedText(a.preferredRate, 16));
+    fields.Add("volume", FixedText(a.preferredVolume, 8));
+    fields.AddSigned("poster", a.posterTime);
+    fields.Add("selection",
+               std::to_string(a.selectionTime) + "+" + std::to_string(a.selectionDuration));
+    fields.Add("next-track", a.nextTrackId);
+    return ok;
+}
+
+bool DescribeTrackHeaderAtom(ByteReader& payload, AtomFields& fields) {
+    TrackHeaderAtom a;
+    const bool ok = ReadTrackHeaderAtom(payload, a);
+    fields.Add("id", a.trackId);
+    fields.Add("flags", a.flags);
+    fields.Add("created", a.creationTime);
+    fields.Add("duration", a.duration);
+    fields.AddSigned("layer", a.layer);
+    fields.Add("volume", FixedText(a.volume, 8));
+    fields.Add("size", FixedText(a.width, 16) + "x" + FixedText(a.height, 16));
+    return ok;
+}
+
+bool DescribeMediaHeaderAtom(ByteReader& payload, AtomFields& fields) {
+    MediaHeaderAtom a;
+    const bool ok = ReadMediaHeaderAtom(payload, a);
+    fields.Add("created", a.creationTime);
+    fields.Add("scale", a.timeScale);
+    fields.Add("duration", a.duration);
+    fields.Add("language", a.language);
+    return ok;
+}

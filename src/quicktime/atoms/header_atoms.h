@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "quicktime/atoms/atom_description.h"
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/byte_reader.h"
 
@@ -52,3 +53,8 @@ bool ReadTrackHeaderAtom(ByteReader& payload, TrackHeaderAtom& out);
 void WriteTrackHeaderAtom(AtomWriter& w, const TrackHeaderAtom& atom);
 bool ReadMediaHeaderAtom(ByteReader& payload, MediaHeaderAtom& out);
 void WriteMediaHeaderAtom(AtomWriter& w, const MediaHeaderAtom& atom);
+
+// Their fields in an atom dump.
+bool DescribeMovieHeaderAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeTrackHeaderAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeMediaHeaderAtom(ByteReader& payload, AtomFields& fields);

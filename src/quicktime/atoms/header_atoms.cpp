@@ -32,9 +32,9 @@ void WriteMatrix(AtomWriter& w, const std::array<std::int32_t, 9>& m) {
 }  // namespace
 
 bool ReadMovieHeaderAtom(ByteReader& r, MovieHeaderAtom& out) {
-    std::uint8_t version = r.U8();
+    out.version = r.U8();
+    const std::uint8_t version = out.version == 1 ? 1 : 0;
     r.U24();
-    if (version > 1) r.Fail("unknown mvhd version");
     ReadTimes(
         r, version, out.creationTime, out.modificationTime, [&] { out.timeScale = r.U32(); },
         out.duration);
@@ -71,9 +71,9 @@ void WriteMovieHeaderAtom(AtomWriter& w, const MovieHeaderAtom& a) {
 }
 
 bool ReadTrackHeaderAtom(ByteReader& r, TrackHeaderAtom& out) {
-    std::uint8_t version = r.U8();
+    out.version = r.U8();
+    const std::uint8_t version = out.version == 1 ? 1 : 0;
     out.flags = r.U24();
-    if (version > 1) r.Fail("unknown tkhd version");
     ReadTimes(
         r, version, out.creationTime, out.modificationTime,
         [&] {
@@ -112,9 +112,9 @@ void WriteTrackHeaderAtom(AtomWriter& w, const TrackHeaderAtom& a) {
 }
 
 bool ReadMediaHeaderAtom(ByteReader& r, MediaHeaderAtom& out) {
-    std::uint8_t version = r.U8();
+    out.version = r.U8();
+    const std::uint8_t version = out.version == 1 ? 1 : 0;
     r.U24();
-    if (version > 1) r.Fail("unknown mdhd version");
     ReadTimes(
         r, version, out.creationTime, out.modificationTime, [&] { out.timeScale = r.U32(); },
         out.duration);

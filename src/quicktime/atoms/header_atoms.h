@@ -9,9 +9,12 @@
 
 // The three header atoms: 'mvhd' (movie), 'tkhd' (track), 'mdhd' (media).
 // Version 1 (64-bit times and durations) is read, and written when a value
-// does not fit in 32 bits.
+// does not fit in 32 bits. A version past 1 is read as version 0, as other
+// readers do (a damaged version byte in front of intact fields); `version`
+// says what the atom held.
 
 struct MovieHeaderAtom {
+    std::uint8_t version = 0;
     std::uint64_t creationTime = 0;
     std::uint64_t modificationTime = 0;
     std::uint32_t timeScale = 600;
@@ -25,6 +28,7 @@ struct MovieHeaderAtom {
 };
 
 struct TrackHeaderAtom {
+    std::uint8_t version = 0;
     std::uint32_t flags = 0xF;
     std::uint64_t creationTime = 0;
     std::uint64_t modificationTime = 0;
@@ -39,6 +43,7 @@ struct TrackHeaderAtom {
 };
 
 struct MediaHeaderAtom {
+    std::uint8_t version = 0;
     std::uint64_t creationTime = 0;
     std::uint64_t modificationTime = 0;
     std::uint32_t timeScale = 600;

@@ -11,17 +11,19 @@
 #include "app/program_options.h"
 #include "app/quit_when_shown.h"
 #include "app/real_screen.h"
-#include "import/clip_import.h"
+#include "app/stop_signals.h"
 #include "clip/clip_preview.h"
 #include "documents/edit_commands.h"
 #include "documents/new_document.h"
 #include "documents/open_document.h"
+#include "documents/recovery_copies.h"
 #include "documents/save_document.h"
 #include "export/export_movie.h"
 #include "export/hint_movie.h"
 #include "export/hint_settings.h"
 #include "export/open_for_conversion.h"
 #include "export/progress_procedures.h"
+#include "import/clip_import.h"
 #include "quicktime/file_dialogs/file_preview.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::unique_ptr<RealScreen> screen = InstallRealScreen(argc, argv);
+    WatchForStopSignals();
     RegisterApplicationResources();
     AddFileDescriber(DescribeClipPreview);
     CommandHandlers handlers = Handlers();
@@ -60,11 +63,12 @@ int main(int argc, char** argv) {
     // window); what opens from now on gets it.
     MakeProgressProceduresKnown();
     MakeHintSettingsFileName();
+    ReportRecoveredMovies();
     if (const std::string clip = ImportArgument(argc, argv); !clip.empty()) {
         ImportClipFile(clip);
     }
     if (HasOption(argc, argv, kQuitWhenShownOption)) QuitOnceShown(screen->display());
-    const int exitCode = RunMessageLoop();
+    const int exitCode = FinishRun(RunMessageLoop());
     ReleaseHintSettingsFileName();
     EndApplication();
     return exitCode;

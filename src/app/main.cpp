@@ -12,8 +12,10 @@
 #include "app/program_options.h"
 #include "app/quit_when_shown.h"
 #include "app/real_screen.h"
+#include "app/stop_signals.h"
 #include "clip/clip_content.h"
 #include "clip/clip_preview.h"
+#include "documents/recovery_copies.h"
 #include "export/hint_settings.h"
 #include "export/progress_procedures.h"
 #include "import/clip_import.h"
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::unique_ptr<RealScreen> screen = InstallRealScreen(argc, argv);
+    WatchForStopSignals();
     RegisterApplicationResources();
     RegisterClipContentRecognizer();
     AddFileDescriber(DescribeClipPreview);
@@ -40,11 +43,12 @@ int main(int argc, char** argv) {
     // window); what opens from now on gets it.
     MakeProgressProceduresKnown();
     MakeHintSettingsFileName();
+    ReportRecoveredMovies();
     if (const std::string clip = ImportArgument(argc, argv); !clip.empty()) {
         ImportClipFile(clip);
     }
     if (HasOption(argc, argv, kQuitWhenShownOption)) QuitOnceShown(screen->display());
-    const int exitCode = RunMessageLoop();
+    const int exitCode = FinishRun(RunMessageLoop());
     ReleaseHintSettingsFileName();
     EndApplication();
     return exitCode;

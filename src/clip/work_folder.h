@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "clip/clip_format.h"
 #include "base/unique_fd.h"
+#include "clip/clip_format.h"
 
 // The work folder into which each frame of a clip is written as
 // "temp_<n>.bmp" before the movie is built from them.
@@ -54,6 +54,12 @@ int RemoveEndedRunFolders(const std::string& base);
 // run would start (tests run several "runs" in one process). The folder's
 // files stay, for the next run to remove.
 void ResetWorkFolder();
+
+// At the end of a run: removes this run's folder with its frame files and
+// its lock. The run has no work folder from then on (the path is empty; it
+// stays set up, so that no new one is made). Anything else put into the
+// folder stays, and so does the folder then.
+void RemoveWorkFolder();
 
 // `folder` + "temp_" + n + ".bmp", n in decimal without leading zeros.
 std::string FrameFilePathIn(const std::string& folder, std::uint32_t n);

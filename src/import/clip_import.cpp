@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/stop_request.h"
 #include "clip/clip_content.h"
 #include "clip/clip_frames.h"
 #include "clip/clip_movie.h"
@@ -97,13 +98,14 @@ void ConvertChosenClip(const std::string& path) {
         clip, workFolderPath,
         [frames](std::uint32_t n) {
             StepImportProgress(n, frames);
-            return true;
+            // A stop signal abandons the import (the program is ending).
+            return !StopRequested();
         },
         problem);
     clip.stream.Close();
     if (!written) {
         CloseImportProgress();
-        ShowClipMessage(problem);
+        if (!StopRequested()) ShowClipMessage(problem);
         return;
     }
     FinishImportProgress();

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "clip/clip_preview.h"
-#include "import/import_progress_dialog.h"
 #include "clip/work_folder.h"
+#include "documents/window_sizing.h"
+#include "import/import_progress_dialog.h"
+#include "quicktime/controller/movie_controller.h"
 #include "quicktime/file_dialogs/file_preview.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/lifecycle/lifecycle.h"
@@ -171,9 +173,12 @@ TEST_F(ClipImportTest, AClipOpensInAWindowTitledWithItsRateAndName) {
     EXPECT_EQ(at.y, 50);
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 16);
+    EXPECT_EQ(client.right, kNarrowestMovieContent) << "a usable bar under the title";
     EXPECT_EQ(client.bottom, 8 + 16) << "the movie and the controller's bar";
     EXPECT_TRUE(IsMovieWindow(window)) << "the movie has its controller";
+    Rect box{};
+    GetMovieBox(MovieOf(window), &box);
+    EXPECT_EQ(box.right - box.left, 16) << "the movie at its size";
 
     Movie movie = MovieOf(window);
     ASSERT_NE(movie, nullptr);
@@ -365,6 +370,11 @@ TEST_F(ClipImportTest, AClipOfNoFramesOpensAWindowWithAnEmptyMovie) {
     EXPECT_EQ(TitleOf(window), "15 fps empty");
     ASSERT_NE(MovieOf(window), nullptr);
     EXPECT_EQ(GetMovieDuration(MovieOf(window)), 0);
+    // As wide as a movie window is made, with the title and the bar.
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_GE(client.right, kNarrowestMovieContent);
+    EXPECT_EQ(client.bottom, 16);
     EXPECT_FALSE(std::filesystem::exists(FrameFilePath(1)));
     EXPECT_EQ(display.shown, (std::vector<std::string>{"shown Importing...", "Please wait.",
                                                        "caption Loading..."}));

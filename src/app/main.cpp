@@ -11,7 +11,6 @@
 #include "app/program_options.h"
 #include "app/quit_when_shown.h"
 #include "app/real_screen.h"
-#include "import/clip_import.h"
 #include "clip/clip_preview.h"
 #include "documents/edit_commands.h"
 #include "documents/new_document.h"
@@ -22,6 +21,7 @@
 #include "export/hint_settings.h"
 #include "export/open_for_conversion.h"
 #include "export/progress_procedures.h"
+#include "import/clip_import.h"
 #include "quicktime/file_dialogs/file_preview.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     AddFileDescriber(DescribeClipPreview);
     CommandHandlers handlers = Handlers();
     handlers.importClip = ImportClip;
+    handlers.importClipFile = ImportClipFile;
     handlers.newMovieDocument = NewMovieDocument;
     handlers.openMovieDocument = OpenMovieDocument;
     handlers.saveMovieDocument = SaveMovieDocument;

@@ -1,5 +1,8 @@
 #include "documents/write_failure.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "quicktime/base/movie_status.h"
 #include "quicktime/base/service_status.h"
 #include "shell/shell_values.h"
@@ -74,6 +77,10 @@ std::string WriteFailureReason(OSErr status) {
 }
 
 std::string WriteFailureText(WriteKind kind, const std::string& path, OSErr status) {
+    // The engine fails to put a file where a folder is as it fails any
+    // write; the person is told what is in the way.
+    std::error_code error;
+    if (status == ioErr && std::filesystem::is_directory(path, error)) status = notAFileErr;
     return WhatFailed(kind, path) + "\n\n" + WriteFailureReason(status);
 }
 

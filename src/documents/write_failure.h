@@ -19,7 +19,8 @@ bool IsQuietEnd(OSErr status);
 // full.").
 std::string WriteFailureReason(OSErr status);
 
-// The whole message: what was not written, to which file, and why.
+// The whole message: what was not written, to which file, and why. A
+// failed write over a folder says the folder is in the way.
 std::string WriteFailureText(WriteKind kind, const std::string& path, OSErr status);
 
 // Shows the message over the frame, through the prompter as every message

@@ -17,6 +17,7 @@ CommandHandlers ProgramCommandHandlers() {
     handlers.saveMovieDocumentAs = SaveMovieDocumentAs;
     handlers.handleEditCommand = HandleEditCommand;
     handlers.importClip = ImportClip;
+    handlers.importClipFile = ImportClipFile;
     // The shell routes the export commands and does nothing with their
     // status.
     handlers.exportMovie = [](Movie movie) { (void)ExportMovie(movie); };

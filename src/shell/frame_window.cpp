@@ -4,6 +4,7 @@
 #include "shell/command_line.h"
 #include "shell/command_numbers.h"
 #include "shell/command_routing.h"
+#include "shell/file_drops.h"
 #include "shell/menu_states.h"
 #include "shell/quit.h"
 #include "shell/shell_values.h"
@@ -85,6 +86,8 @@ LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CREATE:
             CreateMdiClient(window);
             AdjustMenus(nullptr, GetMenu(window), 0);
+            // Files dropped on the frame or any movie window come here.
+            DragAcceptFiles(window, TRUE);
             if (mdiClient != nullptr) {
                 ShowWindow(mdiClient, SW_SHOW);
             }
@@ -115,6 +118,9 @@ LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         case kOpenCommandLineFilesMessage:
             OpenCommandLineFiles();
+            return 0;
+        case WM_DROPFILES:
+            OpenDroppedFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
         default:
             break;

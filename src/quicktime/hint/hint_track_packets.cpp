@@ -119,6 +119,8 @@ OSErr HintPacketReader::LoadSample() {
     if (OSErr err = hints.ReadSample(sample_, sampleBytes_); err != noErr) return err;
     if (sampleBytes_.size() < 4) return invalidMedia;
     packetsLeft_ = packetCount_ = Get16(sampleBytes_.data());
+    // Each packet takes at least its 12-byte entry.
+    if (packetCount_ > (sampleBytes_.size() - 4) / 12) return invalidMedia;
     at_ = 4;
     loaded_ = true;
     return noErr;

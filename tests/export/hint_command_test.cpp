@@ -10,10 +10,12 @@
 #include "export_fixture.h"
 #include "hint/rtp_replay.h"
 #include "quicktime/atom_container/qt_atom_container.h"
+#include "quicktime/base/movie_status.h"
 #include "quicktime/components/components.h"
 #include "quicktime/export/movie_exporter.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/files/finder_info.h"
+#include "quicktime/hint/hint_track_packets.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
 #include "shell/command_numbers.h"
@@ -28,6 +30,26 @@
 namespace {
 
 constexpr int kDefaultPacketSize = 1450;
+
+// The packets as the server sends them: the engine's reader of the hint
+// track, with the offsets of `t` (a second pass moves them on). False for
+// a malformed hint track or a packet beyond the track's maximum size.
+bool ReplayPackets(const RtpTrackInfo& t, std::vector<std::vector<std::uint8_t>>& packets) {
+    for (HintTrackInfo info : SendableHintTracks(*t.hint->movie)) {
+        if (info.hint != t.hint) continue;
+        info.sequenceOffset = t.sequenceOffset;
+        info.timestampOffset = t.timestampOffset;
+        HintPacketReader reader(info, 0x12345678);
+        HintTrackPacket packet;
+        OSErr status;
+        while ((status = reader.Next(packet)) == noErr) {
+            if (info.maxPacketSize && packet.bytes.size() > info.maxPacketSize) return false;
+            packets.push_back(packet.bytes);
+        }
+        return status == eofErr;
+    }
+    return false;
+}
 
 std::vector<std::uint8_t> SettingsBlockOf(const std::vector<int>& values) {
     ComponentDescription hint;
@@ -230,12 +252,12 @@ TEST_F(HintCommand, TheHintedMovieStreamsTheMoviesFrames) {
     ASSERT_EQ(tracks.size(), 1u);
     std::vector<std::vector<std::uint8_t>> packets;
     RtpTrackInfo track = tracks[0];
-    ASSERT_TRUE(RebuildRtpPackets(track, packets));
+    ASSERT_TRUE(ReplayPackets(track, packets));
     // A second pass lets the receiver end the first pass's last frame.
     const std::size_t firstPass = packets.size();
     track.sequenceOffset += static_cast<std::int32_t>(firstPass);
     track.timestampOffset += static_cast<std::int32_t>(track.hint->media->samples.duration());
-    ASSERT_TRUE(RebuildRtpPackets(track, packets));
+    ASSERT_TRUE(ReplayPackets(track, packets));
 
     const int port = FreeRtpPort();
     ASSERT_NE(port, 0);

@@ -4,6 +4,7 @@
 //
 //   kvdconvert [-f] [--via-bitmaps] [-o MOVIE | -d DIR] [EXPORT OPTIONS] CLIP.kvd ...
 //   kvdconvert --sdp MOVIE
+//   kvdconvert --serve MOVIE... [--address A] [--port N] [--loop]
 //
 // Exit status: 0 done, 1 a clip was refused or a movie could not be written
 // (the reason on standard error; the other clips are still converted) or the
@@ -28,6 +29,7 @@
 #include "quicktime/lifecycle/lifecycle.h"
 #include "run_files.h"
 #include "run_status.h"
+#include "serve_command.h"
 #include "stop_signals.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +44,7 @@ int Usage(const OptionTable& options) {
                  "       kvdconvert --info CLIP.kvd\n"
                  "       kvdconvert --bitmaps DIR CLIP.kvd\n"
                  "       kvdconvert --sdp MOVIE  (the session description of a hinted movie)\n"
+                 "       kvdconvert --serve MOVIE... [--address A] [--port N] [--loop]\n"
                  "%s",
                  OptionHelp(options).c_str());
     return kExitUsage;
@@ -115,6 +118,8 @@ int Run(const std::vector<std::string>& args) {
         if (args.size() == 3) return WriteBitmaps(args[1], args[2]);
     } else if (!args.empty() && args[0] == "--sdp") {
         if (args.size() == 2) return PrintSessionDescription(args[1]);
+    } else if (!args.empty() && args[0] == "--serve") {
+        return ServeMovies(std::vector<std::string>(args.begin() + 1, args.end()));
     } else {
         ConvertSettings settings;
         ExportOptions exportOptions;

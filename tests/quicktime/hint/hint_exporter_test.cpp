@@ -10,8 +10,10 @@
 #include "export/export_test_support.h"
 #include "hint/rtp_replay.h"
 #include "movie/movie_test_support.h"
+#include "quicktime/base/movie_status.h"
 #include "quicktime/components/components.h"
 #include "quicktime/export/movie_exporter.h"
+#include "quicktime/hint/hint_track_packets.h"
 #include "quicktime/movie/movie_files.h"
 #include "support/rtp_receiver.h"
 #include "support/run_process.h"
@@ -21,6 +23,26 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 48, kFrames = 5;
 constexpr OSType kHint = FOUR_CC("hint");
+
+// The packets as the server sends them: the engine's reader of the hint
+// track, with the offsets of `t` (a second pass moves them on). False for
+// a malformed hint track or a packet beyond the track's maximum size.
+bool ReplayPackets(const RtpTrackInfo& t, std::vector<std::vector<std::uint8_t>>& packets) {
+    for (HintTrackInfo info : SendableHintTracks(*t.hint->movie)) {
+        if (info.hint != t.hint) continue;
+        info.sequenceOffset = t.sequenceOffset;
+        info.timestampOffset = t.timestampOffset;
+        HintPacketReader reader(info, 0x12345678);
+        HintTrackPacket packet;
+        OSErr status;
+        while ((status = reader.Next(packet)) == noErr) {
+            if (info.maxPacketSize && packet.bytes.size() > info.maxPacketSize) return false;
+            packets.push_back(packet.bytes);
+        }
+        return status == eofErr;
+    }
+    return false;
+}
 
 ComponentInstance OpenHintExporter() {
     ComponentDescription looking;
@@ -170,7 +192,7 @@ TEST(HintExporter, TheHintTrackFollowsTheFileConventions) {
     // The copy is self-contained and every packet fits the size asked.
     for (const RtpTrackInfo& t : tracks) {
         std::vector<std::vector<std::uint8_t>> packets;
-        EXPECT_TRUE(RebuildRtpPackets(t, packets));
+        EXPECT_TRUE(ReplayPackets(t, packets));
         EXPECT_FALSE(packets.empty());
     }
     auto streams = ProbeStreams(hinted.path);
@@ -266,7 +288,7 @@ TEST_P(StreamedOverRtp, FfmpegDecodesTheFramesOfTheMovie) {
     EXPECT_EQ(tracks[0].maxPacketSize, GetParam().packetSize);
     RtpTrackInfo track = tracks[0];
     std::vector<std::vector<std::uint8_t>> packets;
-    ASSERT_TRUE(RebuildRtpPackets(track, packets));
+    ASSERT_TRUE(ReplayPackets(track, packets));
     const std::size_t firstPass = packets.size();
     if (!c.audio) {
         // Each frame's packets carry its presentation time, in the order the
@@ -282,7 +304,7 @@ TEST_P(StreamedOverRtp, FfmpegDecodesTheFramesOfTheMovie) {
     }
     track.sequenceOffset += std::int32_t(firstPass);
     track.timestampOffset += std::int32_t(track.hint->media->samples.duration());
-    ASSERT_TRUE(RebuildRtpPackets(track, packets));
+    ASSERT_TRUE(ReplayPackets(track, packets));
     ASSERT_EQ(packets.size(), 2 * firstPass);
 
     const int port = FreeRtpPort();

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "clip/clip_format.h"
 #include "base/unique_fd.h"
+#include "clip/clip_format.h"
 
 // The work folder into which each frame of a clip is written as
 // "temp_<n>.bmp" before the movie is built from them.
@@ -29,8 +29,12 @@ extern bool workFolderReady;
 // writable base the path is empty and every frame file fails to be written.
 void SetUpWorkFolder();
 
-// The two base folders, in the order they are tried.
+// The two base folders, in the order they are tried. An installed program
+// (its executable in the "bin" folder of a prefix) keeps nothing beside
+// itself and goes to the cache at once; one run from its build tree keeps
+// its work folder beside it.
 std::string WorkFolderBaseBesideExecutable();
+bool RunsInstalled();
 // Empty when neither $XDG_CACHE_HOME (absolute) nor $HOME is set.
 std::string WorkFolderBaseInCache();
 

@@ -171,7 +171,10 @@ TEST_F(InstalledProgramTest, IconIsAPngOfEveryThemeSize) {
     }
 }
 
+// kvdconvert's movie helper is no command: it is installed in the program's
+// private folder, and the installed kvdconvert finds it there.
 TEST_F(InstalledProgramTest, InstalledKvdconvertRunsItsOwnMovieHelper) {
+    EXPECT_FALSE(fs::exists(prefix() / "bin" / "kvdconvert-movies"));
     const fs::path clip = scratch_ / "walk.kvd";
     const ProcessResult made =
         RunProcess(ToolPath("make-test-clip").string(),
@@ -182,7 +185,7 @@ TEST_F(InstalledProgramTest, InstalledKvdconvertRunsItsOwnMovieHelper) {
     // on the search path: the installed copy must bring what it runs.
     const fs::path moved = scratch_ / "moved";
     fs::create_directories(moved);
-    fs::rename(prefix() / "bin", moved / "bin");
+    for (const char* folder : {"bin", "lib"}) fs::rename(prefix() / folder, moved / folder);
     setenv("PATH", "/usr/bin:/bin", 1);
     const std::string kvdconvert = (moved / "bin" / "kvdconvert").string();
 
@@ -196,11 +199,11 @@ TEST_F(InstalledProgramTest, InstalledKvdconvertRunsItsOwnMovieHelper) {
     EXPECT_EQ(r.out, "width=16\nheight=8\nnb_read_frames=3\n");
 
     // Without its installed helper it stops: it never falls back on another.
-    fs::remove(moved / "bin" / "kvdconvert-movies");
+    const fs::path helper = moved / "lib" / "kazmo-clip-converter" / "kvdconvert-movies";
+    ASSERT_TRUE(fs::remove(helper));
     r = RunProcess(kvdconvert, {"-o", (scratch_ / "again.mov").string(), clip.string()});
-    EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.err.find((moved / "bin" / "kvdconvert-movies").string()), std::string::npos)
-        << r.err;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(helper.string()), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(scratch_ / "again.mov"));
 }
 

@@ -1,13 +1,17 @@
 // The program as `cmake --install` lays it out in a prefix: the desktop
-// entries, the clip type, the icons, and kvdconvert running from there.
+// entries, the clip type, the icons, the metainfo, the manual pages, the
+// bash completion, the thumbnailer, and the programs running from there.
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QPainter>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +24,7 @@
 
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
+#include "test_clip.h"
 
 namespace fs = std::filesystem;
 
@@ -205,6 +210,191 @@ TEST_F(InstalledProgramTest, InstalledKvdconvertRunsItsOwnMovieHelper) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(helper.string()), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(scratch_ / "again.mov"));
+}
+
+// The option words a usage text names ("--format", "-o", ...).
+std::vector<std::string> OptionWords(const std::string& usage) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; (at = usage.find('-', at)) != std::string::npos;) {
+        const bool starts =
+            at == 0 || std::string(" \t\n[|,(").find(usage[at - 1]) != std::string::npos;
+        std::size_t end = at;
+        while (end < usage.size() &&
+               (usage[end] == '-' || std::islower(static_cast<unsigned char>(usage[end]))))
+            ++end;
+        const std::string word = usage.substr(at, end - at);
+        if (starts && word.find_first_not_of('-') != std::string::npos && word.size() >= 2 &&
+            word[word.find_first_not_of('-') - 1] == '-' && !Contains(words, word))
+            words.push_back(word);
+        at = std::max(end, at + 1);
+    }
+    return words;
+}
+
+TEST_F(InstalledProgramTest, ManualPagesRenderAndNameEveryOptionOfTheUsage) {
+    struct Page {
+        const char* program;
+        fs::path command;
+    };
+    for (const Page& page :
+         {Page{"kazmo-clip-converter", prefix() / "bin" / "kazmo-clip-converter"},
+          Page{"kvdconvert", prefix() / "bin" / "kvdconvert"}}) {
+        const fs::path file = share() / "man" / "man1" / (std::string(page.program) + ".1.gz");
+        ASSERT_TRUE(fs::is_regular_file(file)) << file;
+        const ProcessResult shown = RunProcess(
+            "env", {"LANG=C", "MANWIDTH=1000", "man", "--warnings", "-l", file.string()});
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_EQ(shown.err, "") << file;
+        EXPECT_NE(shown.out.find("NAME"), std::string::npos) << shown.out;
+        EXPECT_NE(shown.out.find(KAZMO_VERSION), std::string::npos) << "the page's version";
+        const ProcessResult help =
+            RunProcess("env", {"QT_QPA_PLATFORM=offscreen", page.command.string(), "--help"});
+        ASSERT_EQ(help.exitCode, 0) << help.err;
+        const std::vector<std::string> options = OptionWords(help.out);
+        EXPECT_GE(options.size(), 4u) << help.out;
+        for (const std::string& option : options)
+            EXPECT_NE(shown.out.find(option), std::string::npos)
+                << page.program << "(1) does not name " << option;
+    }
+}
+
+// What bash offers after the words typed, with the installed completion.
+std::vector<std::string> Completions(const fs::path& script, const std::string& function,
+                                     const std::vector<std::string>& words, const fs::path& cwd) {
+    std::string line;
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    std::string array;
+    for (const std::string& word : words) array += " '" + word + "'";
+    const std::string program = "source /usr/share/bash-completion/bash_completion; source '" +
+                                script.string() + "'; cd '" + cwd.string() + "'; COMP_WORDS=(" +
+                                array + "); COMP_CWORD=" + std::to_string(words.size() - 1) +
+                                "; COMP_LINE='" + line + "'; COMP_POINT=${#COMP_LINE}; " +
+                                function + " '" + words.front() + "' '" + words.back() + "' '" +
+                                words[words.size() - 2] + "'; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const ProcessResult r = RunProcess("bash", {"-c", program});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> offered = SplitList(r.out, '\n');
+    std::sort(offered.begin(), offered.end());
+    return offered;
+}
+
+TEST_F(InstalledProgramTest, BashCompletesOptionsFormatsAndFiles) {
+    if (!fs::exists("/usr/share/bash-completion/bash_completion"))
+        GTEST_SKIP() << "bash-completion is not installed";
+    const fs::path completions = share() / "bash-completion" / "completions";
+    const fs::path files = scratch_ / "files";
+    fs::create_directories(files / "movies");
+    for (const char* name : {"walk.kvd", "run.KVD", "walk.mov", "notes.txt"})
+        std::ofstream(files / name).put('x');
+    using List = std::vector<std::string>;
+    struct Case {
+        const char* program;
+        const char* function;
+        std::vector<std::string> words;
+        List offered;
+    };
+    const Case cases[] = {
+        {"kvdconvert", "_kvdconvert", {"kvdconvert", "--fo"}, {"--format"}},
+        {"kvdconvert",
+         "_kvdconvert",
+         {"kvdconvert", "--format", ""},
+         {"avi", "bmp", "jpeg", "mov", "mp4", "png"}},
+        {"kvdconvert", "_kvdconvert", {"kvdconvert", "--format=m"}, {"mov", "mp4"}},
+        {"kvdconvert", "_kvdconvert", {"kvdconvert", "-f", ""}, {"movies", "run.KVD", "walk.kvd"}},
+        {"kvdconvert", "_kvdconvert", {"kvdconvert", "-d", ""}, {"movies"}},
+        {"kazmo-clip-converter",
+         "_kazmo_clip_converter",
+         {"kazmo-clip-converter", "--im"},
+         {"--import"}},
+        {"kazmo-clip-converter",
+         "_kazmo_clip_converter",
+         {"kazmo-clip-converter", "--import", ""},
+         {"movies", "run.KVD", "walk.kvd"}},
+        {"kazmo-clip-converter",
+         "_kazmo_clip_converter",
+         {"kazmo-clip-converter", ""},
+         {"movies", "walk.mov"}},
+    };
+    for (const Case& c : cases) {
+        std::string typed;
+        for (const std::string& word : c.words) typed += word + " ";
+        EXPECT_EQ(Completions(completions / c.program, c.function, c.words, files), c.offered)
+            << typed;
+    }
+}
+
+TEST_F(InstalledProgramTest, MetainfoValidatesAndNamesWhatIsInstalled) {
+    const fs::path folder = share() / "metainfo";
+    ASSERT_TRUE(fs::is_directory(folder));
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path());
+    ASSERT_EQ(found.size(), 1u);
+    const ProcessResult r = RunProcess("appstreamcli", {"validate", "--no-net", found[0].string()});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+
+    const std::string text = ReadText(found[0]);
+    for (const char* part :
+         {"<project_license>GPL-3.0-or-later</project_license>",
+          "<mediatype>video/x-kazmo-kvd</mediatype>", "<binary>kazmo-clip-converter</binary>",
+          "<binary>kvdconvert</binary>", "<release version=\"" KAZMO_VERSION "\"",
+          "<launchable type=\"desktop-id\">kazmo-clip-converter.desktop</launchable>"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const char* binary : {"kazmo-clip-converter", "kvdconvert"})
+        EXPECT_TRUE(fs::is_regular_file(prefix() / "bin" / binary)) << binary;
+    EXPECT_TRUE(fs::is_regular_file(share() / "applications" / "kazmo-clip-converter.desktop"));
+}
+
+// The scalable icon is the 32-pixel drawing itself: its squares, painted,
+// give the theme's 32-pixel PNG pixel for pixel.
+TEST_F(InstalledProgramTest, ScalableIconDrawsTheProgramsIcon) {
+    QFile file(QString::fromStdString(
+        (share() / "icons" / "hicolor" / "scalable" / "apps" / "kazmo-clip-converter.svg")
+            .string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&file);
+    QImage drawn(32, 32, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    int rects = 0;
+    bool sized = false;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes a = svg.attributes();
+        if (svg.name() == QStringLiteral("svg")) {
+            sized = a.value("viewBox") == QStringLiteral("0 0 32 32");
+        } else if (svg.name() == QStringLiteral("rect")) {
+            ++rects;
+            QPainter painter(&drawn);
+            painter.fillRect(a.value("x").toInt(), a.value("y").toInt(), a.value("width").toInt(),
+                             a.value("height").toInt(), QColor(a.value("fill").toString()));
+        }
+    }
+    ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_TRUE(sized);
+    EXPECT_GT(rects, 0);
+    const QImage png = QImage(QString::fromStdString((share() / "icons" / "hicolor" / "32x32" /
+                                                      "apps" / "kazmo-clip-converter.png")
+                                                         .string()))
+                           .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(png.size(), drawn.size());
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(drawn.pixel(x, y), png.pixel(x, y)) << x << "," << y;
+}
+
+// An installed program keeps nothing in its bin folder: its clip's frames
+// go to its folder in the user's cache.
+TEST_F(InstalledProgramTest, InstalledProgramImportsThroughTheCache) {
+    const fs::path clip = scratch_ / "walk.kvd";
+    std::string problem;
+    ASSERT_TRUE(WriteTestClip(TestClipSpec{16, 8, 3, 15.0, 0, 0}, clip.string(), problem))
+        << problem;
+    const fs::path cache = scratch_ / "cache";
+    const ProcessResult r = RunProcess(
+        "timeout", {"60", "env", "QT_QPA_PLATFORM=offscreen", "XDG_CACHE_HOME=" + cache.string(),
+                    (prefix() / "bin" / "kazmo-clip-converter").string(), "--import", clip.string(),
+                    "--quit-when-shown"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(prefix() / "bin" / "temp"));
+    EXPECT_TRUE(fs::is_directory(cache / "kazmo-clip-converter"));
 }
 
 }  // namespace

@@ -14,9 +14,12 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -378,6 +381,170 @@ TEST_F(InstalledProgramTest, ScalableIconDrawsTheProgramsIcon) {
     ASSERT_EQ(png.size(), drawn.size());
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) ASSERT_EQ(drawn.pixel(x, y), png.pixel(x, y)) << x << "," << y;
+}
+
+// The keys of a thumbnailer entry's [Thumbnailer Entry] group.
+std::map<std::string, std::string> ThumbnailerKeys(const fs::path& path) {
+    std::map<std::string, std::string> keys;
+    std::istringstream lines(ReadText(path));
+    std::string line;
+    bool inGroup = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.front() == '[') {
+            inGroup = line == "[Thumbnailer Entry]";
+        } else if (const auto equals = line.find('='); inGroup && equals != std::string::npos) {
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    return keys;
+}
+
+// A clip of one frame whose pixels the test chooses, 5-6-5 big-endian.
+void WriteOneFrameClip(const fs::path& path, std::uint16_t width, std::uint16_t height,
+                       const std::function<std::uint16_t(int x, int y)>& pixel) {
+    std::vector<std::uint8_t> bytes = TestClipHeader(TestClipSpec{width, height, 1, 15.0, 0, 0});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            bytes.push_back(std::uint8_t(pixel(x, y) >> 8));
+            bytes.push_back(std::uint8_t(pixel(x, y)));
+        }
+    bytes.resize(512 + (bytes.size() - 512 + 511) / 512 * 512);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The 8-bit channels a 5-6-5 pixel widens to, as the frame bitmaps have them.
+std::array<std::uint8_t, 3> Widened(std::uint16_t p) {
+    return {std::uint8_t((p >> 11) << 3), std::uint8_t(((p >> 5) & 0x3F) << 2),
+            std::uint8_t((p & 0x1F) << 3)};
+}
+
+// A PNG as ffmpeg decodes it: width, height and RGB bytes.
+struct Decoded {
+    int width = 0, height = 0;
+    std::string rgb;
+};
+
+Decoded DecodePng(const fs::path& png) {
+    Decoded picture;
+    const ProcessResult size =
+        RunProcess("ffprobe", {"-v", "error", "-show_entries", "stream=width,height", "-of",
+                               "csv=p=0:s=x", png.string()});
+    EXPECT_EQ(size.exitCode, 0) << size.err;
+    std::sscanf(size.out.c_str(), "%dx%d", &picture.width, &picture.height);
+    const ProcessResult pixels = RunProcess(
+        "ffmpeg", {"-v", "error", "-i", png.string(), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    EXPECT_EQ(pixels.exitCode, 0) << pixels.err;
+    picture.rgb = pixels.out;
+    return picture;
+}
+
+// Runs the thumbnailer entry's own command line, as a file manager does.
+ProcessResult RunThumbnailer(const fs::path& entry, const fs::path& bin, int size,
+                             const fs::path& clip, const fs::path& png) {
+    std::vector<std::string> command;
+    for (const std::string& word : SplitList(ThumbnailerKeys(entry)["Exec"], ' ')) {
+        if (word == "%s")
+            command.push_back(std::to_string(size));
+        else if (word == "%i")
+            command.push_back(clip.string());
+        else if (word == "%o")
+            command.push_back(png.string());
+        else
+            command.push_back(word);
+    }
+    EXPECT_FALSE(command.empty());
+    if (command.empty()) return {};
+    const std::string program = (bin / command.front()).string();
+    command.erase(command.begin());
+    return RunProcess(program, command);
+}
+
+TEST_F(InstalledProgramTest, ThumbnailerDrawsAClipsFirstFrame) {
+    const fs::path entry = share() / "thumbnailers" / "kazmo-clip-converter.thumbnailer";
+    auto keys = ThumbnailerKeys(entry);
+    EXPECT_EQ(keys["MimeType"], "video/x-kazmo-kvd;");
+    EXPECT_TRUE(fs::is_regular_file(prefix() / "bin" / keys["TryExec"])) << keys["TryExec"];
+    const fs::path bin = prefix() / "bin";
+
+    // A 160 x 120 clip within the size asked: the frame itself, pixel for pixel.
+    const auto gradient = [](int x, int y) {
+        return std::uint16_t(((x * 31 / 159) << 11) | ((y * 63 / 119) << 5) | ((x + y) & 0x1F));
+    };
+    const fs::path clip = scratch_ / "walk.kvd";
+    WriteOneFrameClip(clip, 160, 120, gradient);
+    const fs::path png = scratch_ / "walk.png";
+    ProcessResult r = RunThumbnailer(entry, bin, 256, clip, png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Decoded shown = DecodePng(png);
+    ASSERT_EQ(shown.width, 160);
+    ASSERT_EQ(shown.height, 120);
+    ASSERT_EQ(shown.rgb.size(), 160u * 120 * 3);
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const auto want = Widened(gradient(x, y));
+            for (int c = 0; c < 3; ++c)
+                wrong += std::uint8_t(shown.rgb[(y * 160 + x) * 3 + c]) != want[c];
+        }
+    EXPECT_EQ(wrong, 0);
+
+    // Larger than asked: scaled down keeping its shape, each 2 x 2 square
+    // of the frame one pixel of the picture.
+    const auto squares = [](int x, int y) {
+        return std::uint16_t((((x / 2) * 3) % 32) << 11 | (((y / 2) * 5) % 64) << 5 |
+                             ((x / 2 + y / 2) % 32));
+    };
+    WriteOneFrameClip(clip, 64, 48, squares);
+    r = RunThumbnailer(entry, bin, 32, clip, png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    shown = DecodePng(png);
+    ASSERT_EQ(shown.width, 32);
+    ASSERT_EQ(shown.height, 24);
+    ASSERT_EQ(shown.rgb.size(), 32u * 24 * 3);
+    wrong = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const auto want = Widened(squares(2 * x, 2 * y));
+            for (int c = 0; c < 3; ++c)
+                wrong += std::uint8_t(shown.rgb[(y * 32 + x) * 3 + c]) != want[c];
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Clips that cannot give a first frame are refused at once, with the reason
+// and no picture, whatever their header announces.
+TEST_F(InstalledProgramTest, ThumbnailerRefusesClipsWithoutAFirstFrame) {
+    const fs::path entry = share() / "thumbnailers" / "kazmo-clip-converter.thumbnailer";
+    struct Case {
+        const char* name;
+        std::uint16_t width, height;
+        std::uint32_t frameByteCount;
+        std::size_t fileBytes;
+    };
+    const Case cases[] = {
+        {"HugeFrameInATinyFile", 32767, 32767, 2u * 32767 * 32767, 512},
+        {"HalfAFrame", 160, 120, 38400, 512 + 19200},
+        {"RecordSmallerThanItsPixels", 160, 120, 100, 512 + 38400},
+        {"NoPixels", 0, 120, 0, 1024},
+        {"HeaderCutShort", 160, 120, 38400, 100},
+    };
+    for (const Case& c : cases) {
+        TestClipSpec spec{c.width, c.height, 1, 15.0, c.frameByteCount, 0};
+        std::vector<std::uint8_t> bytes = TestClipHeader(spec);
+        bytes.resize(c.fileBytes, 0x5A);
+        const fs::path clip = scratch_ / (std::string(c.name) + ".kvd");
+        std::ofstream(clip, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const fs::path png = scratch_ / (std::string(c.name) + ".png");
+        const ProcessResult r = RunThumbnailer(entry, prefix() / "bin", 128, clip, png);
+        EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(clip.string()), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_FALSE(fs::exists(png)) << c.name;
+    }
+    // Nothing but the clips: no half-written picture under another name.
+    for (const auto& file : fs::directory_iterator(scratch_.path()))
+        EXPECT_EQ(file.path().filename().string().find(".png"), std::string::npos) << file.path();
 }
 
 // An installed program keeps nothing in its bin folder: its clip's frames

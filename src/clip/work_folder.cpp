@@ -135,6 +135,13 @@ std::string WorkFolderBaseBesideExecutable() {
     return (slash == std::string::npos ? std::string() : program.substr(0, slash + 1)) + "temp/";
 }
 
+bool RunsInstalled() {
+    const std::string base = WorkFolderBaseBesideExecutable();  // ".../bin/temp/"
+    constexpr std::string_view installed = "/bin/temp/";
+    return base.size() >= installed.size() &&
+           base.compare(base.size() - installed.size(), installed.size(), installed) == 0;
+}
+
 std::string WorkFolderBaseInCache() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
     std::string root;
@@ -152,7 +159,8 @@ std::string WorkFolderBaseInCache() {
 void SetUpWorkFolder() {
     WorkFolderClaim& claim = RunClaim();
     // A run keeps the folder it has.
-    if (claim.path.empty() && !ClaimWorkFolder(WorkFolderBaseBesideExecutable(), false, claim))
+    if (claim.path.empty() &&
+        (RunsInstalled() || !ClaimWorkFolder(WorkFolderBaseBesideExecutable(), false, claim)))
         (void)ClaimWorkFolder(WorkFolderBaseInCache(), true, claim);
     workFolderPath = claim.path;
     workFolderReady = true;

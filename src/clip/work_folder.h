@@ -29,8 +29,12 @@ extern bool workFolderReady;
 // writable base the path is empty and every frame file fails to be written.
 void SetUpWorkFolder();
 
-// The two base folders, in the order they are tried.
+// The two base folders, in the order they are tried. An installed program
+// (its executable in the "bin" folder of a prefix) keeps nothing beside
+// itself and goes to the cache at once; one run from its build tree keeps
+// its work folder beside it.
 std::string WorkFolderBaseBesideExecutable();
+bool RunsInstalled();
 // Empty when neither $XDG_CACHE_HOME (absolute) nor $HOME is set.
 std::string WorkFolderBaseInCache();
 

@@ -1,6 +1,9 @@
 #include "resources/app_resources.h"
 
+#include <string>
+
 #include "resources/app_icons.h"
+#include "resources/program_version.h"
 #include "resources/progress_window_resources.h"
 #include "win/dialog_api.h"
 #include "win/resource_registry.h"
@@ -58,26 +61,32 @@ DialogTemplate ImportProgressDialog() {
     return dialog;
 }
 
+// The About box keeps its rows: the program and version, the icon beside
+// two lines that say where to turn (the program has no web address or
+// mail box of its own: its licence, and its --help), the year and holder
+// of the rights, the OK button. Its texts are wider than the classic
+// 8-point face of the platform; the dialog is widened so each stays on its
+// one line.
 DialogTemplate AboutDialog() {
-    constexpr DWORD text = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
+    constexpr DWORD text = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX;
     constexpr WORD noId = 0xFFFF;
+    static const std::string rights = std::string("(c) ") + kCopyrightYear + " " + kRightsHolder;
     DialogTemplate dialog;
     dialog.style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    dialog.cx = 165;
+    dialog.cx = kAboutDialogWidth;
     dialog.cy = 97;
     dialog.caption = "About Kazmo Clip Converter";
     dialog.fontName = "MS Sans Serif";
     dialog.pointSize = 8;
+    const short middle = kAboutDialogWidth / 2;
     dialog.items = {
-        // Wider than the classic 81 units, which cut the program's name
-        // short ("v1.0" went to a second line, out of sight).
-        {kStaticClass, "Kazmo Clip Converter v1.0", noId, text, 0, 30, 16, 120, 8},
+        {kStaticClass, "Kazmo Clip Converter v1.0", noId, text, 0, 42, 16, 130, 8},
         {kStaticClass, "#101", noId, WS_CHILD | WS_VISIBLE | SS_ICON, 0, 15, 32, 21, 20},
-        {kStaticClass, "www.example.com", noId, text, 0, 50, 32, 65, 8},
-        {kStaticClass, "info@example.com", noId, text, 0, 49, 46, 66, 8},
-        {kStaticClass, "(c) The program's authors", noId, text, 0, 40, 59, 85, 8},
-        {kButtonClass, "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 58, 72,
-         50, 14},
+        {kStaticClass, "Licence: GNU GPL 3 or later", noId, text, 0, 50, 32, 140, 8},
+        {kStaticClass, "Help: run it with --help", noId, text, 0, 49, 46, 140, 8},
+        {kStaticClass, rights, noId, text, 0, 12, 59, kAboutDialogWidth - 24, 8},
+        {kButtonClass, "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
+         static_cast<short>(middle - 25), 72, 50, 14},
     };
     return dialog;
 }

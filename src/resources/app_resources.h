@@ -12,6 +12,8 @@
 inline constexpr const char* kMainMenuName = "MORVALEN";
 inline constexpr unsigned kImportProgressDialogId = 101;
 inline constexpr unsigned kAboutDialogId = 103;
+// The About box's width in dialog units (its texts set it; see AboutDialog).
+inline constexpr short kAboutDialogWidth = 200;
 inline constexpr unsigned kProgramIconId = 101;
 inline constexpr unsigned kMovieIconId = 102;
 inline constexpr unsigned kAppTitleStringId = 1;

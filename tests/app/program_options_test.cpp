@@ -1,13 +1,16 @@
-// The program's own options, run as a whole process without a screen:
-// --help, and --quit-when-shown, which benchmarks use to time start-up and
-// Import to the painted window, then quit as Ctrl+Q does.
+// The program's own options: how the words of a command line are sorted
+// into options and movie names, and, run as a whole process without a
+// screen, --help and --quit-when-shown, which benchmarks use to time
+// start-up and Import to the painted window, then quit as Ctrl+Q does.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/program_options.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
@@ -35,10 +38,82 @@ int FrameFilesLeft() {
     return left;
 }
 
+struct SortingCase {
+    const char* name;
+    std::vector<std::string> words;
+    bool accepted;
+    std::string namesLine;  // what the frame reads its movie names from
+    std::string importClip;
+};
+
+class ProgramOptionsSorting : public ::testing::TestWithParam<SortingCase> {};
+
+TEST_P(ProgramOptionsSorting, LeavesTheNamesForTheFrame) {
+    // Files that exist for the name test: one with a dash after a space.
+    const auto exists = [](const std::string& path) {
+        return path == "/m/take -2.mov" || path == "/m/a.mov";
+    };
+    ProgramOptions options;
+    std::string problem;
+    const bool accepted = ParseProgramOptions(GetParam().words, exists, options, problem);
+    ASSERT_EQ(accepted, GetParam().accepted) << problem;
+    if (!accepted) return;
+    EXPECT_EQ(NamesCommandLine(options), GetParam().namesLine);
+    EXPECT_EQ(options.importClip, GetParam().importClip);
+}
+
+const SortingCase kSorting[] = {
+    {"NamesStayInTheirOrder",
+     {"/m/a.mov", "/m/b", "c.mov"},
+     true,
+     "kazmo-clip-converter /m/a.mov /m/b c.mov",
+     ""},
+    {"OptionsAreLeftOutOfTheNames",
+     {"/m/a.mov", "--import", "w.kvd", "--quit-when-shown"},
+     true,
+     "kazmo-clip-converter /m/a.mov",
+     "w.kvd"},
+    {"ImportAfterEquals", {"--import=w.kvd"}, true, "kazmo-clip-converter", "w.kvd"},
+    {"ADashInsideAnExistingNameWithSpaces",
+     {"/m/take", "-2.mov"},
+     true,
+     "kazmo-clip-converter /m/take -2.mov",
+     ""},
+    {"ALoneDashIsPartOfAName",
+     {"/m/clip", "-", "copy.mov"},
+     true,
+     "kazmo-clip-converter /m/clip - copy.mov",
+     ""},
+    {"EverythingAfterTheMarkIsAName",
+     {"--", "--help", "-x.mov"},
+     true,
+     "kazmo-clip-converter --help -x.mov",
+     ""},
+    {"ADashWordOfNoExistingNameIsRefused", {"/m/take", "-3.mov"}, false, "", ""},
+    {"AnUnknownOptionIsRefused", {"--bogus"}, false, "", ""},
+    {"ImportNeedsItsClip", {"--import"}, false, "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Words, ProgramOptionsSorting, ::testing::ValuesIn(kSorting),
+                         [](const auto& info) { return info.param.name; });
+
+// A name with a dash after a space is no option: the program starts, passes
+// over the file (no movie), and quits.
+TEST(ProgramOptions, ANameWithADashAfterASpaceIsNoOption) {
+    ScratchFolder folder;
+    const fs::path odd = folder / "take -2.txt";
+    std::ofstream(odd).put('x');
+    const std::string path = odd.string();
+    const std::size_t space = path.rfind(' ');
+    const ProcessResult run =
+        RunProgram({path.substr(0, space), path.substr(space + 1), "--quit-when-shown"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
 TEST(ProgramOptions, HelpListsTheOptionsAndEnds) {
     const ProcessResult help = RunProgram({"--help"});
     EXPECT_EQ(help.exitCode, 0) << help.err;
-    for (const char* option : {"--import CLIP.kvd", "--quit-when-shown", "--help"})
+    for (const char* option : {"--import CLIP.kvd", "--quit-when-shown", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option << " in:\n" << help.out;
 }
 

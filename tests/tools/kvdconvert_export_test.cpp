@@ -110,13 +110,13 @@ struct RefusedCase {
 
 class KvdconvertRefuses : public testing::TestWithParam<RefusedCase> {};
 
-TEST_P(KvdconvertRefuses, WithTheUsageAndWritesNothing) {
+TEST_P(KvdconvertRefuses, WithAPointerToTheUsageAndWritesNothing) {
     ScratchFolder folder;
     std::vector<std::string> args = GetParam().options;
     args.push_back(Clip(folder));
     ProcessResult r = Kvdconvert(args);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    EXPECT_NE(r.err.find("kvdconvert --help"), std::string::npos) << r.err;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 

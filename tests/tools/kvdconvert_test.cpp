@@ -29,10 +29,10 @@ struct UsageCase {
 
 class KvdconvertUsage : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(KvdconvertUsage, ExitsWithTwoAndShowsTheUsage) {
+TEST_P(KvdconvertUsage, ExitsWithTwoAndPointsToTheUsage) {
     ProcessResult r = Kvdconvert(GetParam().args);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kvdconvert --help"), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,8 +5,13 @@
 
 bool AcceptClipName(const std::string& path, std::string& problem) {
     if (IsClipFileName(path)) return true;
-    problem = path + ": the file format of the selected file is not in the " +
-              std::string(kClipFormatName) + " format (.kvd).";
+    // Standard input is no file: a clip is read by its name.
+    if (path == "-") {
+        problem = "-: clips are read from files, not from standard input; give the clip's name.";
+        return false;
+    }
+    problem = path + ": this file is not in the " + std::string(kClipFormatName) +
+              " format (.kvd): a clip's name ends in .kvd or .KVD.";
     return false;
 }
 

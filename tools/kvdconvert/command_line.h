@@ -21,6 +21,7 @@ struct CommandOption {
     bool takesValue = false;
     std::string help;  // one line for the usage text, with its value's name
     // Takes the option's value (empty without one); false refuses it.
+    // A refused value is named with the option's help line beside it.
     std::function<bool(const std::string& value)> apply;
 };
 
@@ -29,11 +30,23 @@ using OptionTable = std::vector<CommandOption>;
 // The options of a conversion, writing into `settings`.
 OptionTable ConversionOptions(ConvertSettings& settings);
 
-// Applies the arguments: options from the table, anything else a clip, and
-// everything after "--" a clip. False for an unknown option, a missing or
-// refused value.
-bool ParseArguments(const std::vector<std::string>& args, const OptionTable& options,
-                    std::vector<std::string>& clips);
+// Applies the arguments: options from the table (a value either as the next
+// word or after '=': "--format=mp4"), anything else a clip, and everything
+// after "--" a clip. False for an unknown option, a missing or refused
+// value, with `problem` naming the word.
+[[nodiscard]] bool ParseArguments(const std::vector<std::string>& args, const OptionTable& options,
+                                  std::vector<std::string>& clips, std::string& problem);
 
 // The usage lines of the table's options.
 std::string OptionHelp(const OptionTable& options);
+
+// Whether the words ask for the usage (--help, -h) or the version.
+bool AsksForHelp(const std::vector<std::string>& args);
+bool AsksForVersion(const std::vector<std::string>& args);
+
+// The conventional line after a usage error, and the status it ends with.
+inline constexpr const char* kHelpHint = "Try 'kvdconvert --help' for more information.";
+inline constexpr int kExitUsage = 2;
+
+// Says `problem` and the hint on standard error; answers kExitUsage.
+int UsageError(const std::string& problem);

@@ -106,14 +106,32 @@ void AddExportOptions(OptionTable& table, ExportOptions& options) {
          [&options](const std::string& value) { return ParseNumber(value, options.packetSize); }});
 }
 
-bool ExportOptionsValid(const ExportOptions& o) {
-    if (o.hint && o.format != "mov") return false;
-    if (o.packetSize >= 0 &&
-        (!o.hint || o.packetSize < kMinimumPacketSize || o.packetSize > kMaximumPacketSize))
+bool ExportOptionsValid(const ExportOptions& o, std::string& problem) {
+    if (o.hint && o.format != "mov") {
+        problem =
+            "--hint writes a QuickTime movie: it goes with --format mov, not " + o.format + ".";
         return false;
-    if (o.quality >= 0) {
-        if (o.format == "mp4") return o.quality <= 51;
-        if (o.format == "avi") return o.quality >= 2 && o.quality <= 31;
+    }
+    if (o.packetSize >= 0 && !o.hint) {
+        problem = "--packet-size goes with --hint.";
+        return false;
+    }
+    if (o.packetSize >= 0 &&
+        (o.packetSize < kMinimumPacketSize || o.packetSize > kMaximumPacketSize)) {
+        problem = "--packet-size " + std::to_string(o.packetSize) + ": must be " +
+                  std::to_string(kMinimumPacketSize) + " to " + std::to_string(kMaximumPacketSize) +
+                  ".";
+        return false;
+    }
+    if (o.quality < 0) return true;
+    const int lowest = o.format == "mp4" ? 0 : 2, highest = o.format == "mp4" ? 51 : 31;
+    if (o.format != "mp4" && o.format != "avi") {
+        problem = "--quality goes with --format mp4 or avi.";
+        return false;
+    }
+    if (o.quality < lowest || o.quality > highest) {
+        problem = "--quality " + std::to_string(o.quality) + ": must be " + std::to_string(lowest) +
+                  " to " + std::to_string(highest) + " for " + o.format + ".";
         return false;
     }
     return true;
@@ -159,7 +177,8 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
         ready = SetSetting(exporter, FOUR_CC("pkts"), options.packetSize);
     OSErr status = ready ? noErr : OSErr(cantFindHandler);
     if (ready) {
-        ProgressBar bar(stderr, options.hint ? "Hinting movie   " : "Exporting movie ", 0x10000);
+        ProgressBar bar(stderr, options.hint ? "Hinting movie   " : "Exporting movie ",
+                        MovieFrameCount(movie), 0x10000);
         SetMovieProgressProc(movie, ShowProgress, reinterpret_cast<long>(&bar));
         status = ConvertMovieToFile(
             movie, nullptr, &out, format.subType, FOUR_CC("TVOD"), -1, nullptr,

@@ -28,8 +28,9 @@ struct ExportOptions {
 void AddExportOptions(OptionTable& table, ExportOptions& options);
 
 // Whether the options make sense together (quality for mp4 and avi only,
-// packet size only with --hint, --hint only for mov).
-bool ExportOptionsValid(const ExportOptions& options);
+// packet size only with --hint, --hint only for mov); `problem` says why
+// not, with the range a value must be in.
+[[nodiscard]] bool ExportOptionsValid(const ExportOptions& options, std::string& problem);
 
 // Whether anything is exported beyond the converted movie.
 bool ExportsBeyondMovie(const ExportOptions& options);

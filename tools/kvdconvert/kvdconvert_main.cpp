@@ -3,20 +3,26 @@
 //   kvdconvert [-f] [--via-bitmaps] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]
 //   kvdconvert --info CLIP.kvd
 //   kvdconvert --bitmaps DIR CLIP.kvd
+//   kvdconvert --thumbnail [-s SIZE] CLIP.kvd IMAGE.png
+//   kvdconvert --help | --version
 //
 // Exit status: 0 done, 1 a clip was refused or a movie could not be written
 // (the reason on standard error; the other clips are still converted) or the
 // run was stopped before every clip was converted, 2 the command line was
 // not understood.
 //
-// This front program reads clips and writes frame bitmaps itself; movies it
-// leaves to kvdconvert-movies beside it, which it runs in its place. The
-// movie engine's shared libraries (FFmpeg's and Qt's, some 30 MB once
-// mapped and relocated) are then loaded only by the runs that need them.
+// This front program reads clips and writes frame bitmaps and thumbnails
+// itself; movies (and the whole usage, which lists the export options) it
+// leaves to kvdconvert-movies, which it runs in its place: beside it in the
+// build tree, in the program's private folder (lib/kazmo-clip-converter/)
+// once installed. The movie engine's shared libraries (FFmpeg's and Qt's,
+// some 30 MB once mapped and relocated) are then loaded only by the runs
+// that need them.
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -26,35 +32,56 @@
 #include <vector>
 
 #include "clip_commands.h"
+#include "clip_thumbnail.h"
+#include "command_line.h"
+#include "resources/program_version.h"
 #include "stop_signals.h"
 
 namespace {
 
-constexpr int kExitUsage = 2;
+namespace fs = std::filesystem;
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: kvdconvert --info CLIP.kvd\n"
-                 "       kvdconvert --bitmaps DIR CLIP.kvd\n"
-                 "       kvdconvert [options] CLIP.kvd [CLIP.kvd ...]  (kvdconvert -h lists "
-                 "them)\n");
-    return kExitUsage;
+constexpr const char* kHelperName = "kvdconvert-movies";
+
+// The helper beside this program, else in the program's private folder
+// relative to it; never one found on the search path.
+std::vector<fs::path> HelperPlaces() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    const fs::path folder = self.parent_path();
+    return {folder / kHelperName,
+            (folder / KAZMO_HELPER_FROM_BIN / kHelperName).lexically_normal()};
 }
 
 int RunMovieConversion(char** argv) {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::string movies = (self.parent_path() / "kvdconvert-movies").string();
-    ::execv(movies.c_str(), argv);
-    return Refuse("cannot run " + movies + ": " + std::strerror(errno) + ".");
+    const std::vector<fs::path> places = HelperPlaces();
+    for (const fs::path& place : places) {
+        if (::access(place.c_str(), X_OK) != 0) continue;
+        ::execv(place.c_str(), argv);
+        return Refuse("cannot run " + place.string() + ": " + std::strerror(errno) + ".");
+    }
+    return Refuse("cannot run " + std::string(kHelperName) + ": it is neither at " +
+                  places[0].string() + " nor at " + places[1].string() + ".");
 }
 
 int Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "--info")
-        return args.size() == 2 ? PrintInfo(args[1]) : Usage();
-    if (!args.empty() && args[0] == "--bitmaps")
-        return args.size() == 3 ? WriteBitmaps(args[1], args[2]) : Usage();
+    if (AsksForVersion(args) && !AsksForHelp(args)) {
+        std::printf("kvdconvert %s\n", kProgramVersion);
+        return 0;
+    }
+    if (AsksForHelp(args)) return RunMovieConversion(argv);
+    if (!args.empty() && args[0] == "--info") {
+        if (args.size() != 2) return UsageError("--info takes one clip (--info CLIP.kvd).");
+        return PrintInfo(args[1]);
+    }
+    if (!args.empty() && args[0] == "--bitmaps") {
+        if (args.size() != 3)
+            return UsageError("--bitmaps takes a folder and one clip (--bitmaps DIR CLIP.kvd).");
+        return WriteBitmaps(args[1], args[2]);
+    }
+    if (!args.empty() && args[0] == "--thumbnail") return WriteClipThumbnail(args);
+    if (args.empty()) return UsageError("no clip is given.");
     return RunMovieConversion(argv);
 }
 

@@ -142,7 +142,7 @@ MovieHolder BuildViaBitmaps(OpenedClip& clip, PrivateWorkFolder& work, std::stri
     }
     clip.stream.Close();
     OSErr status = noErr;
-    ProgressBar bar(stderr, "Importing frames", 0x10000);
+    ProgressBar bar(stderr, "Importing frames", clip.framesInFile, 0x10000);
     MovieHolder movie(ImportClipFrames(work.path(), clip.header.frameRate, status,
                                        ShowMovieProgress, reinterpret_cast<long>(&bar)));
     if (!movie)
@@ -156,7 +156,7 @@ MovieHolder BuildViaBitmaps(OpenedClip& clip, PrivateWorkFolder& work, std::stri
 OSErr WriteMovieFile(Movie movie, const TemporaryMovie& file) {
     std::shared_ptr<FileDataSource> out;
     if (OSErr err = FileDataSource::Open(file.path(), true, out); err != noErr) return err;
-    ProgressBar bar(stderr, "Writing movie   ", 0x10000);
+    ProgressBar bar(stderr, "Writing movie   ", MovieFrameCount(movie), 0x10000);
     SetMovieProgressProc(movie, ShowMovieProgress, reinterpret_cast<long>(&bar));
     MovieProgress progress(movie, progressOpFlatten);
     OSErr err = WriteFlattenedMovie(*movie, *out, true, false, MovieFileNow(), progress);
@@ -250,4 +250,15 @@ bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::
     announce = clipPath + " -> " + moviePath + " (" + std::to_string(frames) + " frames at " +
                std::to_string(fps) + " frames per second)";
     return true;
+}
+
+std::uint32_t MovieFrameCount(Movie movie) {
+    for (long i = 1; i <= GetMovieTrackCount(movie); ++i) {
+        Media media = GetTrackMedia(GetMovieIndTrack(movie, i));
+        if (media != nullptr && GetMediaType(media) == VideoMediaType) {
+            const long samples = GetMediaSampleCount(media);
+            return samples > 0 ? static_cast<std::uint32_t>(samples) : 0;
+        }
+    }
+    return 0;
 }

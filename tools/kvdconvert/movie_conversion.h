@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "quicktime/movie/movie_types.h"
 
 // Converting one clip into a movie file: by default straight from the
 // clip's frames into the movie's media (no frame files, no copy of the
@@ -32,3 +35,7 @@ std::string MoviePathForClip(const std::string& clipPath, const std::string& fol
 // Why a path cannot be used at all (a name of more than 255 bytes, a path
 // beyond the system's limit); empty when it can.
 std::string PathLimitProblem(const std::string& path);
+
+// The samples of the movie's first video track: the frames a progress bar
+// counts. 0 for a movie without video.
+std::uint32_t MovieFrameCount(Movie movie);

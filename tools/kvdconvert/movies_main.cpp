@@ -5,6 +5,7 @@
 //   kvdconvert [-f] [--via-bitmaps] [-o MOVIE | -d DIR] [EXPORT OPTIONS] CLIP.kvd ...
 //   kvdconvert --sdp MOVIE
 //   kvdconvert --serve MOVIE... [--address A] [--port N] [--loop]
+//   kvdconvert --help (the whole usage, on standard output)
 //
 // Exit status: 0 done, 1 a clip was refused or a movie could not be written
 // (the reason on standard error; the other clips are still converted) or the
@@ -27,6 +28,7 @@
 #include "export_options.h"
 #include "movie_conversion.h"
 #include "quicktime/lifecycle/lifecycle.h"
+#include "resources/program_version.h"
 #include "run_files.h"
 #include "run_status.h"
 #include "serve_command.h"
@@ -36,18 +38,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kExitUsage = 2;
-
-int Usage(const OptionTable& options) {
-    std::fprintf(stderr,
-                 "usage: kvdconvert [options] CLIP.kvd [CLIP.kvd ...]\n"
-                 "       kvdconvert --info CLIP.kvd\n"
-                 "       kvdconvert --bitmaps DIR CLIP.kvd\n"
-                 "       kvdconvert --sdp MOVIE  (the session description of a hinted movie)\n"
-                 "       kvdconvert --serve MOVIE... [--address A] [--port N] [--loop]\n"
-                 "%s",
-                 OptionHelp(options).c_str());
-    return kExitUsage;
+// The whole usage, for --help (on standard output).
+void PrintUsage(const OptionTable& options) {
+    std::printf(
+        "Usage: kvdconvert [OPTION ...] CLIP.kvd [CLIP.kvd ...]\n"
+        "       kvdconvert --info CLIP.kvd\n"
+        "       kvdconvert --bitmaps DIR CLIP.kvd\n"
+        "       kvdconvert --thumbnail [-s SIZE] CLIP.kvd IMAGE.png\n"
+        "       kvdconvert --sdp MOVIE\n"
+        "       kvdconvert --serve MOVIE... [--address A] [--port N] [--loop]\n"
+        "\n"
+        "Converts handheld video clips (.kvd, Kazmo Video Data) into QuickTime movies,\n"
+        "beside each clip unless told otherwise, or exports them to other formats.\n"
+        "\n"
+        "  --info CLIP.kvd  print what the clip holds\n"
+        "  --bitmaps DIR CLIP.kvd\n"
+        "                write each frame as DIR/temp_1.bmp, temp_2.bmp, ...\n"
+        "  --thumbnail [-s SIZE] CLIP.kvd IMAGE.png\n"
+        "                write the first frame as a PNG, at most SIZE pixels a side (128)\n"
+        "  --sdp MOVIE   print the session description of a hinted movie\n"
+        "  --serve MOVIE... [--address A] [--port N] [--loop]\n"
+        "                serve hinted movies over RTSP (127.0.0.1:8554 unless told)\n"
+        "%s"
+        "  --help, -h    print this and end\n"
+        "  --version     print the version and end\n"
+        "  --            every word after it is a clip\n"
+        "\n"
+        "An option's value follows it as the next word or after '=' (--format=mp4).\n"
+        "Exit status: 0 done; 1 a clip was refused, a file could not be written or the\n"
+        "run was stopped; 2 the command line was not understood.\n"
+        "\n"
+        "Kazmo Clip Converter is free software under the GNU General Public License,\n"
+        "version 3 or later; it comes with no warranty. See kvdconvert(1).\n",
+        OptionHelp(options).c_str());
 }
 
 // The movie's path as a key: two clips of one name under -d meet there.
@@ -112,27 +135,43 @@ int ConvertMovies(const ConvertSettings& settings, const ExportOptions& exportOp
 }
 
 int Run(const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "--info") {
-        if (args.size() == 2) return PrintInfo(args[1]);
-    } else if (!args.empty() && args[0] == "--bitmaps") {
-        if (args.size() == 3) return WriteBitmaps(args[1], args[2]);
-    } else if (!args.empty() && args[0] == "--sdp") {
-        if (args.size() == 2) return PrintSessionDescription(args[1]);
-    } else if (!args.empty() && args[0] == "--serve") {
-        return ServeMovies(std::vector<std::string>(args.begin() + 1, args.end()));
-    } else {
-        ConvertSettings settings;
-        ExportOptions exportOptions;
-        OptionTable options = ConversionOptions(settings);
-        AddExportOptions(options, exportOptions);
-        if (ParseArguments(args, options, settings.clips) && !settings.clips.empty() &&
-            (settings.movie.empty() || (settings.folder.empty() && settings.clips.size() == 1)) &&
-            ExportOptionsValid(exportOptions))
-            return ConvertMovies(settings, exportOptions);
-        return Usage(options);
+    ConvertSettings settings;
+    ExportOptions exportOptions;
+    OptionTable options = ConversionOptions(settings);
+    AddExportOptions(options, exportOptions);
+    if (AsksForHelp(args)) {
+        PrintUsage(options);
+        return 0;
     }
-    ConvertSettings unused;
-    return Usage(ConversionOptions(unused));
+    if (AsksForVersion(args)) {
+        std::printf("kvdconvert-movies %s\n", kProgramVersion);
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--info") {
+        if (args.size() != 2) return UsageError("--info takes one clip (--info CLIP.kvd).");
+        return PrintInfo(args[1]);
+    }
+    if (!args.empty() && args[0] == "--bitmaps") {
+        if (args.size() != 3)
+            return UsageError("--bitmaps takes a folder and one clip (--bitmaps DIR CLIP.kvd).");
+        return WriteBitmaps(args[1], args[2]);
+    }
+    if (!args.empty() && args[0] == "--sdp") {
+        if (args.size() != 2) return UsageError("--sdp takes one movie (--sdp MOVIE).");
+        return PrintSessionDescription(args[1]);
+    }
+    if (!args.empty() && args[0] == "--serve")
+        return ServeMovies(std::vector<std::string>(args.begin() + 1, args.end()));
+    std::string problem;
+    if (!ParseArguments(args, options, settings.clips, problem)) return UsageError(problem);
+    if (settings.clips.empty()) return UsageError("no clip is given.");
+    if (!settings.movie.empty() && !settings.folder.empty())
+        return UsageError("-o names the movie itself; it does not go with -d.");
+    if (!settings.movie.empty() && settings.clips.size() > 1)
+        return UsageError("-o names the movie of one clip; for " +
+                          std::to_string(settings.clips.size()) + " clips give -d DIR.");
+    if (!ExportOptionsValid(exportOptions, problem)) return UsageError(problem);
+    return ConvertMovies(settings, exportOptions);
 }
 
 }  // namespace

@@ -2,16 +2,19 @@
 
 #include <unistd.h>
 
-ProgressBar::ProgressBar(std::FILE* stream, std::string label, std::uint32_t total)
+ProgressBar::ProgressBar(std::FILE* stream, std::string label, std::uint32_t frames,
+                         std::uint32_t steps)
     : stream_(stream),
       label_(std::move(label)),
-      total_(total),
-      active_(total > 0 && isatty(fileno(stream))) {}
+      frames_(frames),
+      total_(steps == 0 ? frames : steps),
+      active_(total_ > 0 && isatty(fileno(stream))) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
 
 void ProgressBar::Update(std::uint32_t done) {
     if (!active_) return;
+    if (done > total_) done = total_;
     int permille = static_cast<int>(std::uint64_t{done} * 1000 / total_);
     // Redraw only when the figure shown changes: a terminal write per frame
     // would cost more than the frame.
@@ -19,9 +22,11 @@ void ProgressBar::Update(std::uint32_t done) {
     shownPermille_ = permille;
     constexpr int kWidth = 30;
     int filled = permille * kWidth / 1000;
-    std::fprintf(stream_, "\r%s [%.*s%*s] %3d%% %u/%u", label_.c_str(), filled,
-                 "##############################", kWidth - filled, "", permille / 10, done,
-                 total_);
+    std::fprintf(stream_, "\r%s [%.*s%*s] %3d%%", label_.c_str(), filled,
+                 "##############################", kWidth - filled, "", permille / 10);
+    if (frames_ > 0)
+        std::fprintf(stream_, " frame %u of %u",
+                     static_cast<std::uint32_t>(std::uint64_t{done} * frames_ / total_), frames_);
     std::fflush(stream_);
 }
 

@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <string>
 
-// A one-line progress bar on a terminal, redrawn in place. Shows nothing
-// when the stream is not a terminal, so logs and pipes stay clean.
+// A one-line progress bar on a terminal, redrawn in place, counting the
+// clip's frames ("frame 3058 of 9000"). Shows nothing when the stream is not
+// a terminal, so logs and pipes stay clean.
 class ProgressBar {
   public:
-    ProgressBar(std::FILE* stream, std::string label, std::uint32_t total);
+    // Updates count `steps` to the whole (the movie engine's 16.16
+    // fractions count 0x10000), or frames when `steps` is 0.
+    ProgressBar(std::FILE* stream, std::string label, std::uint32_t frames,
+                std::uint32_t steps = 0);
     ~ProgressBar();
 
     void Update(std::uint32_t done);
@@ -18,7 +22,8 @@ class ProgressBar {
   private:
     std::FILE* stream_;
     std::string label_;
-    std::uint32_t total_;
+    std::uint32_t frames_;
+    std::uint32_t total_;  // of the steps
     bool active_;
     int shownPermille_ = -1;
 };

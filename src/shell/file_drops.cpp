@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "quicktime/files/clip_content.h"
+#include "clip/clip_content.h"
 #include "quicktime/files/file_specs.h"
 #include "shell/command_handlers.h"
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
-
 struct ServeSettings {
     ServeOptions server;
     std::vector<std::string> movies;
@@ -84,19 +82,15 @@ bool OpenHintedClip(const std::string& clip, OpenedMovie& opened, std::string& p
     return ok;
 }
 
-int Usage(const OptionTable& options) {
-    std::fprintf(stderr, "usage: kvdconvert --serve MOVIE... [options]\n%s",
-                 OptionHelp(options).c_str());
-    return kExitUsage;
-}
-
 }  // namespace
 
 int ServeMovies(const std::vector<std::string>& args) {
     ServeSettings settings;
     const OptionTable options = ServeOptionsTable(settings);
-    if (!ParseArguments(args, options, settings.movies) || settings.movies.empty())
-        return Usage(options);
+    if (std::string problem; !ParseArguments(args, options, settings.movies, problem))
+        return UsageError(problem);
+    if (settings.movies.empty())
+        return UsageError("--serve takes one or more movies (--serve MOVIE... [--port N]).");
     if (OSErr status = InitializeQTML(0); status != noErr)
         return Refuse("the movie engine cannot start (status " + std::to_string(status) + ").");
     if (OSErr status = EnterMovies(); status != noErr)

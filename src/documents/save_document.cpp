@@ -5,6 +5,7 @@
 #include "documents/controller_setup.h"
 #include "documents/dialog_pause.h"
 #include "documents/open_document.h"
+#include "documents/window_sizing.h"
 #include "documents/write_failure.h"
 #include "quicktime/base/four_char_code.h"
 #include "quicktime/controller/movie_controller.h"
@@ -155,6 +156,10 @@ OSErr SaveMovieDocumentAs(HWND window) {
     ReplaceDocument(window, reopened, controller, file);
     WindowRecordHandle record = WindowRecordOf(window);
     SetMovieGWorld(RecordPointer(record)->movie, PortOfWindow(window), nullptr);
+    // The new controller's bar is as wide as the movie: fitted again, a
+    // small movie's bar spans the window as before, and the window keeps
+    // its size.
+    FitWindowToContent(record);
     SetWindowTitleFromFile(window, file, true);
     return noErr;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document_fixture.h"
+#include "documents/save_document.h"
 #include "documents/window_sizing.h"
 #include "quicktime/controller/movie_controller.h"
 #include "quicktime/movie/movies.h"
@@ -101,11 +102,20 @@ TEST_P(SmallMovies, KeepTheirSizeInAWindowWideEnoughForTheBarAndTitle) {
     GetWindowRect(window, &outer);
     EXPECT_GE(outer.right - outer.left, GetSystemMetrics(SM_CXMIN)) << "the title shows";
 
-    // Played and stepped, the movie keeps its size and the window its own.
+    // Stepped, the movie keeps its size and the window its own.
     Press(VK_RIGHT);
     GetMovieBox(MovieOf(window), &box);
     EXPECT_EQ(box.right, row.width);
     EXPECT_EQ(Client(window).right, row.contentWidth);
+
+    // Save As gives the window a new controller: its bar is as wide.
+    prompter.ExpectSaveFile(SaveFileReply{true, (folder / "copy.mov").string(), false});
+    ASSERT_EQ(SaveMovieDocumentAs(window), noErr);
+    ASSERT_EQ(MCGetControllerBoundsRect(ControllerOfWindow(window), &bounds), noErr);
+    EXPECT_EQ(bounds.right - bounds.left, row.contentWidth);
+    EXPECT_EQ(Client(window).right, row.contentWidth);
+    GetMovieBox(MovieOf(window), &box);
+    EXPECT_EQ(box.right, row.width);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -120,15 +120,17 @@ std::vector<std::string> DraggedFiles(const QMimeData* mime) {
 
 }  // namespace
 
-bool ClientView::TakesDrag(const QDropEvent* event) const {
-    return !DraggedFiles(event->mimeData()).empty() &&
-           AcceptsFilesAt(LayerPoint(event->position()));
+bool ClientView::TakesDrag(const QDropEvent* event) {
+    std::vector<std::string> files = DraggedFiles(event->mimeData());
+    if (!files.empty()) draggedFiles_ = std::move(files);
+    return !draggedFiles_.empty() && AcceptsFilesAt(LayerPoint(event->position()));
 }
 
 void ClientView::dragEnterEvent(QDragEnterEvent* event) {
     // Accepted as a whole here; each move says whether the window under
     // the pointer takes files.
-    if (DraggedFiles(event->mimeData()).empty()) return event->ignore();
+    draggedFiles_ = DraggedFiles(event->mimeData());
+    if (draggedFiles_.empty()) return event->ignore();
     event->acceptProposedAction();
 }
 
@@ -138,10 +140,19 @@ void ClientView::dragMoveEvent(QDragMoveEvent* event) {
     event->accept();
 }
 
+void ClientView::dragLeaveEvent(QDragLeaveEvent* event) {
+    draggedFiles_.clear();
+    QWidget::dragLeaveEvent(event);
+}
+
 void ClientView::dropEvent(QDropEvent* event) {
-    if (!TakesDrag(event)) return event->ignore();
-    if (!QueueFileDrop(LayerPoint(event->position()), DraggedFiles(event->mimeData())))
-        return event->ignore();
+    // The names as the drag carried them over the window: another
+    // program's data may no longer be there to fetch when it is let go
+    // (X's selection, asked for with the drop's time).
+    const bool takes = TakesDrag(event);
+    const std::vector<std::string> files = std::move(draggedFiles_);
+    draggedFiles_.clear();
+    if (!takes || !QueueFileDrop(LayerPoint(event->position()), files)) return event->ignore();
     event->setDropAction(Qt::CopyAction);
     event->accept();
     emit InputQueued();

@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "win/win_types.h"
 
@@ -36,13 +38,16 @@ class ClientView : public QWidget {
     void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
     void MouseButton(QMouseEvent* event, bool down);
-    // Local files dragged over a window of the layer that takes them.
-    bool TakesDrag(const QDropEvent* event) const;
+    // Local files dragged over a window of the layer that takes them; the
+    // files are kept for the drop.
+    bool TakesDrag(const QDropEvent* event);
 
     HWND window_;
-    std::set<int> keysDown_;  // injected down and not yet up
+    std::set<int> keysDown_;                 // injected down and not yet up
+    std::vector<std::string> draggedFiles_;  // of the drag over this view
 };

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QWindow>
+
+#include <thread>
 
 #include "win/desktop.h"
 #include "win/qt/client_view.h"
@@ -64,6 +67,7 @@ void QtDisplay::DestroyView(HWND window) {
     if (found == views_.end()) return;
     TopLevelView* view = found->second;
     views_.erase(found);
+    shownNotExposed_.erase(view);
     view->hide();
     // The layer may be destroying the window from inside one of the view's
     // own Qt events (a menu command); Qt deletes it once that is over.
@@ -83,7 +87,11 @@ void QtDisplay::WindowChanged(HWND window, unsigned what) {
     if (what & kWindowCaption) view->SyncCaption();
     if (what & kWindowEnabled) view->SyncEnabled();
     if (what & (kWindowGeometry | kWindowStyle)) view->SyncGeometry();
-    if (what & (kWindowVisibility | kWindowCreated)) view->SyncVisibility();
+    if (what & (kWindowVisibility | kWindowCreated)) {
+        const bool wasVisible = view->isVisible();
+        view->SyncVisibility();
+        if (!wasVisible && view->isVisible() && !view->isMinimized()) shownNotExposed_.insert(view);
+    }
     if (what & kWindowActivation) view->SyncActivation();
     if (what & kWindowZOrder && view->isVisible()) view->raise();
     view->client()->update();
@@ -100,9 +108,26 @@ void QtDisplay::SurfaceDrawn(HWND window, const RECT& area) {
         return;
     }
     // Drawn outside the loop (a playing movie, a progress bar during a long
-    // operation): shown at once.
+    // operation): shown at once, also in a window shown just now, which
+    // would otherwise show what lies under it until the loop runs again.
+    WaitUntilExposed(*view);
     view->client()->repaint(drawn);
     FlushOutsideLoop();
+}
+
+void QtDisplay::WaitUntilExposed(TopLevelView& view) {
+    if (shownNotExposed_.erase(&view) == 0) return;
+    QWindow* shown = view.windowHandle();
+    if (shown == nullptr || shown->isExposed()) return;
+    // Bounded: a window the window system never maps (minimised, on no
+    // screen) must not stop the operation.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!shown->isExposed() && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!shown->isExposed()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    lastFlush_ = {};
+    wait_.InputHeldBack();
 }
 
 void QtDisplay::FlushOutsideLoop() {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <set>
 
 #include "win/display.h"
 #include "win/qt/event_wait.h"
@@ -40,11 +41,16 @@ class QtDisplay : public QObject, public Display {
     void DestroyView(HWND window);
     // Puts what was drawn outside the message loop on the screen now.
     void FlushOutsideLoop();
+    // A window shown outside the loop is mapped by the window system a
+    // moment later; until then nothing drawn into it reaches the screen.
+    // Waited for once after each show.
+    void WaitUntilExposed(TopLevelView& view);
 
     std::map<HWND, TopLevelView*> views_;
     EventWait wait_;
     std::atomic<bool> woken_{false};
     bool inputQueued_ = false;
     bool waiting_ = false;
+    std::set<TopLevelView*> shownNotExposed_;
     std::chrono::steady_clock::time_point lastFlush_{};
 };

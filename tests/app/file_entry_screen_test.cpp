@@ -1,0 +1,253 @@
+// The ways a file comes into the program on a real X server: Ctrl+1 with
+// the real open dialog for an MPEG-4 movie, and a clip dragged from another
+// program and dropped on the frame. Each finds the movie's first picture on
+// the screen; the screenshots stay in the build tree (KAZMO_SCREENSHOT).
+
+#include <gtest/gtest.h>
+
+#include <QDrag>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "documents/movie_pictures.h"
+#include "support/run_process.h"
+#include "support/scratch_folder.h"
+#include "support/screen_application.h"
+#include "test_clip.h"
+
+namespace {
+
+[[maybe_unused]] const testing::Environment* const kApplication =
+    testing::AddGlobalTestEnvironment(new ScreenApplication());
+
+using namespace std::chrono_literals;
+
+QImage Screenshot(const std::string& path) {
+    const char* display = std::getenv("DISPLAY");
+    ProcessResult grab =
+        RunProcess("ffmpeg", {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
+                              display != nullptr ? display : ":0", "-frames:v", "1", path});
+    EXPECT_EQ(grab.exitCode, 0) << grab.err;
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+std::string ShotPath(const std::string& what) {
+    const char* kept = std::getenv("KAZMO_SCREENSHOT");
+    return std::string(kept != nullptr ? kept : "file-entry-screen.png") + "." + what + ".png";
+}
+
+// The first visible window whose name matches, waited for.
+std::string WaitForWindow(const std::string& name, std::chrono::seconds limit = 30s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        const ProcessResult found =
+            RunProcess("xdotool", {"search", "--onlyvisible", "--name", name});
+        if (found.exitCode == 0 && !found.out.empty())
+            return found.out.substr(0, found.out.find('\n'));
+        std::this_thread::sleep_for(20ms);
+    }
+    return {};
+}
+
+bool Keys(const std::string& window, const std::vector<std::string>& keys) {
+    if (RunProcess("xdotool", {"windowfocus", "--sync", window}).exitCode != 0) return false;
+    std::vector<std::string> arguments = {"key", "--delay", "60"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    return RunProcess("xdotool", arguments).exitCode == 0;
+}
+
+bool Type(const std::string& window, const std::string& text) {
+    if (RunProcess("xdotool", {"windowfocus", "--sync", window}).exitCode != 0) return false;
+    return RunProcess("xdotool", {"type", "--delay", "5", text}).exitCode == 0;
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry GeometryOf(const std::string& window) {
+    const ProcessResult shell = RunProcess("xdotool", {"getwindowgeometry", "--shell", window});
+    Geometry geometry;
+    std::istringstream lines(shell.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto value = [&](std::size_t skip) { return std::atoi(line.c_str() + skip); };
+        if (line.rfind("X=", 0) == 0) geometry.x = value(2);
+        if (line.rfind("Y=", 0) == 0) geometry.y = value(2);
+        if (line.rfind("WIDTH=", 0) == 0) geometry.width = value(6);
+        if (line.rfind("HEIGHT=", 0) == 0) geometry.height = value(7);
+    }
+    return geometry;
+}
+
+// Where `picture` shows on `screen`, each of its pixels within `tolerance`
+// of each channel: a lossy codec's picture, or a clip's 5-6-5 pixels.
+std::optional<QPoint> FindNear(const QImage& screen, const QImage& picture, int tolerance) {
+    const auto near = [tolerance](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+               std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+               std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    };
+    for (int y = 0; y + picture.height() <= screen.height(); ++y) {
+        for (int x = 0; x + picture.width() <= screen.width(); ++x) {
+            bool same = true;
+            for (int py = 0; same && py < picture.height(); py += 3)
+                for (int px = 0; same && px < picture.width(); px += 3)
+                    same = near(screen.pixel(x + px, y + py), picture.pixel(px, py));
+            if (same) return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+// Screenshots until `picture` shows, for up to `limit`.
+std::optional<QPoint> WaitForPicture(const QImage& picture, int tolerance, const std::string& shot,
+                                     std::chrono::seconds limit = 20s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        const QImage screen = Screenshot(shot);
+        if (screen.isNull()) return std::nullopt;
+        if (auto at = FindNear(screen, picture, tolerance)) return at;
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
+// The program on the X server, ended by Ctrl+Q or, when a check failed,
+// by its time limit.
+std::future<ProcessResult> StartProgram() {
+    return std::async(std::launch::async, [] {
+        return RunProcess("timeout",
+                          {"90", "env", "QT_QPA_PLATFORM=xcb",
+                           "DBUS_SESSION_BUS_ADDRESS=disabled:", "SDL_AUDIODRIVER=dummy",
+                           "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS, KAZMO_PROGRAM});
+    });
+}
+
+void Quit(const std::string& frame, std::future<ProcessResult>& program) {
+    ASSERT_TRUE(Keys(frame, {"ctrl+q"}));
+    ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
+    const ProcessResult ended = program.get();
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+}
+
+TEST(FileEntryOnScreen, CtrlOneOpensAnMpeg4MovieThroughTheOpenDialog) {
+    if (RunProcess("xdotool", {"version"}).exitCode != 0) GTEST_SKIP() << "xdotool is missing";
+    ScratchFolder folder;
+    const auto movie = folder / "holiday.mp4";
+    const ProcessResult made = RunProcess(
+        "ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-frames:v",
+                   "10", "-c:v", "libx264", "-pix_fmt", "yuv444p", "-crf", "0", movie.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<QImage> pictures = DecodedPictures(movie, folder / "pictures.raw", 160, 120);
+    ASSERT_EQ(pictures.size(), 10u);
+
+    std::future<ProcessResult> program = StartProgram();
+    const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
+    ASSERT_FALSE(frame.empty()) << "no frame window came up";
+    ASSERT_TRUE(Keys(frame, {"ctrl+1"}));
+    const std::string open = WaitForWindow("^Open");
+    ASSERT_FALSE(open.empty()) << "no open dialog for Ctrl+1";
+    ASSERT_TRUE(Type(open, movie.string()));
+    ASSERT_TRUE(Keys(open, {"Return"}));
+    // Every file opened is offered to the export dialog first: cancelled.
+    const std::string offered = WaitForWindow("^Export$");
+    ASSERT_FALSE(offered.empty()) << "no export dialog after the open";
+    ASSERT_TRUE(Keys(offered, {"Escape"}));
+
+    const std::string shot = ShotPath("ctrl-one");
+    EXPECT_TRUE(WaitForPicture(pictures[0], 24, shot).has_value())
+        << "the movie's first picture is not on " << shot;
+    Quit(frame, program);
+}
+
+// Another program's window that drags a file out when pressed, as a file
+// manager does.
+class DragSource : public QWindow {
+  public:
+    explicit DragSource(QString path) : path_(std::move(path)) {}
+    std::optional<Qt::DropAction> dropped;
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override {
+        auto* drag = new QDrag(this);
+        auto* mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(path_)});
+        drag->setMimeData(mime);
+        dropped = drag->exec(Qt::CopyAction);
+    }
+
+  private:
+    QString path_;
+};
+
+TEST(FileEntryOnScreen, AClipDroppedOnTheFrameIsImported) {
+    if (RunProcess("xdotool", {"version"}).exitCode != 0) GTEST_SKIP() << "xdotool is missing";
+    ScratchFolder folder;
+    TestClipSpec spec;
+    spec.width = 96;
+    spec.height = 72;
+    spec.frames = 8;
+    const auto clip = folder / "dropped.kvd";
+    std::string problem;
+    ASSERT_TRUE(WriteTestClip(spec, clip.string(), problem)) << problem;
+    QImage first(spec.width, spec.height, QImage::Format_RGB32);
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x) {
+            const std::uint16_t p = TestClipPixel(spec, x, y, 0);
+            first.setPixel(x, y, qRgb((p >> 11) << 3, ((p >> 5) & 0x3F) << 2, (p & 0x1F) << 3));
+        }
+
+    std::future<ProcessResult> program = StartProgram();
+    const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
+    ASSERT_FALSE(frame.empty()) << "no frame window came up";
+    const Geometry frameArea = GeometryOf(frame);
+
+    DragSource source(QString::fromStdString(clip.string()));
+    source.setGeometry(frameArea.x + frameArea.width + 20, 300, 120, 80);
+    if (source.x() + 120 > 1024) source.setPosition(900, 680);
+    source.show();
+    while (!source.isExposed()) QGuiApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    const QPoint from = source.geometry().center();
+    const QPoint to(frameArea.x + frameArea.width / 2, frameArea.y + frameArea.height / 2);
+    std::vector<std::string> moves{
+        "mousemove", "--sync", std::to_string(from.x()), std::to_string(from.y()),
+        "mousedown", "1"};
+    for (int i = 1; i <= 10; ++i) {
+        const int x = from.x() + (to.x() - from.x()) * i / 10;
+        const int y = from.y() + (to.y() - from.y()) * i / 10;
+        moves.insert(moves.end(),
+                     {"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.05"});
+    }
+    moves.insert(moves.end(), {"sleep", "0.3", "mouseup", "1"});
+    auto dragged = std::async(std::launch::async, [&] { return RunProcess("xdotool", moves); });
+    // The drag runs its own loop inside the press; it returns with the drop.
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!source.dropped && std::chrono::steady_clock::now() < until)
+        QGuiApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(dragged.get().exitCode, 0);
+    ASSERT_TRUE(source.dropped.has_value()) << "the drag never ended";
+    EXPECT_EQ(*source.dropped, Qt::CopyAction) << "the frame did not take the clip";
+    source.hide();
+
+    const std::string shot = ShotPath("dropped-clip");
+    EXPECT_TRUE(WaitForPicture(first, 8, shot).has_value())
+        << "the clip's first frame is not on " << shot;
+    Quit(frame, program);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "clip/work_folder.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
@@ -128,7 +129,9 @@ TEST(ProgramStops, ASignalEndsTheProgramAndLeavesNoWorkFolder) {
             << problem;
         for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
             const std::string row = std::string(moment.name) + ", " + strsignal(signal);
-            ASSERT_EQ(WhatIsLeft().runFolders, 0) << row << ": a run folder before the run";
+            // What runs killed outright before left (the program removes
+            // it too) would read as this run's frames.
+            (void)RemoveEndedRunFolders(WorkBase().string() + "/");
             Program program({"--import", clip}, folder / "state");
             ASSERT_TRUE(FrameFilesReach(moment.waitForFrames)) << row;
             program.Signal(signal);

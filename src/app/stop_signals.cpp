@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <cerrno>
@@ -38,11 +39,10 @@ void OnStopSignal(int) {
 }
 
 // A modal Qt dialog runs its own loop, where the program's message loop
-// does not turn: the signal's byte wakes Qt, and the dialog is cancelled.
+// does not turn: the signal's byte wakes Qt, and the dialog is cancelled;
+// one that opens later is cancelled at Qt's next look.
 void CancelModalDialogs() {
-    char bytes[64];
-    while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
-    }
+    if (!StopRequested()) return;
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -64,7 +64,15 @@ void WatchForStopSignals() {
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) == 0 && QCoreApplication::instance() != nullptr) {
         auto* notifier =
             new QSocketNotifier(wakePipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-        QObject::connect(notifier, &QSocketNotifier::activated, [] { CancelModalDialogs(); });
+        QObject::connect(notifier, &QSocketNotifier::activated, [] {
+            char bytes[64];
+            while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
+            }
+            CancelModalDialogs();
+        });
+        auto* look = new QTimer(QCoreApplication::instance());
+        QObject::connect(look, &QTimer::timeout, [] { CancelModalDialogs(); });
+        look->start(int(kStopWatchMs));
     }
     struct sigaction action {};
     action.sa_handler = OnStopSignal;

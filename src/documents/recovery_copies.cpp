@@ -168,11 +168,14 @@ void ReportRecoveredMovies() {
         if (tab == std::string::npos) continue;
         list += "\n" + line.substr(0, tab) + ": " + line.substr(tab + 1);
     }
+    if (!list.empty()) {
+        const std::string text =
+            "The program was ended before these movies were saved. Their unsaved changes were "
+            "recovered into these files:\n" +
+            list;
+        (void)MessageBoxA(frameWindow, text.c_str(), appTitle.c_str(), MB_OK | MB_ICONINFORMATION);
+    }
+    // Only once it was said: a program ended while the message is up says
+    // it again next time.
     (void)::unlink(notePath.c_str());
-    if (list.empty()) return;
-    const std::string text =
-        "The program was ended before these movies were saved. Their unsaved changes were "
-        "recovered into these files:\n" +
-        list;
-    (void)MessageBoxA(frameWindow, text.c_str(), appTitle.c_str(), MB_OK | MB_ICONINFORMATION);
 }

@@ -3,8 +3,10 @@
 // Quit: it ends, with its work folder gone.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "clip/work_folder.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
@@ -126,7 +129,9 @@ TEST(ProgramStops, ASignalEndsTheProgramAndLeavesNoWorkFolder) {
             << problem;
         for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
             const std::string row = std::string(moment.name) + ", " + strsignal(signal);
-            ASSERT_EQ(WhatIsLeft().runFolders, 0) << row << ": a run folder before the run";
+            // What runs killed outright before left (the program removes
+            // it too) would read as this run's frames.
+            (void)RemoveEndedRunFolders(WorkBase().string() + "/");
             Program program({"--import", clip}, folder / "state");
             ASSERT_TRUE(FrameFilesReach(moment.waitForFrames)) << row;
             program.Signal(signal);
@@ -136,6 +141,48 @@ TEST(ProgramStops, ASignalEndsTheProgramAndLeavesNoWorkFolder) {
             EXPECT_EQ(left.frameFiles, 0) << row;
             EXPECT_FALSE(fs::exists(folder / "state")) << row << ": nothing changed to recover";
         }
+    }
+}
+
+// Watches a file for a process to have read it (opened and closed it).
+class ReadWatch {
+  public:
+    explicit ReadWatch(const fs::path& file) : fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        if (fd_ >= 0) (void)inotify_add_watch(fd_, file.c_str(), IN_CLOSE_NOWRITE);
+    }
+    ~ReadWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // Waits (a minute at most) for the first read since the watch began.
+    bool WaitForRead() const {
+        pollfd p{fd_, POLLIN, 0};
+        if (fd_ < 0 || ::poll(&p, 1, 60000) != 1) return false;
+        alignas(inotify_event) char events[4096];
+        return ::read(fd_, events, sizeof events) > 0;
+    }
+
+  private:
+    int fd_;
+};
+
+// A movie named on the command line is offered to the export dialog, a
+// modal dialog with a loop of its own: a signal then, or as it opens,
+// cancels it and ends the program.
+TEST(ProgramStops, ASignalEndsTheProgramWhileAModalDialogIsUp) {
+    ScratchFolder folder;
+    const fs::path movie = folder / "walk.mov";
+    ASSERT_EQ(
+        RunProcess("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=80x60:rate=10",
+                              "-frames:v", "10", "-c:v", "mjpeg", movie.string()})
+            .exitCode,
+        0);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const ReadWatch watch(movie);
+        Program program({movie.string()}, folder / "state");
+        ASSERT_TRUE(watch.WaitForRead()) << strsignal(signal);
+        program.Signal(signal);
+        EXPECT_EQ(program.Wait(), 1) << strsignal(signal);
+        EXPECT_EQ(WhatIsLeft().runFolders, 0) << strsignal(signal);
     }
 }
 

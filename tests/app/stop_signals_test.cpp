@@ -1,0 +1,123 @@
+// A stop signal reaching the program, headless: the message loop ends at
+// its next turn, each movie with unsaved changes goes into a recovery copy,
+// and the windows close without asking.
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/stop_signals.h"
+#include "base/stop_request.h"
+#include "document_fixture.h"
+#include "documents/edit_commands.h"
+#include "documents/save_document.h"
+#include "quicktime/controller/movie_controller.h"
+#include "quicktime/movie/movies.h"
+#include "shell/command_numbers.h"
+#include "shell/window_lookups.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A progress procedure during which the signal arrives.
+OSErr SignalArrives(Movie, std::int16_t message, std::int16_t, Fixed, long signal) {
+    if (message != movieProgressClose) (void)::raise(int(signal));
+    return noErr;
+}
+
+void CutFrames(HWND window, int first, int count) {
+    WindowRecordHandle record = WindowRecordOf(window);
+    ASSERT_NE(record, nullptr);
+    const TimeScale scale = GetMovieTimeScale(RecordPointer(record)->movie);
+    TimeRecord begin{TimeValue64{first} * scale / 10, scale, nullptr};
+    TimeRecord duration{TimeValue64{count} * scale / 10, scale, nullptr};
+    ASSERT_EQ(MCDoAction(RecordPointer(record)->controller, mcActionSetSelectionBegin, &begin),
+              noErr);
+    ASSERT_EQ(
+        MCDoAction(RecordPointer(record)->controller, mcActionSetSelectionDuration, &duration),
+        noErr);
+    HandleEditCommand(window, kCutCommand);
+}
+
+class StopSignals : public DocumentTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        const char* old = std::getenv("XDG_STATE_HOME");
+        hadState_ = old != nullptr;
+        oldState_ = old ? old : "";
+        setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
+    }
+    void TearDown() override {
+        WithdrawStopRequest();
+        if (hadState_)
+            setenv("XDG_STATE_HOME", oldState_.c_str(), 1);
+        else
+            unsetenv("XDG_STATE_HOME");
+        DocumentTest::TearDown();
+    }
+    bool hadState_ = false;
+    std::string oldState_;
+};
+
+}  // namespace
+
+TEST_P(StopSignals, EndTheLoopAndPutUnsavedMoviesIntoRecoveryCopies) {
+    const auto walk = MakeMovie("walk.mov", 20);
+    const std::vector<char> walkBytes = FileBytes(walk);
+    const std::vector<std::string> frames = DecodedFrames(walk);
+    Start();
+    HWND window = OpenFile(walk);
+    ASSERT_NE(window, nullptr);
+    CutFrames(window, 5, 5);
+    ASSERT_TRUE(Record(window)->isDirty);
+    const std::size_t asked = prompter.asked().size();
+
+    WatchForStopSignals();
+    ASSERT_EQ(::raise(GetParam()), 0);
+    ticks += 1000;  // the loop's next turns
+    const int loopCode = RunLoop();
+    EXPECT_EQ(FinishRun(loopCode), 1);
+
+    EXPECT_EQ(prompter.asked().size(), asked) << "nothing is asked on the way out";
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(FileBytes(walk), walkBytes) << "the user's file is never written";
+    const fs::path copy = folder.path() / "state/kazmo-clip-converter/recovered/walk.mov";
+    EXPECT_EQ(DecodedFrames(copy), Joined(Slice(frames, 0, 5), Slice(frames, 10, 10)));
+}
+
+// A Save As over another file that the signal meets is abandoned as Stop
+// abandons it: that file keeps what it held, and the edit goes into the
+// recovery copy.
+TEST_P(StopSignals, AbandonASaveInProgressAndKeepTheOldFile) {
+    const auto walk = MakeMovie("walk.mov", 20);
+    const auto existing = MakeMovie("existing.mov", 10, "testsrc2");
+    const std::vector<char> existingBytes = FileBytes(existing);
+    const std::vector<std::string> frames = DecodedFrames(walk);
+    Start();
+    HWND window = OpenFile(walk);
+    ASSERT_NE(window, nullptr);
+    CutFrames(window, 0, 10);
+    WatchForStopSignals();
+    SetMovieProgressProc(MovieOf(window), SignalArrives, GetParam());
+    prompter.ExpectSaveFile(SaveFileReply{true, existing.string(), true});
+    EXPECT_NE(SaveMovieDocumentAs(window), noErr);
+    EXPECT_EQ(FileBytes(existing), existingBytes);
+    prompter.DropUnusedAnswers();
+    ticks += 1000;
+    EXPECT_EQ(FinishRun(RunLoop()), 1);
+    EXPECT_EQ(FileBytes(existing), existingBytes);
+    const fs::path copy = folder.path() / "state/kazmo-clip-converter/recovered/walk.mov";
+    EXPECT_EQ(DecodedFrames(copy), Slice(frames, 10, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSignal, StopSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGTERM  ? "Sigterm"
+                                                : info.param == SIGINT ? "Sigint"
+                                                                       : "Sighup");
+                         });

@@ -151,6 +151,10 @@ OSErr AvVideoDecoder::Receive(bool& got, std::int64_t& pts) {
     return noErr;
 }
 
+bool AvVideoDecoder::LastPictureIsKey() const {
+    return impl_->haveFrame && impl_->frame->key_frame != 0;
+}
+
 void AvVideoDecoder::Flush() { avcodec_flush_buffers(impl_->context.get()); }
 
 OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {

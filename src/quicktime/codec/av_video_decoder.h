@@ -32,6 +32,9 @@ class AvVideoDecoder {
     [[nodiscard]] OSErr SendEnd();
     // The next picture when one is ready (`got`), with its presentation time.
     [[nodiscard]] OSErr Receive(bool& got, std::int64_t& pts);
+    // Whether the last picture received is one decoding can start from
+    // (an IDR or recovery point, an intra picture).
+    bool LastPictureIsKey() const;
     // Drops everything held, for a seek.
     void Flush();
 

@@ -1,5 +1,6 @@
 #include "quicktime/codec/av_video_decoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -7,6 +8,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -37,6 +39,9 @@ std::vector<std::uint8_t> ExtraDataOf(const SampleDescription& description) {
     return {};
 }
 
+// Pictures of at least this many pixels decode in frame threads.
+constexpr std::int64_t kFrameThreadsFromArea = 320 * 240;
+
 // libswscale's vector paths write whole vectors: past the last pixel of a
 // row, and when a row has no room for that they leave its last pixels
 // unconverted. Rows are padded as FFmpeg pads its own pictures (a width
@@ -45,23 +50,27 @@ std::vector<std::uint8_t> ExtraDataOf(const SampleDescription& description) {
 constexpr int kRowPixels = 32;
 constexpr int kRowAlign = 64;
 constexpr std::size_t kSlack = 64;
+constexpr int kBytesPerPixel = 4;
+// Pictures kept for converting into again: the one shown, the one the
+// decoder's user keeps (its last picture), one more.
+constexpr std::size_t kPooledPictures = 3;
 
 void FreePicture(void* data) { av_free(data); }
 
 QImage NewPaddedPicture(int width, int height) {
     const int padded = FFALIGN(width, kRowPixels);
-    if (padded > (INT_MAX - kRowAlign) / 3) return {};
-    const int stride = FFALIGN(padded * 3, kRowAlign);
+    if (padded > (INT_MAX - kRowAlign) / kBytesPerPixel) return {};
+    const int stride = FFALIGN(padded * kBytesPerPixel, kRowAlign);
     const std::size_t size = std::size_t(stride) * std::size_t(height) + kSlack;
     auto* data = static_cast<std::uint8_t*>(av_malloc(size));
     if (data == nullptr) return {};
     // The padding is never shown, but it is copied with the picture: it
     // holds no leftovers of other memory.
-    const std::size_t used = std::size_t(width) * 3;
+    const std::size_t used = std::size_t(width) * kBytesPerPixel;
     for (int y = 0; y < height; ++y)
         std::memset(data + std::size_t(y) * stride + used, 0, std::size_t(stride) - used);
     std::memset(data + std::size_t(stride) * height, 0, kSlack);
-    QImage picture(data, width, height, stride, QImage::Format_RGB888, FreePicture, data);
+    QImage picture(data, width, height, stride, QImage::Format_RGB32, FreePicture, data);
     if (picture.isNull()) av_free(data);
     return picture;
 }
@@ -74,6 +83,29 @@ struct AvVideoDecoder::Impl {
     AvPacketPtr packet;
     SwsContextPtr scaler;
     bool haveFrame = false;
+    // Pictures converted into before: one nobody else holds any more is
+    // converted into again, so playing allocates no picture per frame.
+    std::vector<QImage> pool;
+    std::size_t nextReplaced = 0;
+
+    // A picture of the size that only the pool holds (written into without
+    // a copy); null when none can be had.
+    QImage* FreePictureOf(int width, int height) {
+        for (QImage& pooled : pool)
+            if (pooled.isDetached() && pooled.width() == width && pooled.height() == height)
+                return &pooled;
+        QImage fresh = NewPaddedPicture(width, height);
+        if (fresh.isNull()) return nullptr;
+        if (pool.size() < kPooledPictures) {
+            pool.push_back(std::move(fresh));
+            return &pool.back();
+        }
+        // Those who hold the one replaced keep it.
+        QImage& slot = pool[nextReplaced];
+        nextReplaced = (nextReplaced + 1) % kPooledPictures;
+        slot = std::move(fresh);
+        return &slot;
+    }
 };
 
 AvVideoDecoder::AvVideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -102,10 +134,16 @@ OSErr AvVideoDecoder::Create(const SampleDescription& description,
     // Decoders of QuickTime's own formats (Animation, Graphics, Planar RGB)
     // take the pixel depth from the description, as FFmpeg's reader gives it.
     c->bits_per_coded_sample = description.depth;
-    // Slice threads only: frame threads would hold pictures back and make
-    // every seek decode further.
+    // Large pictures decode on several frames at once: a picture comes out
+    // kMostFrameThreads - 1 samples later, which a seek pays once. Small
+    // ones, quick to decode anyway, keep to slice threads and come out at
+    // once.
     c->thread_count = 0;
     c->thread_type = FF_THREAD_SLICE;
+    if (std::int64_t(description.width) * description.height >= kFrameThreadsFromArea) {
+        c->thread_count = std::clamp(av_cpu_count(), 1, AvVideoDecoder::kMostFrameThreads);
+        c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
     const std::vector<std::uint8_t> extra = ExtraDataOf(description);
     if (!extra.empty()) {
         c->extradata =
@@ -186,22 +224,21 @@ OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
             break;
     }
     impl_->scaler.reset(sws_getCachedContext(impl_->scaler.release(), f->width, f->height, format,
-                                             f->width, f->height, AV_PIX_FMT_RGB24, SWS_BICUBIC,
+                                             f->width, f->height, AV_PIX_FMT_RGB32, SWS_BICUBIC,
                                              nullptr, nullptr, nullptr));
     SwsContext* s = impl_->scaler.get();
     if (s == nullptr) return codecErr;
     // The colour matrix and range the stream gives, as FFmpeg's own scale
     // filter takes them; BT.601 and limited range when it gives none.
     const int matrix = f->colorspace != AVCOL_SPC_UNSPECIFIED ? f->colorspace : SWS_CS_DEFAULT;
-    const int* table = sws_getCoefficients(matrix);
-    sws_setColorspaceDetails(s, table, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
-                             1 << 16, 1 << 16);
-    QImage picture = NewPaddedPicture(f->width, f->height);
-    if (picture.isNull()) return memFullErr;
-    std::uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
+    sws_setColorspaceDetails(s, sws_getCoefficients(matrix), fullRange ? 1 : 0,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    QImage* picture = impl_->FreePictureOf(f->width, f->height);
+    if (picture == nullptr) return memFullErr;
+    std::uint8_t* planes[4] = {picture->bits(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(picture->bytesPerLine()), 0, 0, 0};
     if (sws_scale(s, f->data, f->linesize, 0, f->height, planes, strides) != f->height)
         return codecErr;
-    image = std::move(picture);
+    image = *picture;
     return noErr;
 }

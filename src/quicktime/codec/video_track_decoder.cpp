@@ -6,6 +6,9 @@
 #include "quicktime/codec/raw_frames.h"
 #include "quicktime/movie/raw_video.h"
 
+static_assert(VideoTrackDecoder::kSamplesPastTarget >= 16 + AvVideoDecoder::kMostFrameThreads - 1,
+              "the pictures a decoder holds back come out before a draw gives up");
+
 namespace {
 
 TimeValue64 PresentationTime(const Sample& s) { return s.startTime + s.compositionOffset; }

@@ -29,7 +29,8 @@ class AvVideoDecoder;
 // back starts from the nearest one before, not from the first sample.
 class VideoTrackDecoder {
   public:
-    // More than any decoder holds pictures back (H.264 reorders at most 16).
+    // More than any decoder holds pictures back: H.264 reorders at most 16,
+    // and frame threads hold back one picture less than there are threads.
     static constexpr std::size_t kSamplesPastTarget = 24;
 
     VideoTrackDecoder();

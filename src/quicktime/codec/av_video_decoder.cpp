@@ -10,6 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -51,11 +52,34 @@ constexpr int kRowPixels = 32;
 constexpr int kRowAlign = 64;
 constexpr std::size_t kSlack = 64;
 constexpr int kBytesPerPixel = 4;
+constexpr int kMostScaleThreads = 4;
 // Pictures kept for converting into again: the one shown, the one the
 // decoder's user keeps (its last picture), one more.
 constexpr std::size_t kPooledPictures = 3;
 
 void FreePicture(void* data) { av_free(data); }
+
+void KeepPictureMemory(void*, std::uint8_t*) {}
+
+// A scaler from `format` to 32-bit RGB of the same size, bicubic as
+// FFmpeg's own tools scale, converting rows in threads of its own.
+SwsContext* NewScaler(int width, int height, AVPixelFormat format) {
+    SwsContext* s = sws_alloc_context();
+    if (s == nullptr) return nullptr;
+    const bool ok =
+        av_opt_set_int(s, "srcw", width, 0) >= 0 && av_opt_set_int(s, "srch", height, 0) >= 0 &&
+        av_opt_set_int(s, "src_format", format, 0) >= 0 &&
+        av_opt_set_int(s, "dstw", width, 0) >= 0 && av_opt_set_int(s, "dsth", height, 0) >= 0 &&
+        av_opt_set_int(s, "dst_format", AV_PIX_FMT_RGB32, 0) >= 0 &&
+        av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0) >= 0 &&
+        av_opt_set_int(s, "threads", std::clamp(av_cpu_count(), 1, kMostScaleThreads), 0) >= 0 &&
+        sws_init_context(s, nullptr, nullptr) >= 0;
+    if (!ok) {
+        sws_freeContext(s);
+        return nullptr;
+    }
+    return s;
+}
 
 QImage NewPaddedPicture(int width, int height) {
     const int padded = FFALIGN(width, kRowPixels);
@@ -82,6 +106,8 @@ struct AvVideoDecoder::Impl {
     AvFramePtr frame;
     AvPacketPtr packet;
     SwsContextPtr scaler;
+    int scalerWidth = 0, scalerHeight = 0;
+    AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
     bool haveFrame = false;
     // Pictures converted into before: one nobody else holds any more is
     // converted into again, so playing allocates no picture per frame.
@@ -223,11 +249,15 @@ OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
         default:
             break;
     }
-    impl_->scaler.reset(sws_getCachedContext(impl_->scaler.release(), f->width, f->height, format,
-                                             f->width, f->height, AV_PIX_FMT_RGB32, SWS_BICUBIC,
-                                             nullptr, nullptr, nullptr));
+    if (!impl_->scaler || impl_->scalerWidth != f->width || impl_->scalerHeight != f->height ||
+        impl_->scalerFormat != format) {
+        impl_->scaler.reset(NewScaler(f->width, f->height, format));
+        if (!impl_->scaler) return codecErr;
+        impl_->scalerWidth = f->width;
+        impl_->scalerHeight = f->height;
+        impl_->scalerFormat = format;
+    }
     SwsContext* s = impl_->scaler.get();
-    if (s == nullptr) return codecErr;
     // The colour matrix and range the stream gives, as FFmpeg's own scale
     // filter takes them; BT.601 and limited range when it gives none.
     const int matrix = f->colorspace != AVCOL_SPC_UNSPECIFIED ? f->colorspace : SWS_CS_DEFAULT;
@@ -235,10 +265,22 @@ OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     QImage* picture = impl_->FreePictureOf(f->width, f->height);
     if (picture == nullptr) return memFullErr;
-    std::uint8_t* planes[4] = {picture->bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(picture->bytesPerLine()), 0, 0, 0};
-    if (sws_scale(s, f->data, f->linesize, 0, f->height, planes, strides) != f->height)
-        return codecErr;
+    // The scaler works on frames: the source is the decoder's picture in the
+    // form the scaler was made for, the destination the picture's memory,
+    // which the picture keeps owning.
+    AvFramePtr source(av_frame_alloc());
+    AvFramePtr destination(av_frame_alloc());
+    if (!source || !destination || av_frame_ref(source.get(), f) < 0) return memFullErr;
+    source->format = format;
+    destination->format = AV_PIX_FMT_RGB32;
+    destination->width = f->width;
+    destination->height = f->height;
+    destination->data[0] = picture->bits();
+    destination->linesize[0] = static_cast<int>(picture->bytesPerLine());
+    destination->buf[0] =
+        av_buffer_create(picture->bits(), picture->sizeInBytes(), KeepPictureMemory, nullptr, 0);
+    if (destination->buf[0] == nullptr) return memFullErr;
+    if (sws_scale_frame(s, destination.get(), source.get()) < 0) return codecErr;
     image = *picture;
     return noErr;
 }

@@ -1,5 +1,6 @@
 #include "quicktime/codec/av_video_decoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -7,7 +8,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -37,6 +40,9 @@ std::vector<std::uint8_t> ExtraDataOf(const SampleDescription& description) {
     return {};
 }
 
+// Pictures of at least this many pixels decode in frame threads.
+constexpr std::int64_t kFrameThreadsFromArea = 320 * 240;
+
 // libswscale's vector paths write whole vectors: past the last pixel of a
 // row, and when a row has no room for that they leave its last pixels
 // unconverted. Rows are padded as FFmpeg pads its own pictures (a width
@@ -45,23 +51,50 @@ std::vector<std::uint8_t> ExtraDataOf(const SampleDescription& description) {
 constexpr int kRowPixels = 32;
 constexpr int kRowAlign = 64;
 constexpr std::size_t kSlack = 64;
+constexpr int kBytesPerPixel = 4;
+constexpr int kMostScaleThreads = 4;
+// Pictures kept for converting into again: the one shown, the one the
+// decoder's user keeps (its last picture), one more.
+constexpr std::size_t kPooledPictures = 3;
 
 void FreePicture(void* data) { av_free(data); }
 
+void KeepPictureMemory(void*, std::uint8_t*) {}
+
+// A scaler from `format` to 32-bit RGB of the same size, bicubic as
+// FFmpeg's own tools scale, converting rows in threads of its own.
+SwsContext* NewScaler(int width, int height, AVPixelFormat format) {
+    SwsContext* s = sws_alloc_context();
+    if (s == nullptr) return nullptr;
+    const bool ok =
+        av_opt_set_int(s, "srcw", width, 0) >= 0 && av_opt_set_int(s, "srch", height, 0) >= 0 &&
+        av_opt_set_int(s, "src_format", format, 0) >= 0 &&
+        av_opt_set_int(s, "dstw", width, 0) >= 0 && av_opt_set_int(s, "dsth", height, 0) >= 0 &&
+        av_opt_set_int(s, "dst_format", AV_PIX_FMT_RGB32, 0) >= 0 &&
+        av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0) >= 0 &&
+        av_opt_set_int(s, "threads", std::clamp(av_cpu_count(), 1, kMostScaleThreads), 0) >= 0 &&
+        sws_init_context(s, nullptr, nullptr) >= 0;
+    if (!ok) {
+        sws_freeContext(s);
+        return nullptr;
+    }
+    return s;
+}
+
 QImage NewPaddedPicture(int width, int height) {
     const int padded = FFALIGN(width, kRowPixels);
-    if (padded > (INT_MAX - kRowAlign) / 3) return {};
-    const int stride = FFALIGN(padded * 3, kRowAlign);
+    if (padded > (INT_MAX - kRowAlign) / kBytesPerPixel) return {};
+    const int stride = FFALIGN(padded * kBytesPerPixel, kRowAlign);
     const std::size_t size = std::size_t(stride) * std::size_t(height) + kSlack;
     auto* data = static_cast<std::uint8_t*>(av_malloc(size));
     if (data == nullptr) return {};
     // The padding is never shown, but it is copied with the picture: it
     // holds no leftovers of other memory.
-    const std::size_t used = std::size_t(width) * 3;
+    const std::size_t used = std::size_t(width) * kBytesPerPixel;
     for (int y = 0; y < height; ++y)
         std::memset(data + std::size_t(y) * stride + used, 0, std::size_t(stride) - used);
     std::memset(data + std::size_t(stride) * height, 0, kSlack);
-    QImage picture(data, width, height, stride, QImage::Format_RGB888, FreePicture, data);
+    QImage picture(data, width, height, stride, QImage::Format_RGB32, FreePicture, data);
     if (picture.isNull()) av_free(data);
     return picture;
 }
@@ -73,7 +106,32 @@ struct AvVideoDecoder::Impl {
     AvFramePtr frame;
     AvPacketPtr packet;
     SwsContextPtr scaler;
+    int scalerWidth = 0, scalerHeight = 0;
+    AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
     bool haveFrame = false;
+    // Pictures converted into before: one nobody else holds any more is
+    // converted into again, so playing allocates no picture per frame.
+    std::vector<QImage> pool;
+    std::size_t nextReplaced = 0;
+
+    // A picture of the size that only the pool holds (written into without
+    // a copy); null when none can be had.
+    QImage* FreePictureOf(int width, int height) {
+        for (QImage& pooled : pool)
+            if (pooled.isDetached() && pooled.width() == width && pooled.height() == height)
+                return &pooled;
+        QImage fresh = NewPaddedPicture(width, height);
+        if (fresh.isNull()) return nullptr;
+        if (pool.size() < kPooledPictures) {
+            pool.push_back(std::move(fresh));
+            return &pool.back();
+        }
+        // Those who hold the one replaced keep it.
+        QImage& slot = pool[nextReplaced];
+        nextReplaced = (nextReplaced + 1) % kPooledPictures;
+        slot = std::move(fresh);
+        return &slot;
+    }
 };
 
 AvVideoDecoder::AvVideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -102,10 +160,16 @@ OSErr AvVideoDecoder::Create(const SampleDescription& description,
     // Decoders of QuickTime's own formats (Animation, Graphics, Planar RGB)
     // take the pixel depth from the description, as FFmpeg's reader gives it.
     c->bits_per_coded_sample = description.depth;
-    // Slice threads only: frame threads would hold pictures back and make
-    // every seek decode further.
+    // Large pictures decode on several frames at once: a picture comes out
+    // kMostFrameThreads - 1 samples later, which a seek pays once. Small
+    // ones, quick to decode anyway, keep to slice threads and come out at
+    // once.
     c->thread_count = 0;
     c->thread_type = FF_THREAD_SLICE;
+    if (std::int64_t(description.width) * description.height >= kFrameThreadsFromArea) {
+        c->thread_count = std::clamp(av_cpu_count(), 1, AvVideoDecoder::kMostFrameThreads);
+        c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
     const std::vector<std::uint8_t> extra = ExtraDataOf(description);
     if (!extra.empty()) {
         c->extradata =
@@ -151,6 +215,10 @@ OSErr AvVideoDecoder::Receive(bool& got, std::int64_t& pts) {
     return noErr;
 }
 
+bool AvVideoDecoder::LastPictureIsKey() const {
+    return impl_->haveFrame && impl_->frame->key_frame != 0;
+}
+
 void AvVideoDecoder::Flush() { avcodec_flush_buffers(impl_->context.get()); }
 
 OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
@@ -181,23 +249,38 @@ OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
         default:
             break;
     }
-    impl_->scaler.reset(sws_getCachedContext(impl_->scaler.release(), f->width, f->height, format,
-                                             f->width, f->height, AV_PIX_FMT_RGB24, SWS_BICUBIC,
-                                             nullptr, nullptr, nullptr));
+    if (!impl_->scaler || impl_->scalerWidth != f->width || impl_->scalerHeight != f->height ||
+        impl_->scalerFormat != format) {
+        impl_->scaler.reset(NewScaler(f->width, f->height, format));
+        if (!impl_->scaler) return codecErr;
+        impl_->scalerWidth = f->width;
+        impl_->scalerHeight = f->height;
+        impl_->scalerFormat = format;
+    }
     SwsContext* s = impl_->scaler.get();
-    if (s == nullptr) return codecErr;
     // The colour matrix and range the stream gives, as FFmpeg's own scale
     // filter takes them; BT.601 and limited range when it gives none.
     const int matrix = f->colorspace != AVCOL_SPC_UNSPECIFIED ? f->colorspace : SWS_CS_DEFAULT;
-    const int* table = sws_getCoefficients(matrix);
-    sws_setColorspaceDetails(s, table, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
-                             1 << 16, 1 << 16);
-    QImage picture = NewPaddedPicture(f->width, f->height);
-    if (picture.isNull()) return memFullErr;
-    std::uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(s, f->data, f->linesize, 0, f->height, planes, strides) != f->height)
-        return codecErr;
-    image = std::move(picture);
+    sws_setColorspaceDetails(s, sws_getCoefficients(matrix), fullRange ? 1 : 0,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    QImage* picture = impl_->FreePictureOf(f->width, f->height);
+    if (picture == nullptr) return memFullErr;
+    // The scaler works on frames: the source is the decoder's picture in the
+    // form the scaler was made for, the destination the picture's memory,
+    // which the picture keeps owning.
+    AvFramePtr source(av_frame_alloc());
+    AvFramePtr destination(av_frame_alloc());
+    if (!source || !destination || av_frame_ref(source.get(), f) < 0) return memFullErr;
+    source->format = format;
+    destination->format = AV_PIX_FMT_RGB32;
+    destination->width = f->width;
+    destination->height = f->height;
+    destination->data[0] = picture->bits();
+    destination->linesize[0] = static_cast<int>(picture->bytesPerLine());
+    destination->buf[0] =
+        av_buffer_create(picture->bits(), picture->sizeInBytes(), KeepPictureMemory, nullptr, 0);
+    if (destination->buf[0] == nullptr) return memFullErr;
+    if (sws_scale_frame(s, destination.get(), source.get()) < 0) return codecErr;
+    image = *picture;
     return noErr;
 }

@@ -16,6 +16,10 @@
 // pictures come out in presentation order with theirs.
 class AvVideoDecoder {
   public:
+    // The most frames decoded at once (large pictures): pictures come out
+    // up to this many samples less one after their own.
+    static constexpr int kMostFrameThreads = 8;
+
     // -8961 when no decoder handles the description's format.
     [[nodiscard]] static OSErr Create(const SampleDescription& description,
                                       std::unique_ptr<AvVideoDecoder>& decoder);
@@ -32,11 +36,16 @@ class AvVideoDecoder {
     [[nodiscard]] OSErr SendEnd();
     // The next picture when one is ready (`got`), with its presentation time.
     [[nodiscard]] OSErr Receive(bool& got, std::int64_t& pts);
+    // Whether the last picture received is one decoding can start from
+    // (an IDR or recovery point, an intra picture).
+    bool LastPictureIsKey() const;
     // Drops everything held, for a seek.
     void Flush();
 
-    // The last picture received, as 24-bit RGB (QImage::Format_RGB888), in
-    // its colour matrix and range as the file gives them.
+    // The last picture received, as 32-bit RGB (QImage::Format_RGB32, what
+    // windows draw from), in its colour matrix and range as the file gives
+    // them. The picture's memory is used again for a later picture once
+    // nobody holds the picture any more.
     [[nodiscard]] OSErr ConvertLastPicture(QImage& image);
 
   private:

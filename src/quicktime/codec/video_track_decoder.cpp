@@ -6,6 +6,9 @@
 #include "quicktime/codec/raw_frames.h"
 #include "quicktime/movie/raw_video.h"
 
+static_assert(VideoTrackDecoder::kSamplesPastTarget >= 16 + AvVideoDecoder::kMostFrameThreads - 1,
+              "the pictures a decoder holds back come out before a draw gives up");
+
 namespace {
 
 TimeValue64 PresentationTime(const Sample& s) { return s.startTime + s.compositionOffset; }
@@ -67,8 +70,29 @@ OSErr VideoTrackDecoder::DecodeRaw(const SampleTable& samples, std::size_t index
                            d.depth == 0 ? 24 : d.depth, picture);
 }
 
+std::size_t VideoTrackDecoder::StartFor(const SampleTable& samples, std::size_t index) const {
+    std::size_t sync = samples.SyncSampleAtOrBefore(index);
+    while (sync > 0 && notKeys_.count(sync) != 0) sync = samples.SyncSampleAtOrBefore(sync - 1);
+    auto found = keys_.upper_bound(index);
+    if (found != keys_.begin() && *std::prev(found) > sync) sync = *std::prev(found);
+    return sync;
+}
+
+void VideoTrackDecoder::Learn(std::int64_t pts, bool key) {
+    const auto fed = inFlight_.find(pts);
+    if (fed != inFlight_.end()) {
+        if (key)
+            keys_.insert(fed->second);
+        else
+            notKeys_.insert(fed->second);
+    }
+    // Pictures come out in presentation order: those before are done.
+    inFlight_.erase(inFlight_.begin(), inFlight_.upper_bound(pts));
+}
+
 void VideoTrackDecoder::Restart(std::size_t syncIndex) {
     decoder_->Flush();
+    inFlight_.clear();
     firstFed_ = syncIndex;
     nextToFeed_ = syncIndex;
     active_ = true;
@@ -86,14 +110,15 @@ OSErr VideoTrackDecoder::DecodeWithCodec(const SampleTable& samples, std::size_t
             err != noErr)
             return err;
         decoderDescription_ = descriptionIndex;
+        keys_.clear();
+        notKeys_.clear();
     }
     const TimeValue64 wanted = PresentationTime(samples[index]);
-    std::size_t sync = samples.SyncSampleAtOrBefore(index);
+    std::size_t sync = StartFor(samples, index);
     // A picture shown before the sync sample that precedes it in decode
     // order (an open group, as MPEG-4 Part 2 B-frames make) refers to the
     // group before: start from that group's sync sample.
-    while (sync > 0 && wanted < PresentationTime(samples[sync]))
-        sync = samples.SyncSampleAtOrBefore(sync - 1);
+    while (sync > 0 && wanted < PresentationTime(samples[sync])) sync = StartFor(samples, sync - 1);
     // Go on from where the decoder stands when the wanted picture is still
     // ahead of it in this run; otherwise start again from the sync sample.
     const bool goOn = active_ && sync >= firstFed_ && sync <= nextToFeed_ &&
@@ -115,6 +140,7 @@ OSErr VideoTrackDecoder::Feed(const SampleTable& samples, std::size_t index, QIm
         std::int64_t pts = 0;
         if (OSErr err = decoder_->Receive(got, pts); err != noErr) return err;
         if (got) {
+            Learn(pts, decoder_->LastPictureIsKey());
             haveOutput_ = true;
             lastOutputTime_ = pts;
             if (pts >= wanted) return decoder_->ConvertLastPicture(picture);
@@ -126,6 +152,7 @@ OSErr VideoTrackDecoder::Feed(const SampleTable& samples, std::size_t index, QIm
             const std::size_t feed = nextToFeed_++;
             if (OSErr err = samples.ReadSample(feed, buffer_); err != noErr) return err;
             ++samplesDecoded_;
+            inFlight_.emplace(PresentationTime(samples[feed]), feed);
             // A damaged sample is left out; the pictures after it may
             // still decode.
             (void)decoder_->Send(buffer_.data(), buffer_.size(), PresentationTime(samples[feed]),

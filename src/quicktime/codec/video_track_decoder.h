@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "quicktime/base/service_status.h"
@@ -21,9 +23,14 @@ class AvVideoDecoder;
 // kSamplesPastTarget samples past its own (a damaged stream) is given up:
 // the call answers its error and the next one starts afresh, so a damaged
 // movie never costs the rest of its media on every draw.
+//
+// Where the sample table marks no key frames (or marks the wrong ones), the
+// pictures the decoder finds to be key frames are kept by sample: a step
+// back starts from the nearest one before, not from the first sample.
 class VideoTrackDecoder {
   public:
-    // More than any decoder holds pictures back (H.264 reorders at most 16).
+    // More than any decoder holds pictures back: H.264 reorders at most 16,
+    // and frame threads hold back one picture less than there are threads.
     static constexpr std::size_t kSamplesPastTarget = 24;
 
     VideoTrackDecoder();
@@ -47,6 +54,11 @@ class VideoTrackDecoder {
     [[nodiscard]] OSErr DecodeWithCodec(const SampleTable& samples, std::size_t index,
                                         QImage& picture);
     void Restart(std::size_t syncIndex);
+    // The sample to start decoding from for sample `index`: the nearest
+    // before it that the table marks or the decoder found to be a key frame.
+    std::size_t StartFor(const SampleTable& samples, std::size_t index) const;
+    // What the decoder said of the picture shown at `pts` just received.
+    void Learn(std::int64_t pts, bool key);
     [[nodiscard]] OSErr Feed(const SampleTable& samples, std::size_t index, QImage& picture);
 
     // Samples in presentation order, when composition offsets reorder them.
@@ -62,6 +74,14 @@ class VideoTrackDecoder {
     bool drained_ = false;
     TimeValue64 lastOutputTime_ = 0;
     bool haveOutput_ = false;
+
+    // Samples fed in this run, by presentation time, until their picture
+    // comes out.
+    std::map<TimeValue64, std::size_t> inFlight_;
+    // Samples found to be key frames, and those the table marks that are
+    // none.
+    std::set<std::size_t> keys_;
+    std::set<std::size_t> notKeys_;
 
     // The last picture given out, by sample.
     std::size_t cachedSample_ = SIZE_MAX;

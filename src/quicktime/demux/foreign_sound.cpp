@@ -37,6 +37,31 @@ constexpr PcmLayout kPcm[] = {
     {AV_CODEC_ID_PCM_ALAW, FOUR_CC("alaw"), 16, 0},
 };
 
+// Codecs whose configuration (Opus's identification header, FLAC's stream
+// information, Vorbis's three headers) travels whole in a 'glbl' extension,
+// as libavformat's QuickTime reader takes it. Vorbis has no QuickTime code
+// of its own: 'ms' and its WAVE format tag, as libavformat reads it.
+struct ConfiguredCodec {
+    AVCodecID codec;
+    FourCharCode format;
+};
+
+constexpr ConfiguredCodec kConfigured[] = {
+    {AV_CODEC_ID_OPUS, FOUR_CC("Opus")},
+    {AV_CODEC_ID_FLAC, FOUR_CC("fLaC")},
+    {AV_CODEC_ID_VORBIS, FOUR_CC("msVo")},
+};
+
+// More than any of them configures with (Vorbis's headers hold its code
+// books: a few kilobytes).
+constexpr int kMostConfigBytes = 1 << 20;
+
+const ConfiguredCodec* ConfiguredCodecOf(AVCodecID codec) {
+    for (const ConfiguredCodec& c : kConfigured)
+        if (c.codec == codec) return &c;
+    return nullptr;
+}
+
 void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
     b[at] = static_cast<std::uint8_t>(v >> 8);
     b[at + 1] = static_cast<std::uint8_t>(v);
@@ -91,6 +116,15 @@ bool ForeignSoundFormatOf(const AVCodecParameters& par, ForeignSoundFormat& f) {
         f.bits = pcm.bits;
         f.lpcmFlags = f.format == FOUR_CC("lpcm") ? pcm.flags : 0;
         f.frameBytes = static_cast<std::uint32_t>(channels * (pcm.flags == 0 ? 1 : pcm.bits / 8));
+        return true;
+    }
+    if (const ConfiguredCodec* c = ConfiguredCodecOf(par.codec_id)) {
+        // Without its configuration the stream cannot be decoded; a version 0
+        // description holds rates up to 65535.
+        if (par.extradata_size <= 0 || par.extradata_size > kMostConfigBytes ||
+            par.sample_rate > 0xFFFF || !avcodec_find_decoder(par.codec_id))
+            return false;
+        f.format = c->format;
         return true;
     }
     // Other codecs that code a fixed number of bits per sample (ADPCM and
@@ -153,6 +187,13 @@ SampleDescription ForeignSoundDescription(const AVCodecParameters& par, const Fo
     if (par.codec_id == AV_CODEC_ID_AAC) {
         const std::vector<std::uint8_t> esds = EsdsAtom(aacConfig, par.bit_rate);
         b.insert(b.end(), esds.begin(), esds.end());
+    } else if (ConfiguredCodecOf(par.codec_id) != nullptr && par.extradata_size > 0) {
+        const auto size = static_cast<std::uint32_t>(par.extradata_size);
+        const std::size_t at = b.size();
+        b.resize(at + 8);
+        Put32(b, at, 8 + size);
+        Put32(b, at + 4, FOUR_CC("glbl"));
+        b.insert(b.end(), par.extradata, par.extradata + size);
     }
     Put32(b, 0, static_cast<std::uint32_t>(b.size()));
     return SampleDescriptionFromBytes(std::move(b), false);

@@ -22,14 +22,16 @@ struct ForeignSoundFormat {
 
 // The format for the stream: 'sowt', 'twos', 'raw ', 'ulaw', 'alaw' or
 // 'lpcm' (for the other PCM layouts and rates past 65535) for uncompressed
-// sound, 'mp4a' for AAC, otherwise libavformat's QuickTime code for codecs
-// that need no configuration ('.mp3', 'ac-3', ...). False for streams a
-// movie cannot describe (Vorbis, Opus, ADPCM, ...).
+// sound, 'mp4a' for AAC, 'Opus', 'fLaC' and 'msVo' (Vorbis) with their
+// configuration, otherwise libavformat's QuickTime code for codecs that
+// need no configuration ('.mp3', 'ac-3', ...). False for streams a movie
+// cannot describe (ADPCM, ...).
 bool ForeignSoundFormatOf(const AVCodecParameters& parameters, ForeignSoundFormat& format);
 
 // The sound sample description: version 0 (channels, sample size, rate),
 // or version 2 for 'lpcm'; for AAC with an 'esds' holding `aacConfig`
-// (the AudioSpecificConfig).
+// (the AudioSpecificConfig); for Opus, FLAC and Vorbis with a 'glbl'
+// holding the stream's configuration as libavcodec takes it.
 SampleDescription ForeignSoundDescription(const AVCodecParameters& parameters,
                                           const ForeignSoundFormat& format,
                                           const std::vector<std::uint8_t>& aacConfig);

@@ -20,7 +20,9 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 // libavformat's tags are little-endian packed: 'twos' is 't' in the low byte.
+// Vorbis has no QuickTime code: 'ms' and its WAVE format tag stand for it.
 AVCodecID CodecIdFor(FourCharCode format) {
+    if (format == FOUR_CC("msVo")) return AV_CODEC_ID_VORBIS;
     const AVCodecTag* const tables[] = {avformat_get_mov_audio_tags(), nullptr};
     return av_codec_get_id(tables, __builtin_bswap32(format));
 }
@@ -29,8 +31,38 @@ AVCodecID CodecIdFor(FourCharCode format) {
 // included: AAC's 'esds' and the 'enda' endianness flag live there.
 struct SoundExtensions {
     std::vector<std::uint8_t> esds;
+    std::vector<std::uint8_t> config;  // the decoder's configuration as libavcodec takes it
     bool littleEndian = false;
 };
+
+// Opus's identification header ("OpusHead", little-endian) from the
+// MP4 'dOps' atom's payload (the same fields, big-endian, without the
+// magic and with version 0).
+std::vector<std::uint8_t> OpusHeadFromDops(const std::uint8_t* p, std::size_t size) {
+    if (size < 11 || p[0] != 0) return {};
+    std::vector<std::uint8_t> head{'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, p[1]};
+    head.insert(head.end(), {p[3], p[2]});              // pre-skip
+    head.insert(head.end(), {p[7], p[6], p[5], p[4]});  // input sample rate
+    head.insert(head.end(), {p[9], p[8]});              // output gain
+    head.push_back(p[10]);                              // channel mapping family
+    // A mapping table: stream count, coupled count, a byte per channel.
+    if (p[10] != 0) {
+        const std::size_t table = 2 + std::size_t(p[1]);
+        if (size < 11 + table) return {};
+        head.insert(head.end(), p + 11, p + 11 + table);
+    }
+    return head;
+}
+
+// FLAC's stream information from the MP4 'dfLa' atom's payload (version
+// and flags, then metadata blocks, the stream information first).
+std::vector<std::uint8_t> StreamInfoFromDfla(const std::uint8_t* p, std::size_t size) {
+    constexpr std::size_t kStreamInfo = 34;
+    if (size < 8 + kStreamInfo || (p[4] & 0x7F) != 0) return {};
+    const std::size_t length = std::size_t(p[5]) << 16 | std::size_t(p[6]) << 8 | p[7];
+    if (length < kStreamInfo || length > size - 8) return {};
+    return {p + 8, p + 8 + kStreamInfo};
+}
 
 void ScanExtensions(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t end, int depth,
                     SoundExtensions& out) {
@@ -40,8 +72,16 @@ void ScanExtensions(const std::vector<std::uint8_t>& b, std::size_t at, std::siz
         if (size < 8 || size > end - at) return;  // not atoms from here on
         const std::size_t payload = at + 8;
         const std::size_t payloadEnd = at + static_cast<std::size_t>(size);
+        const std::uint8_t* body = b.data() + payload;
+        const std::size_t bodySize = payloadEnd - payload;
         if (type == FOUR_CC("esds") && out.esds.empty())
             out.esds.assign(b.begin() + payload, b.begin() + payloadEnd);
+        else if (type == FOUR_CC("glbl") && out.config.empty())
+            out.config.assign(body, body + bodySize);
+        else if (type == FOUR_CC("dOps") && out.config.empty())
+            out.config = OpusHeadFromDops(body, bodySize);
+        else if (type == FOUR_CC("dfLa") && out.config.empty())
+            out.config = StreamInfoFromDfla(body, bodySize);
         else if (type == FOUR_CC("enda") && payloadEnd - payload >= 2)
             out.littleEndian = Get16(b, payload) != 0;
         else if (type == FOUR_CC("wave") && depth < 2)
@@ -149,5 +189,9 @@ bool SoundFormatFromDescription(const SampleDescription& description, SoundForma
         out.constantFrameSize = true;
     }
     if (!ext.esds.empty()) DecoderSpecificInfoFromEsds(ext.esds, out.extraData);
+    if (out.extraData.empty()) out.extraData = std::move(ext.config);
+    // Vorbis cannot start without its headers.
+    if (id == AV_CODEC_ID_VORBIS && out.extraData.empty())
+        return Fail(why, "Vorbis sound without its headers");
     return true;
 }

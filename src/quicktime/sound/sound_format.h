@@ -15,7 +15,7 @@ struct SoundFormat {
     int bitsPerSample = 0;                // PCM only
     int blockAlign = 0;                   // bytes per frame (PCM) or per packet (IMA 4:1)
     bool constantFrameSize = false;       // PCM: the table holds one entry per frame
-    std::vector<std::uint8_t> extraData;  // AAC's decoder configuration
+    std::vector<std::uint8_t> extraData;  // the decoder configuration (AAC, Opus, FLAC, Vorbis)
 };
 
 // Reads a sound description (versions 0, 1 and 2) and maps its format to a

@@ -68,6 +68,8 @@ struct SoundTrackRenderer::Impl {
     bool decoderDrained = false;
     bool haveFrame = false;
     std::int64_t frameStart = 0;  // of `frame`, in codec frames
+    bool continuing = false;      // `frame` follows the one before without a seek
+    bool fromStart = false;       // the decoder was started at the media's first sample
 
     std::vector<float> pending;  // resampled output not yet handed out
     std::size_t pendingAt = 0;   // in floats
@@ -222,14 +224,28 @@ struct SoundTrackRenderer::Impl {
 
     // Makes `frame` the next decoded frame; false when the media is done.
     bool NextFrame() {
+        const std::int64_t expected = haveFrame ? frameStart + frame->nb_samples : frameStart;
         if (haveFrame) av_frame_unref(frame.get());
         haveFrame = false;
-        const std::int64_t expected = frameStart;
         for (int guard = 0; guard < 1 << 16; ++guard) {
             const int r = avcodec_receive_frame(codec.get(), frame.get());
             if (r == 0) {
                 haveFrame = true;
-                frameStart = frame->pts != AV_NOPTS_VALUE ? frame->pts : expected;
+                // The first frame after a seek begins where its sample does;
+                // the others follow it: the sound's own length says where
+                // each begins, not a table's times, which containers with a
+                // millisecond clock round.
+                // The media's first frame begins it, though a decoder
+                // (Vorbis) gives nothing for the first packet; one that
+                // leaves out its own priming (Opus's pre-skip) begins that
+                // much later.
+                if (!continuing && fromStart)
+                    frameStart = std::max(codec->delay, 0);
+                else if (!continuing && frame->pts != AV_NOPTS_VALUE)
+                    frameStart = frame->pts;
+                else
+                    frameStart = expected;
+                continuing = true;
                 return true;
             }
             if (r != AVERROR(EAGAIN) || decoderDrained) return false;
@@ -252,6 +268,8 @@ struct SoundTrackRenderer::Impl {
         decoderDrained = false;
         nextSample = index;
         frameStart = target;
+        continuing = false;
+        fromStart = index == 0;
         positioned = true;
     }
 

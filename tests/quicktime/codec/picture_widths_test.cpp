@@ -111,11 +111,11 @@ TEST_P(PictureWidths, EveryPixelIsFfmpegsOwn) {
     for (int frame = 0; frame < kFrames; ++frame) {
         QImage picture;
         ASSERT_EQ(decoder.PictureAt(*media, times[frame], picture), noErr) << "frame " << frame;
-        ASSERT_EQ(picture.format(), QImage::Format_RGB888);
         ASSERT_EQ(picture.size(), QSize(size.width, size.height));
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
         const char* expected = reference.out.data() + frameBytes * frame;
         for (int y = 0; y < size.height; ++y) {
-            const char* got = reinterpret_cast<const char*>(picture.constScanLine(y));
+            const char* got = reinterpret_cast<const char*>(rgb.constScanLine(y));
             const char* want = expected + row * y;
             if (std::memcmp(got, want, row) == 0) continue;
             std::size_t x = 0;

@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "codec/damaged_movie.h"
 #include "quicktime/files/file_specs.h"
@@ -142,6 +144,80 @@ INSTANTIATE_TEST_SUITE_P(Codecs, DamagedMovie,
                          ::testing::Values(DamagedCase{"H264", {"-c:v", "libx264", "-bf", "2"}},
                                            DamagedCase{"Mpeg4",
                                                        {"-c:v", "mpeg4", "-bf", "2", "-q:v", "3"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct KeyTableCase {
+    const char* name;
+    // The entries the 'stss' is left with: none, or only the last sample.
+    bool lastOnly;
+};
+
+void PrintTo(const KeyTableCase& c, std::ostream* out) { *out << c.name; }
+
+// Sixty frames of H.264 in groups of ten whose key-frame table ('stss')
+// lost its entries: stepping back from the end one frame at a time.
+class WithoutKeyFrameTable : public ::testing::TestWithParam<KeyTableCase> {
+  protected:
+    static constexpr int kFrames = 60;
+    static constexpr int kGroup = 10;
+
+    void SetUp() override {
+        const auto path = folder_ / "x.mov";
+        const ProcessResult made =
+            RunProcess("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10",
+                                  "-frames:v", std::to_string(kFrames), "-c:v", "libx264", "-g",
+                                  std::to_string(kGroup), "-keyint_min", std::to_string(kGroup),
+                                  "-sc_threshold", "0", path.string()});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        const std::size_t at = bytes.find("stss");
+        ASSERT_NE(at, std::string::npos);
+        // Version and flags, then the entry count and the entries.
+        const char count[4] = {0, 0, 0, char(GetParam().lastOnly ? 1 : 0)};
+        const char last[4] = {0, 0, 0, char(kFrames)};
+        file.seekp(std::streamoff(at + 8));
+        file.write(count, 4);
+        if (GetParam().lastOnly) file.write(last, 4);
+        file.close();
+        movie_ = OpenMovieForDecoding(path);
+        ASSERT_NE(movie_, nullptr);
+        media_ =
+            GetTrackMedia(GetMovieIndTrackType(movie_, 1, VideoMediaType, movieTrackMediaType));
+        ASSERT_NE(media_, nullptr);
+        ASSERT_EQ(media_->samples.count(), std::size_t(kFrames));
+        ASSERT_FALSE(media_->samples.IsSync(kFrames / 2)) << "the table still marks key frames";
+    }
+    void TearDown() override { DisposeMovie(movie_); }
+
+    ScratchFolder folder_;
+    Movie movie_ = nullptr;
+    Media media_ = nullptr;
+};
+
+TEST_P(WithoutKeyFrameTable, SteppingBackDecodesFromTheKeyFrameBefore) {
+    const std::vector<TimeValue64> times = PresentationTimes(media_->samples);
+    ASSERT_EQ(times.size(), std::size_t(kFrames));
+    VideoTrackDecoder decoder;
+    std::vector<QImage> forward(kFrames);
+    for (int frame = 0; frame < kFrames; ++frame)
+        ASSERT_EQ(decoder.PictureAt(*media_, times[frame], forward[frame]), noErr) << frame;
+    for (int frame = kFrames - 2; frame >= 0; --frame) {
+        const std::uint64_t before = decoder.samplesDecoded();
+        QImage picture;
+        ASSERT_EQ(decoder.PictureAt(*media_, times[frame], picture), noErr) << frame;
+        EXPECT_TRUE(picture == forward[frame]) << "frame " << frame;
+        // From the group's key frame to the frame, and what the decoder
+        // holds back past it: never from the first sample.
+        EXPECT_LE(decoder.samplesDecoded() - before,
+                  std::uint64_t(kGroup + VideoTrackDecoder::kSamplesPastTarget))
+            << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, WithoutKeyFrameTable,
+                         ::testing::Values(KeyTableCase{"NoEntries", false},
+                                           KeyTableCase{"OnlyTheLastSample", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

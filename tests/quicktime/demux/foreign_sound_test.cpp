@@ -97,8 +97,9 @@ TEST_P(ForeignSound, OpensWithASoundTrackAndSavesTheSameSamples) {
     EXPECT_NEAR(double(GetTrackDuration(sound)) / scale, 1.0, 0.15);  // a coarse movie clock
     EXPECT_NEAR(double(GetMediaDuration(media)) / c.rate, 1.0, 0.1);
     // PCM costs a run per packet, not an entry per audio frame.
-    const bool compressed =
-        d.format == FOUR_CC("mp4a") || d.format == FOUR_CC(".mp3") || d.format == FOUR_CC("ac-3");
+    const bool compressed = d.format == FOUR_CC("mp4a") || d.format == FOUR_CC(".mp3") ||
+                            d.format == FOUR_CC("ac-3") || d.format == FOUR_CC("msVo") ||
+                            d.format == FOUR_CC("fLaC");
     if (!compressed) {
         EXPECT_LT(media->samples.runCount() * 50, media->samples.count());
     }
@@ -144,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"Mp3Matroska", "m.mkv", {"-c:a", "libmp3lame"}, FOUR_CC(".mp3"), 44100, 2},
         SoundCase{"Mp3Avi", "m.avi", {"-c:a", "libmp3lame"}, FOUR_CC(".mp3"), 22050, 1},
         SoundCase{"Ac3Matroska", "c.mkv", {"-c:a", "ac3"}, FOUR_CC("ac-3"), 48000, 2},
-        SoundCase{"VorbisMatroskaIsLeftOut", "v.mkv", {"-c:a", "libvorbis"}, 0, 44100, 2}),
+        SoundCase{"VorbisMatroska", "v.mkv", {"-c:a", "libvorbis"}, FOUR_CC("msVo"), 44100, 2},
+        SoundCase{"FlacMatroska", "f.mkv", {"-c:a", "flac"}, FOUR_CC("fLaC"), 44100, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Sound that starts half a second after the pictures keeps that distance in

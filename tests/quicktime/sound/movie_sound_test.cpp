@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "quicktime/movie/movies.h"
 #include "quicktime/sound/played_sound.h"
 #include "quicktime/sound/sound_output.h"
+#include "support/run_process.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -108,6 +110,77 @@ TEST_F(MovieSoundTest, AacPlaysAsFfmpegDecodesIt) {
     ASSERT_GE(expected.size(), frames * kChannels);
     expected.resize((frames - 32) * kChannels);
     ExpectPlayed(PlayToEnd(movie), expected, 40);
+}
+
+// The largest difference of `played` from `expected` without its first
+// `late` frames, the two aligned where each first sounds.
+int WorstDifference(const std::vector<std::int16_t>& played,
+                    const std::vector<std::int16_t>& expected, int late) {
+    std::size_t start = 0;
+    while (start < played.size() && played[start] == 0) ++start;
+    start -= start % kChannels;
+    std::size_t from = std::size_t(late) * kChannels;
+    while (from < expected.size() && expected[from] == 0) ++from;
+    from -= from % kChannels;
+    if (from < std::size_t(late) * kChannels) return INT_MAX;
+    const std::size_t lead = from - std::size_t(late) * kChannels;
+    if (start < lead) return INT_MAX;
+    start -= lead;
+    int worst = 0;
+    for (std::size_t i = std::size_t(late) * kChannels; i < expected.size(); ++i) {
+        const std::size_t at = start + i - std::size_t(late) * kChannels;
+        if (at >= played.size()) return INT_MAX;
+        worst = std::max(worst, std::abs(int(played[at]) - int(expected[i])));
+    }
+    return worst;
+}
+
+// Sound coded with a configuration of its own (Vorbis's headers, Opus's
+// identification header, FLAC's stream information), in the containers it
+// comes in, plays as ffmpeg decodes it.
+TEST_F(MovieSoundTest, VorbisOpusAndFlacPlayAsFfmpegDecodesThem) {
+    struct Case {
+        const char* file;
+        const char* codec;
+        int rate;
+        // Matroska's millisecond clock rounds where Opus's pre-skip ends:
+        // the sound may begin up to a millisecond into ffmpeg's.
+        int startSlack;
+    } cases[] = {{"vorbis.webm", "libvorbis", 44100, 0},
+                 {"opus.webm", "libopus", 48000, 48},
+                 {"flac.mkv", "flac", 44100, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SetUp();
+        const auto path = scratch / c.file;
+        const std::string sound =
+            "aevalsrc=0.5*sin(2*PI*(300+400*t)*t)|0.3*sin(2*PI*700*t):s=" + std::to_string(c.rate) +
+            ":d=1";
+        const ProcessResult made = RunProcess("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                         sound, "-c:a", c.codec, path.string()});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        Movie movie = Open(path);
+        ASSERT_TRUE(movie);
+        ASSERT_TRUE(MovieHasSound(movie));
+        // The containers trim the coded frames' padding at the end, the
+        // movie its duration: the resampler's last frames differ.
+        std::vector<std::int16_t> expected = FfmpegDecode(path);
+        const std::size_t frames =
+            std::size_t(ConvertTimeScale(GetMovieDuration(movie), GetMovieTimeScale(movie), kRate));
+        ASSERT_GE(frames, std::size_t(kRate * 9 / 10));
+        // Vorbis and Opus end on a padded packet whose tail the container
+        // trims; the movie plays that last packet whole.
+        const std::size_t tail = 1024 * kChannels;
+        ASSERT_GT(expected.size(), tail);
+        expected.resize(std::min(expected.size() - tail, (frames - 32) * kChannels));
+        const std::vector<std::int16_t> played = PlayToEnd(movie);
+        std::size_t skip = 0;
+        for (int late = 0; late <= c.startSlack; ++late)
+            if (WorstDifference(played, expected, late) < WorstDifference(played, expected, skip))
+                skip = std::size_t(late);
+        expected.erase(expected.begin(), expected.begin() + skip * kChannels);
+        ExpectPlayed(played, expected, 40);
+    }
 }
 
 TEST_F(MovieSoundTest, CutAndPastePlaysTheEditedSound) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "base/unique_fd.h"
 #include "quicktime/atoms/movie_file_writer.h"
 #include "quicktime/atoms/movie_reader.h"
 #include "quicktime/demux/foreign_movie.h"
@@ -17,7 +18,6 @@
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"
-#include "base/unique_fd.h"
 
 namespace {
 
@@ -170,18 +170,18 @@ Movie FlattenMovieData(Movie movie, std::int32_t movieFlattenFlags, const FileSp
                        std::int16_t, std::int32_t createMovieFileFlags) {
     std::filesystem::path target;
     if (!movie || SpecPath(to, target) != noErr) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return nullptr;
     }
     std::error_code ec;
     if (std::filesystem::exists(target, ec) &&
         !(createMovieFileFlags & createMovieFileDeleteCurFile)) {
-        SetMoviesError(dupFNErr);
+        RecordMoviesError(dupFNErr);
         return nullptr;
     }
     std::filesystem::path temp;
     if (OSErr err = CreateTemporaryBeside(target, temp); err != noErr) {
-        SetMoviesError(err);
+        RecordMoviesError(err);
         return nullptr;
     }
     OSErr err;
@@ -212,11 +212,11 @@ Movie FlattenMovieData(Movie movie, std::int32_t movieFlattenFlags, const FileSp
     }
     if (err != noErr) {
         ::unlink(temp.c_str());
-        SetMoviesError(err);
+        RecordMoviesError(err);
         return nullptr;
     }
     if (createMovieFileFlags & createMovieFileDontCreateMovie) {
-        SetMoviesError(noErr);
+        RecordMoviesError(noErr);
         return nullptr;
     }
     std::shared_ptr<FileDataSource> file;
@@ -224,7 +224,7 @@ Movie FlattenMovieData(Movie movie, std::int32_t movieFlattenFlags, const FileSp
     err = FileDataSource::Open(target, false, file);
     if (err == noErr) err = NewMovieFromDataSource(&result, file, newMovieActive);
     if (err != noErr) {
-        SetMoviesError(err);
+        RecordMoviesError(err);
         return nullptr;
     }
     result->file = file;

@@ -18,7 +18,7 @@ TimeValue Clamp32(TimeValue64 v) {
 
 // Sets the last error: -50 without a movie, 0 with one.
 bool Check(Movie movie) {
-    SetMoviesError(movie ? noErr : paramErr);
+    RecordMoviesError(movie ? noErr : paramErr);
     return movie != nullptr;
 }
 
@@ -27,12 +27,12 @@ bool Check(Movie movie) {
 Movie NewMovie(std::int32_t flags) {
     auto* movie = new MovieObject;
     movie->active = (flags & newMovieActive) != 0;
-    SetMoviesError(noErr);
+    RecordMoviesError(noErr);
     return movie;
 }
 
 void DisposeMovie(Movie movie) {
-    SetMoviesError(noErr);
+    RecordMoviesError(noErr);
     StopMovieSound(movie);  // its sound reads the movie while it plays
     delete movie;
 }
@@ -45,7 +45,7 @@ bool GetMovieActive(Movie movie) { return Check(movie) && movie->active; }
 
 void GetMovieBox(Movie movie, MovieRect* box) {
     if (!Check(movie) || !box) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     *box = movie->box;
@@ -53,7 +53,7 @@ void GetMovieBox(Movie movie, MovieRect* box) {
 
 void SetMovieBox(Movie movie, const MovieRect* box) {
     if (!Check(movie) || !box) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     movie->box = *box;
@@ -64,7 +64,7 @@ TimeScale GetMovieTimeScale(Movie movie) { return Check(movie) ? movie->timeScal
 void SetMovieTimeScale(Movie movie, TimeScale scale) {
     if (!Check(movie)) return;
     if (scale <= 0) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     TimeScale old = movie->timeScale;
@@ -99,7 +99,7 @@ TimeValue GetMovieTime(Movie movie, TimeRecord* now) {
 void SetMovieTime(Movie movie, const TimeRecord* newTime) {
     if (!Check(movie)) return;
     if (!newTime) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     TimeValue64 value = newTime->scale == movie->timeScale || newTime->scale == 0
@@ -154,7 +154,7 @@ void GetMovieSelection(Movie movie, TimeValue* selectionTime, TimeValue* selecti
 void SetMovieSelection(Movie movie, TimeValue selectionTime, TimeValue selectionDuration) {
     if (!Check(movie)) return;
     if (selectionTime < 0 || selectionDuration < 0) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     movie->selectionTime = selectionTime;

@@ -154,6 +154,17 @@ class Reader {
             Note("'" + FourCharText(h.type) + "' at " + std::to_string(h.offset) + " of version " +
                  std::to_string(version) + ", read as version 0");
     }
+    // The next child atom; one claiming more than its parent holds runs to
+    // the parent's end, as other readers take it, and is noted.
+    bool NextChild(ByteReader& parent, AtomHeader& h, ByteReader& payload) {
+        if (!NextAtomWithin(parent, h, payload)) return false;
+        if (h.cutOff) {
+            Note("'" + FourCharText(h.type) + "' at " + std::to_string(h.offset) +
+                 " cut off at the end of its parent");
+            ++cutOff_;
+        }
+        return true;
+    }
     // Notes a fixed-layout atom whose reader left bytes unread.
     void NoteBytesPastFields(const AtomHeader& h, const ByteReader& afterFields) {
         const std::string past = BytesPastFields(afterFields);
@@ -214,6 +225,8 @@ class Reader {
     std::vector<const MediaObject*> withDuration_;
     // Tracks left out for damage confined to them.
     int leftOut_ = 0;
+    // Atoms cut off at the end of their parents.
+    int cutOff_ = 0;
     // A fragment named a track the movie does not have.
     bool unmatchedFragment_ = false;
 };
@@ -288,7 +301,10 @@ OSErr Reader::Run(std::unique_ptr<MovieObject>& out) {
         }
     }
     // Damage that left out every track leaves nothing to open.
-    if (tracks.empty() && leftOut_ > 0) return invalidMovie;
+    if (tracks.empty() && (leftOut_ > 0 || cutOff_ > 0)) {
+        if (leftOut_ == 0) (void)Fail(moov.header.offset, "no track left whole");
+        return invalidMovie;
+    }
     out = std::move(movie);
     return noErr;
 }
@@ -317,7 +333,7 @@ OSErr Reader::ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>&
         ByteReader payload, child;
         if (!NextAtom(whole, h, payload)) return Fail(whole);
         // A damaged track's defaults are left out: its fragments give their own.
-        while (NextAtom(payload, h, child)) {
+        while (NextChild(payload, h, child)) {
             if (h.type != FOUR_CC("trex")) continue;
             TrackExtendsAtom trex;
             if (!ReadTrackExtendsAtom(child, trex)) {
@@ -342,12 +358,11 @@ OSErr Reader::ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>&
         if (OSErr err = ReadPayload(f, payload); err != noErr) return err;
         ByteReader moof(payload.data(), payload.size(), f.payloadOffset());
         if (OSErr err = ReadFragment(moof, f.header.offset, movie, defaults); err != noErr) {
-            // The samples before the damaged fragment play; none after it.
-            // A fragment naming a track that is not there is no damage to
-            // read past: its samples may be anyone's.
+            // The samples before the damage play, and the fragments after
+            // it. A fragment naming a track that is not there is no damage
+            // to read past: its samples may be anyone's.
             if (err != invalidMovie || unmatchedFragment_) return err;
-            NoteLeftOut("the 'moof' at " + std::to_string(f.header.offset) + " and those after it");
-            break;
+            NoteLeftOut("the rest of the 'moof' at " + std::to_string(f.header.offset));
         }
     }
     return noErr;
@@ -358,7 +373,7 @@ OSErr Reader::ReadFragment(ByteReader& moof, std::uint64_t moofOffset, MovieObje
     FragmentPlace place{moofOffset, true, moofOffset};
     AtomHeader h;
     ByteReader traf;
-    while (NextAtom(moof, h, traf)) {
+    while (NextChild(moof, h, traf)) {
         if (h.type != FOUR_CC("traf")) continue;
         std::uint64_t dataEnd = 0;
         if (OSErr err = ReadTrackFragment(traf, place, movie, defaults, dataEnd); err != noErr)
@@ -378,7 +393,7 @@ OSErr Reader::ReadTrackFragment(ByteReader& traf, const FragmentPlace& place, Mo
     bool firstRun = true;
     AtomHeader h;
     ByteReader c;
-    while (NextAtom(traf, h, c)) {
+    while (NextChild(traf, h, c)) {
         if (h.type == FOUR_CC("tfhd")) {
             if (OSErr err = ReadFragmentHeader(c, h, place, movie, tfhd, track, base); err != noErr)
                 return err;
@@ -468,7 +483,7 @@ OSErr Reader::ReadMovieAtom(ByteReader& r, MovieObject& movie) {
     bool haveHeader = false;
     AtomHeader h;
     ByteReader child;
-    while (NextAtom(r, h, child)) {
+    while (NextChild(r, h, child)) {
         switch (h.type) {
             case FOUR_CC("mvhd"): {
                 MovieHeaderAtom mvhd;
@@ -600,7 +615,7 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
     AtomHeader h;
     ByteReader child;
     std::uint64_t trackOffset = r.fileOffset();
-    while (NextAtom(r, h, child)) {
+    while (NextChild(r, h, child)) {
         switch (h.type) {
             case FOUR_CC("tkhd"): {
                 TrackHeaderAtom tkhd;
@@ -643,7 +658,7 @@ void Reader::ReadEdits(ByteReader& edts, const AtomHeader& h, std::vector<EditLi
                        bool& haveEdits) {
     AtomHeader eh;
     ByteReader elst;
-    while (NextAtom(edts, eh, elst)) {
+    while (NextChild(edts, eh, elst)) {
         if (eh.type != FOUR_CC("elst")) continue;
         if (!ReadEditListAtom(elst, edits)) {
             // The whole media plays, as without an edit list.
@@ -693,7 +708,7 @@ OSErr Reader::ReadMedia(ByteReader& r, TrackObject& track, std::vector<EditListE
     AtomHeader h;
     ByteReader child;
     ByteReader minf;
-    while (NextAtom(r, h, child)) {
+    while (NextChild(r, h, child)) {
         switch (h.type) {
             case FOUR_CC("mdhd"): {
                 MediaHeaderAtom mdhd;
@@ -742,7 +757,7 @@ OSErr Reader::ReadMediaInfo(ByteReader& r, MediaObject& media, SampleTableAtoms&
                             std::vector<DataReferenceEntry>& drefs) {
     AtomHeader h;
     ByteReader child;
-    while (NextAtom(r, h, child)) {
+    while (NextChild(r, h, child)) {
         switch (h.type) {
             case FOUR_CC("vmhd"):
             case FOUR_CC("smhd"):
@@ -769,7 +784,7 @@ OSErr Reader::ReadMediaInfo(ByteReader& r, MediaObject& media, SampleTableAtoms&
 OSErr Reader::ReadSampleTableAtoms(ByteReader& r, MediaObject& media, SampleTableAtoms& s) {
     AtomHeader h;
     ByteReader c;
-    while (NextAtom(r, h, c)) {
+    while (NextChild(r, h, c)) {
         bool ok = true;
         // The tables' layouts follow from their counts; the descriptions'
         // entries say their own sizes.

@@ -31,8 +31,8 @@ inline constexpr std::uint64_t kMaxMovieAtomSize = 512ull << 20;
 // noted: a track that cannot be read is left out beside those that can, a
 // damaged edit list leaves its track playing its whole media, damaged user
 // data or track references keep the items before the damage, a damaged
-// fragment ends the fragments, a movie atom cut off at the end of the file
-// is read as far as it goes. -2048 without a movie atom; -2010 for a
+// fragment keeps the samples before the damage, a movie atom cut off at the
+// end of the file is read as far as it goes. -2048 without a movie atom; -2010 for a
 // malformed one, or one whose every track is damaged (report says where);
 // -108 for a movie atom beyond kMaxMovieAtomSize; read errors pass through.
 // Nothing is allocated beyond what the file's bytes can hold.

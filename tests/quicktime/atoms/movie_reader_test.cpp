@@ -74,6 +74,20 @@ TEST(MovieReader, UnknownAtomsAreKeptByteForByte) {
     EXPECT_EQ(movie->extraAtoms[0], unknown);
 }
 
+// An unknown atom that claims more than its parent holds is kept with the
+// size it holds, so that the movie written from it is well formed.
+TEST(MovieReader, AnUnknownAtomCutOffAtItsParentsEndKeepsTheSizeItHolds) {
+    RawAtom claiming{FOUR_CC("zzzz"), {0, 0, 0x10, 0, 'z', 'z', 'z', 'z', 1, 2, 3}};
+    std::unique_ptr<MovieObject> movie;
+    MovieReadReport report;
+    ASSERT_EQ(Read(SmallMovieFile(1, {claiming}), movie, &report), noErr) << report.what;
+    ASSERT_EQ(movie->extraAtoms.size(), 1u);
+    const std::vector<std::uint8_t> held{0, 0, 0, 11, 'z', 'z', 'z', 'z', 1, 2, 3};
+    EXPECT_EQ(movie->extraAtoms[0].bytes, held);
+    EXPECT_EQ(movie->tracks.size(), 1u);
+    EXPECT_FALSE(report.notes.empty());
+}
+
 // Patches a big-endian 32-bit value at `at`.
 std::vector<std::uint8_t> With32(std::vector<std::uint8_t> b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
@@ -246,10 +260,16 @@ std::vector<ConfinedDamageCase> ConfinedDamageCases() {
                      With32(good, FindNth(good, "tkhd", 1, 4) + 8, 0x7F00000F),
                      noErr,
                      {1, 2}});
-    cases.push_back({"MediaAtomBeyondItsTrack",
+    // A track's last atom claiming more than the track holds runs to the
+    // track's end; one that is not last swallows the atoms after it.
+    cases.push_back({"LastAtomBeyondItsTrack",
                      With32(good, FindNth(good, "mdia", 1, 4), 0x10000),
                      noErr,
-                     {2}});
+                     {1, 2}});
+    cases.push_back({"DescriptionsSwallowingTheOtherTables",
+                     With32(good, FindNth(good, "stsd", 2, 4), 0x10000),
+                     noErr,
+                     {1}});
     cases.push_back({"SampleToChunkNamingAMissingDescription",
                      With32(good, FindNth(good, "stsc", 2, 4) + 24, 9),
                      noErr,

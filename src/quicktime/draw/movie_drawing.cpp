@@ -123,16 +123,6 @@ void SetMovieGWorld(Movie movie, CGrafPtr port, GDHandle device) {
     RecordMoviesError(noErr);
 }
 
-void GetMovieGWorld(Movie movie, CGrafPtr* port, GDHandle* device) {
-    if (movie == nullptr) {
-        RecordMoviesError(paramErr);
-        return;
-    }
-    if (port != nullptr) *port = static_cast<CGrafPtr>(movie->port);
-    if (device != nullptr) *device = static_cast<GDHandle>(movie->device);
-    RecordMoviesError(noErr);
-}
-
 void MoviesTask(Movie movie, long /*maxMilliSecToUse*/) {
     if (movie == nullptr) {
         RecordMoviesError(paramErr);

@@ -34,7 +34,6 @@ Media GetTrackMedia(Track track) {
     return track->media.get();
 }
 
-Track GetMediaTrack(Media media) { return Check(media) ? media->track : nullptr; }
 TimeScale GetMediaTimeScale(Media media) { return Check(media) ? media->timeScale : 0; }
 OSType GetMediaType(Media media) { return Check(media) ? media->mediaType : 0; }
 

@@ -85,11 +85,6 @@ MovieFileClock SetMovieFileClock(MovieFileClock clock) {
     return old;
 }
 
-std::filesystem::path MovieFilePath(std::int16_t resRefNum) {
-    auto it = OpenFiles().find(resRefNum);
-    return it == OpenFiles().end() ? std::filesystem::path() : it->second.path;
-}
-
 OSErr OpenMovieFile(const FileSpec* spec, std::int16_t* resRefNum, std::int8_t permission) {
     std::filesystem::path path;
     if (!resRefNum || SpecPath(spec, path) != noErr) return SetMoviesError(paramErr);

@@ -37,10 +37,6 @@ void DisposeMovie(Movie movie) {
     delete movie;
 }
 
-void SetMovieActive(Movie movie, bool active) {
-    if (Check(movie)) movie->active = active;
-}
-
 bool GetMovieActive(Movie movie) { return Check(movie) && movie->active; }
 
 void GetMovieBox(Movie movie, MovieRect* box) {
@@ -96,18 +92,6 @@ TimeValue GetMovieTime(Movie movie, TimeRecord* now) {
     return Clamp32(movie->currentTime);
 }
 
-void SetMovieTime(Movie movie, const TimeRecord* newTime) {
-    if (!Check(movie)) return;
-    if (!newTime) {
-        RecordMoviesError(paramErr);
-        return;
-    }
-    TimeValue64 value = newTime->scale == movie->timeScale || newTime->scale == 0
-                            ? newTime->value
-                            : ConvertTimeScale(newTime->value, newTime->scale, movie->timeScale);
-    movie->currentTime = std::clamp<TimeValue64>(value, 0, MovieDuration(*movie));
-}
-
 void SetMovieTimeValue(Movie movie, TimeValue newTime) {
     if (!Check(movie)) return;
     movie->currentTime = std::clamp<TimeValue64>(newTime, 0, MovieDuration(*movie));
@@ -125,10 +109,6 @@ void StopMovie(Movie movie) {
 }
 
 Fixed GetMoviePreferredRate(Movie movie) { return Check(movie) ? movie->preferredRate : 0; }
-void SetMoviePreferredRate(Movie movie, Fixed rate) {
-    if (Check(movie)) movie->preferredRate = rate;
-}
-
 std::int16_t GetMovieVolume(Movie movie) { return Check(movie) ? movie->volume : 0; }
 void SetMovieVolume(Movie movie, std::int16_t volume) {
     if (Check(movie)) movie->volume = volume;

@@ -47,14 +47,6 @@ Track GetMovieIndTrackType(Movie movie, long index, OSType type, std::int32_t fl
     return nullptr;
 }
 
-Track GetMovieTrack(Movie movie, long trackId) {
-    if (!Check(movie)) return nullptr;
-    for (auto& track : movie->tracks)
-        if (static_cast<long>(track->id) == trackId) return track.get();
-    RecordMoviesError(invalidTrack);
-    return nullptr;
-}
-
 Track NewMovieTrack(Movie movie, Fixed width, Fixed height, std::int16_t volume) {
     if (!Check(movie)) return nullptr;
     if (width < 0 || height < 0) {
@@ -96,7 +88,6 @@ void DisposeMovieTrack(Track track) {
 }
 
 Movie GetTrackMovie(Track track) { return Check(track) ? track->movie : nullptr; }
-long GetTrackID(Track track) { return Check(track) ? static_cast<long>(track->id) : 0; }
 bool GetTrackEnabled(Track track) { return Check(track) && track->enabled(); }
 void SetTrackEnabled(Track track, bool enabled) {
     if (!Check(track)) return;
@@ -107,15 +98,6 @@ void GetTrackDimensions(Track track, Fixed* width, Fixed* height) {
     if (!Check(track)) return;
     if (width) *width = track->width;
     if (height) *height = track->height;
-}
-void SetTrackDimensions(Track track, Fixed width, Fixed height) {
-    if (!Check(track)) return;
-    track->width = width;
-    track->height = height;
-}
-std::int16_t GetTrackVolume(Track track) { return Check(track) ? track->volume : 0; }
-void SetTrackVolume(Track track, std::int16_t volume) {
-    if (Check(track)) track->volume = volume;
 }
 TimeValue GetTrackDuration(Track track) {
     return Check(track) ? Clamp32(TrackDuration(*track)) : 0;

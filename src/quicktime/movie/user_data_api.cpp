@@ -10,11 +10,6 @@ UserData GetMovieUserData(Movie movie) {
     return movie ? &movie->userData : nullptr;
 }
 
-UserData GetTrackUserData(Track track) {
-    RecordMoviesError(track ? noErr : paramErr);
-    return track ? &track->userData : nullptr;
-}
-
 long CountUserDataType(UserData userData, OSType type) {
     RecordMoviesError(userData ? noErr : paramErr);
     return userData ? userData->list.Count(type) : 0;

@@ -156,7 +156,23 @@ class Reader {
     }
     // The next child atom; one claiming more than its parent holds runs to
     // the parent's end, as other readers take it, and is noted.
+    // A header that cannot be framed (a size below its header, too few
+    // bytes for one) ends its parent's list, as other readers end it: the
+    // atoms before it were read whole.
     bool NextChild(ByteReader& parent, AtomHeader& h, ByteReader& payload) {
+        if (!parent.atEnd()) {
+            const std::size_t left = parent.remaining();
+            AtomHeader next;
+            if (left < 8 ||
+                ParseAtomHeader(parent.current(), std::min<std::size_t>(left, 16),
+                                parent.fileOffset(), left, next) == AtomHeaderCheck::bad) {
+                Note("atoms from " + std::to_string(parent.fileOffset()) +
+                     " to the end of their parent left out: no atom header there");
+                ++cutOff_;
+                parent.Skip(left);
+                return false;
+            }
+        }
         if (!NextAtomWithin(parent, h, payload)) return false;
         if (h.cutOff) {
             Note("'" + FourCharText(h.type) + "' at " + std::to_string(h.offset) +
@@ -769,7 +785,13 @@ OSErr Reader::ReadMediaInfo(ByteReader& r, MediaObject& media, SampleTableAtoms&
             case FOUR_CC("hdlr"):
                 break;  // the data handler: we write our own
             case FOUR_CC("dinf"):
-                if (!ReadDataInfoAtom(child, drefs)) return Fail(child);
+                if (!ReadDataInfoAtom(child, drefs)) {
+                    // Its samples are taken as in this file, as other
+                    // readers take them.
+                    (void)Fail(child);
+                    NoteLeftOut("the data references at " + std::to_string(h.offset));
+                    drefs.clear();
+                }
                 break;
             case FOUR_CC("stbl"):
                 if (OSErr err = ReadSampleTableAtoms(child, media, stbl); err != noErr) return err;
@@ -853,13 +875,19 @@ OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataRefe
         const SampleToChunkEntry& e = s.chunkRuns[run];
         if (e.firstChunk == 0 || (run > 0 && e.firstChunk <= s.chunkRuns[run - 1].firstChunk))
             return Fail(at, "sample-to-chunk runs out of order");
-        if (e.descriptionIndex < 1 || e.descriptionIndex > s.descriptions.size())
-            return Fail(at, "sample-to-chunk names a missing description");
+        std::uint32_t description = e.descriptionIndex;
+        if (description < 1 || description > s.descriptions.size()) {
+            (void)Fail(at, "sample-to-chunk names a missing description");
+            if (s.descriptions.size() != 1) return invalidMovie;
+            // With one description there is no other it can mean.
+            if (run == 0) NoteLeftOut("the description index of the sample-to-chunk table");
+            description = 1;
+        }
         const std::uint64_t lastChunk = std::min<std::uint64_t>(
             run + 1 < s.chunkRuns.size() ? s.chunkRuns[run + 1].firstChunk - 1ull
                                          : s.chunkOffsets.size(),
             s.chunkOffsets.size());
-        const auto desc = static_cast<std::uint16_t>(e.descriptionIndex);
+        const auto desc = static_cast<std::uint16_t>(description);
         for (std::uint64_t chunk = e.firstChunk; chunk <= lastChunk && runs.sample() < count;
              ++chunk) {
             const std::uint64_t samples =

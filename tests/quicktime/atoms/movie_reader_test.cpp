@@ -270,10 +270,18 @@ std::vector<ConfinedDamageCase> ConfinedDamageCases() {
                      With32(good, FindNth(good, "stsd", 2, 4), 0x10000),
                      noErr,
                      {1}});
+    // With one description there is no other the index can mean.
     cases.push_back({"SampleToChunkNamingAMissingDescription",
                      With32(good, FindNth(good, "stsc", 2, 4) + 24, 9),
                      noErr,
-                     {1}});
+                     {1, 2}});
+    // Damaged data references: the samples are taken as in this file.
+    cases.push_back(
+        {"DamagedDataReferences", With32(good, FindNth(good, "dref", 2, 4), 7), noErr, {1, 2}});
+    // A size below its header ends the list: the track's sizes and chunk
+    // offsets are lost with it.
+    cases.push_back(
+        {"SampleSizesBelowTheirHeader", With32(good, FindNth(good, "stsz", 2, 4), 7), noErr, {1}});
     {
         auto both = With32(good, FindNth(good, "stsz", 1, 4) + 16, 0x40000000);
         both = With32(both, FindNth(both, "stsz", 2, 4) + 16, 0x40000000);

@@ -82,12 +82,11 @@ bool IsSound(const StreamPackets& s) { return s.sound; }
 
 // The offset of the packet's bytes in the file, searched for just after
 // the position the demuxer reports; false when they are not there whole.
-bool FindInSource(const DataSource& source, const AVPacket& packet, StreamPackets& s,
-                  std::vector<std::uint8_t>& window, std::uint64_t& offset) {
+bool FindInSource(const DataSource& source, std::uint64_t total, const AVPacket& packet,
+                  StreamPackets& s, std::vector<std::uint8_t>& window, std::uint64_t& offset) {
     if (packet.pos < 0 || packet.size <= 0) return false;
     const auto pos = static_cast<std::uint64_t>(packet.pos);
     const auto size = static_cast<std::uint64_t>(packet.size);
-    const std::uint64_t total = source.Size();
     if (pos >= total || size > total - pos) return false;
     const std::uint64_t span = std::min(total - pos, size + kPayloadSearch);
     window.resize(static_cast<std::size_t>(span));
@@ -109,10 +108,12 @@ bool FindInSource(const DataSource& source, const AVPacket& packet, StreamPacket
     return false;
 }
 
-// The packet's bytes in the file where they lie there whole, else copied.
-OSErr Locate(const DataSourceRef& source, const AVPacket& packet, StreamPackets& s,
-             PacketSpool& spool, std::vector<std::uint8_t>& window, SampleLocation& where) {
-    if (std::uint64_t offset = 0; FindInSource(*source, packet, s, window, offset)) {
+// The packet's bytes in the file (of `fileSize` bytes) where they lie there
+// whole, else copied.
+OSErr Locate(const DataSourceRef& source, std::uint64_t fileSize, const AVPacket& packet,
+             StreamPackets& s, PacketSpool& spool, std::vector<std::uint8_t>& window,
+             SampleLocation& where) {
+    if (std::uint64_t offset = 0; FindInSource(*source, fileSize, packet, s, window, offset)) {
         where = SampleLocation{false, offset, static_cast<std::uint32_t>(packet.size)};
         return noErr;
     }
@@ -164,8 +165,8 @@ std::vector<StreamPackets> ChooseStreams(AVFormatContext* fc) {
     return chosen;
 }
 
-OSErr AddVideoPacket(const DataSourceRef& source, const AVPacket& packet, StreamPackets& s,
-                     PacketSpool& spool, std::vector<std::uint8_t>& window,
+OSErr AddVideoPacket(const DataSourceRef& source, std::uint64_t fileSize, const AVPacket& packet,
+                     StreamPackets& s, PacketSpool& spool, std::vector<std::uint8_t>& window,
                      std::vector<std::uint8_t>& rewritten) {
     if (s.order) s.order->Add(packet.data, static_cast<std::size_t>(packet.size));
     SampleLocation where;
@@ -175,7 +176,8 @@ OSErr AddVideoPacket(const DataSourceRef& source, const AVPacket& packet, Stream
         AppendLengthPrefixed(packet.data, static_cast<std::size_t>(packet.size), rewritten);
         if (OSErr err = spool.Add(rewritten.data(), rewritten.size(), where); err != noErr)
             return err;
-    } else if (OSErr err = Locate(source, packet, s, spool, window, where); err != noErr) {
+    } else if (OSErr err = Locate(source, fileSize, packet, s, spool, window, where);
+               err != noErr) {
         return err;
     }
     PacketTime t;
@@ -198,8 +200,8 @@ std::uint32_t SoundPacketFrames(const AVStream& st, const AVPacket& packet) {
     return frames > 0 && frames <= INT32_MAX ? static_cast<std::uint32_t>(frames) : 0;
 }
 
-OSErr AddSoundPacket(const DataSourceRef& source, const AVPacket& packet, StreamPackets& s,
-                     PacketSpool& spool, std::vector<std::uint8_t>& window) {
+OSErr AddSoundPacket(const DataSourceRef& source, std::uint64_t fileSize, const AVPacket& packet,
+                     StreamPackets& s, PacketSpool& spool, std::vector<std::uint8_t>& window) {
     if (s.firstTime == PacketTime::kNone)
         s.firstTime = packet.pts != AV_NOPTS_VALUE   ? packet.pts
                       : packet.dts != AV_NOPTS_VALUE ? packet.dts
@@ -231,7 +233,8 @@ OSErr AddSoundPacket(const DataSourceRef& source, const AVPacket& packet, Stream
         // Whole audio frames only; a ragged end is dropped.
         const std::uint32_t count = static_cast<std::uint32_t>(packet.size) / f.frameBytes;
         if (count == 0) return noErr;
-        if (OSErr err = Locate(source, packet, s, spool, window, where); err != noErr) return err;
+        if (OSErr err = Locate(source, fileSize, packet, s, spool, window, where); err != noErr)
+            return err;
         where.size = count * f.frameBytes;
         s.locations.push_back(where);
         s.frames.push_back(count);
@@ -242,7 +245,8 @@ OSErr AddSoundPacket(const DataSourceRef& source, const AVPacket& packet, Stream
         s.untimed = true;
         return noErr;
     }
-    if (OSErr err = Locate(source, packet, s, spool, window, where); err != noErr) return err;
+    if (OSErr err = Locate(source, fileSize, packet, s, spool, window, where); err != noErr)
+        return err;
     s.locations.push_back(where);
     s.frames.push_back(frames);
     return noErr;
@@ -275,8 +279,9 @@ OSErr ReadPackets(AVFormatContext* fc, const DataSourceRef& source,
             av_packet_unref(packet.get());
             return memFullErr;
         }
-        const OSErr err = s->sound ? AddSoundPacket(source, *packet, *s, spool, window)
-                                   : AddVideoPacket(source, *packet, *s, spool, window, rewritten);
+        const OSErr err =
+            s->sound ? AddSoundPacket(source, fileSize, *packet, *s, spool, window)
+                     : AddVideoPacket(source, fileSize, *packet, *s, spool, window, rewritten);
         av_packet_unref(packet.get());
         if (err != noErr) return err;
     }

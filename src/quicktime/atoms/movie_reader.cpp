@@ -898,7 +898,13 @@ OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataRefe
                 return err;
         }
     }
-    if (runs.sample() < count) return Fail(at, "chunks hold fewer samples than the sizes count");
+    if (runs.sample() < count) {
+        (void)Fail(at, "chunks hold fewer samples than the sizes count");
+        if (runs.sample() == 0) return invalidMovie;
+        // Sizes past the last chunk name no bytes: the samples the chunks
+        // hold play, as other readers play them.
+        NoteLeftOut("samples past the last chunk");
+    }
     return noErr;
 }
 

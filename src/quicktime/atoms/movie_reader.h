@@ -34,7 +34,8 @@ inline constexpr std::uint64_t kMaxMovieAtomSize = 512ull << 20;
 // list leaves its track playing its whole media; damaged user data or
 // track references keep the items before the damage; damaged data
 // references take the samples as in this file; with one sample description
-// a sample-to-chunk entry naming another means that one; a damaged fragment
+// a sample-to-chunk entry naming another means that one; sample sizes past
+// the last chunk are left out; a damaged fragment
 // keeps the samples before the damage; a movie atom cut off at the end of
 // the file is read as far as it goes. -2048 without a movie atom; -2010 for a
 // malformed one, or one whose every track is damaged (report says where);

@@ -241,7 +241,7 @@ TEST_P(ConfinedDamage, LeavesOutWhatCannotBeReadAndReadsTheRest) {
     for (const auto& t : movie->tracks) {
         ids.push_back(t->id);
         std::vector<std::uint8_t> bytes;
-        ASSERT_EQ(t->media->samples.ReadSample(1, bytes), noErr);
+        ASSERT_EQ(t->media->samples.ReadSample(0, bytes), noErr);
         EXPECT_EQ(bytes, std::vector<std::uint8_t>(12, static_cast<std::uint8_t>(t->id)));
     }
     EXPECT_EQ(ids, c.trackIds);
@@ -273,6 +273,12 @@ std::vector<ConfinedDamageCase> ConfinedDamageCases() {
     // With one description there is no other the index can mean.
     cases.push_back({"SampleToChunkNamingAMissingDescription",
                      With32(good, FindNth(good, "stsc", 2, 4) + 24, 9),
+                     noErr,
+                     {1, 2}});
+    // Sizes past the last chunk name no bytes: the samples the chunks hold
+    // are read.
+    cases.push_back({"ChunksHoldingFewerSamplesThanTheSizes",
+                     With32(good, FindNth(good, "stsc", 2, 4) + 20, 1),
                      noErr,
                      {1, 2}});
     // Damaged data references: the samples are taken as in this file.

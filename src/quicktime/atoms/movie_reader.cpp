@@ -243,6 +243,8 @@ class Reader {
     int leftOut_ = 0;
     // Atoms cut off at the end of their parents.
     int cutOff_ = 0;
+    // Fragments inside the movie atom, as a damaged size leaves them.
+    std::vector<TopLevelAtom> swallowedFragments_;
     // A fragment named a track the movie does not have.
     bool unmatchedFragment_ = false;
 };
@@ -299,6 +301,7 @@ OSErr Reader::Run(std::unique_ptr<MovieObject>& out) {
     auto movie = std::make_unique<MovieObject>();
     ByteReader r(payload.data(), payload.size(), moov.payloadOffset());
     if (OSErr err = ReadMovieAtom(r, *movie); err != noErr) return err;
+    fragments.insert(fragments.begin(), swallowedFragments_.begin(), swallowedFragments_.end());
     if (OSErr err = ReadFragments(*movie, fragments); err != noErr) return err;
     for (TrackObject* t : withoutEdits_) AddWholeMediaEdit(*t, movie->timeScale);
     // A track whose samples we could not find must not pass for an empty
@@ -535,6 +538,16 @@ OSErr Reader::ReadMovieAtom(ByteReader& r, MovieObject& movie) {
                 break;
             case FOUR_CC("udta"):
                 ReadUserData(child, h, movie.userData.list);
+                break;
+            case FOUR_CC("moof"):
+            case FOUR_CC("mdat"):
+                // Top-level atoms inside a movie atom whose size ran past
+                // them: fragments are read as fragments, media data is not
+                // the movie's to keep.
+                Note("'" + FourCharText(h.type) + "' at " + std::to_string(h.offset) +
+                     " inside the movie atom read as at the top level");
+                if (h.type == FOUR_CC("moof"))
+                    swallowedFragments_.push_back(TopLevelAtom{h, h.offset + h.size, false});
                 break;
             default:
                 movie.extraAtoms.push_back(RawAtom{h.type, AtomBytes(h, child)});

@@ -37,7 +37,8 @@ inline constexpr std::uint64_t kMaxMovieAtomSize = 512ull << 20;
 // a sample-to-chunk entry naming another means that one; sample sizes past
 // the last chunk are left out; a damaged fragment
 // keeps the samples before the damage; a movie atom cut off at the end of
-// the file is read as far as it goes. -2048 without a movie atom; -2010 for a
+// the file is read as far as it goes, and fragments and media data that a
+// damaged size put inside it are read as at the top level. -2048 without a movie atom; -2010 for a
 // malformed one, or one whose every track is damaged (report says where);
 // -108 for a movie atom beyond kMaxMovieAtomSize; read errors pass through.
 // Nothing is allocated beyond what the file's bytes can hold.

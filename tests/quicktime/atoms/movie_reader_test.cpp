@@ -123,7 +123,7 @@ std::vector<HostileCase> HostileCases() {
     std::vector<HostileCase> cases;
     cases.push_back({"Empty", {}, noMovieFound});
     cases.push_back({"NoMovieAtom", {0, 0, 0, 8, 'f', 'r', 'e', 'e'}, noMovieFound});
-    // The movie atom then holds the media data atom as a child of its own.
+    // The movie atom then holds the media data atom, which is read past.
     cases.push_back({"MovieAtomBeyondTheFile", With32(good, 0, 0x7FFFFFF0), noErr});
     cases.push_back({"AtomSizeBelowItsHeader", With32(good, 0, 4), invalidMovie});
     cases.push_back(

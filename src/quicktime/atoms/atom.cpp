@@ -65,7 +65,11 @@ bool NextAtomWithin(ByteReader& parent, AtomHeader& header, ByteReader& payload)
 std::vector<std::uint8_t> AtomBytes(const AtomHeader& header, const ByteReader& payload) {
     const std::uint8_t* start = payload.current() - header.headerSize;
     std::vector<std::uint8_t> bytes(start, start + header.headerSize + payload.remaining());
-    if (header.cutOff) {
+    // Size 0 ("to the end of the parent") holds only where the atom stood:
+    // kept, it says its size, as a cut-off atom does.
+    const bool toTheEnd =
+        header.headerSize == 8 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+    if (header.cutOff || toTheEnd) {
         // The size field: 32 bits, or 64 after the type when it is 1.
         const std::uint64_t size = bytes.size();
         const std::size_t at = header.headerSize == 16 ? 8 : 0;

@@ -46,6 +46,6 @@ bool NextAtom(ByteReader& parent, AtomHeader& header, ByteReader& payload);
 bool NextAtomWithin(ByteReader& parent, AtomHeader& header, ByteReader& payload);
 
 // The whole atom as it stands in the file (header and payload), for atoms
-// kept unread; `payload` must not have been read from yet. A cut-off atom's
-// size field says what it holds.
+// kept unread; `payload` must not have been read from yet. The size field
+// of a cut-off atom, or of one of size 0, says what it holds.
 std::vector<std::uint8_t> AtomBytes(const AtomHeader& header, const ByteReader& payload);

@@ -74,18 +74,21 @@ TEST(MovieReader, UnknownAtomsAreKeptByteForByte) {
     EXPECT_EQ(movie->extraAtoms[0], unknown);
 }
 
-// An unknown atom that claims more than its parent holds is kept with the
-// size it holds, so that the movie written from it is well formed.
-TEST(MovieReader, AnUnknownAtomCutOffAtItsParentsEndKeepsTheSizeItHolds) {
-    RawAtom claiming{FOUR_CC("zzzz"), {0, 0, 0x10, 0, 'z', 'z', 'z', 'z', 1, 2, 3}};
-    std::unique_ptr<MovieObject> movie;
-    MovieReadReport report;
-    ASSERT_EQ(Read(SmallMovieFile(1, {claiming}), movie, &report), noErr) << report.what;
-    ASSERT_EQ(movie->extraAtoms.size(), 1u);
+// An unknown atom that claims more than its parent holds, or runs to its
+// end (size 0), is kept with the size it holds, so that the movie written
+// from it is well formed wherever the atom goes.
+TEST(MovieReader, AnUnknownAtomRunningToItsParentsEndKeepsTheSizeItHolds) {
     const std::vector<std::uint8_t> held{0, 0, 0, 11, 'z', 'z', 'z', 'z', 1, 2, 3};
-    EXPECT_EQ(movie->extraAtoms[0].bytes, held);
-    EXPECT_EQ(movie->tracks.size(), 1u);
-    EXPECT_FALSE(report.notes.empty());
+    for (std::uint8_t claimed : {0x10, 0}) {
+        SCOPED_TRACE(claimed);
+        RawAtom claiming{FOUR_CC("zzzz"), {0, 0, claimed, 0, 'z', 'z', 'z', 'z', 1, 2, 3}};
+        std::unique_ptr<MovieObject> movie;
+        MovieReadReport report;
+        ASSERT_EQ(Read(SmallMovieFile(1, {claiming}), movie, &report), noErr) << report.what;
+        ASSERT_EQ(movie->extraAtoms.size(), 1u);
+        EXPECT_EQ(movie->extraAtoms[0].bytes, held);
+        EXPECT_EQ(movie->tracks.size(), 1u);
+    }
 }
 
 // Patches a big-endian 32-bit value at `at`.

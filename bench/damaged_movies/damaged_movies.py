@@ -10,7 +10,7 @@ variant is also given to `ffprobe -count_packets` and decoded by ffmpeg.
   damaged_movies.py OPEN_MOVIE [--work DIR] [--seed N] [--flips N] [--jobs N] [--list]
 
 Prints how many variants ffprobe accepts, how many ffmpeg decodes without a
-single error, how many of each the engine opens, and every crash, hang or
+single error (and with at least one packet), how many of each the engine opens, and every crash, hang or
 runaway allocation (there must be none). With --list each variant's line
 is printed too. Exit status 1 when a variant ffmpeg decodes cleanly does
 not open, or when the engine crashed, hung or ran out of memory.
@@ -139,11 +139,16 @@ def engine_opens(open_movie, path):
 
 
 def ffmpeg_verdict(path):
-    """(probed, decoded cleanly)."""
-    probe = subprocess.run(["ffprobe", "-v", "error", "-count_packets", "-show_streams", path],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    """(probed, decoded cleanly): ffprobe reads the file, and ffmpeg decodes
+    its packets (at least one) without an error."""
+    probe = subprocess.run(["ffprobe", "-v", "error", "-count_packets", "-show_entries",
+                            "stream=nb_read_packets", "-of", "csv=p=0", path],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
     if probe.returncode != 0:
         return False, False
+    packets = sum(int(n) for n in probe.stdout.split() if n.strip().isdigit())
+    if packets == 0:
+        return True, False
     decode = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "null", "-"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
     return True, decode.returncode == 0 and not decode.stderr.strip()

@@ -22,7 +22,9 @@ AtomHeaderCheck ParseAtomHeader(const std::uint8_t* head, std::size_t n, std::ui
     return size > available ? AtomHeaderCheck::cutOff : AtomHeaderCheck::whole;
 }
 
-bool NextAtom(ByteReader& parent, AtomHeader& header, ByteReader& payload) {
+namespace {
+
+bool Next(ByteReader& parent, AtomHeader& header, ByteReader& payload, bool takeCutOff) {
     if (parent.atEnd()) return false;
     const std::size_t left = parent.remaining();
     if (left < 8) {
@@ -35,8 +37,13 @@ bool NextAtom(ByteReader& parent, AtomHeader& header, ByteReader& payload) {
             parent.Fail("atom size below its header");
             return false;
         case AtomHeaderCheck::cutOff:
-            parent.Fail("atom size beyond its parent");
-            return false;
+            if (!takeCutOff) {
+                parent.Fail("atom size beyond its parent");
+                return false;
+            }
+            header.size = left;
+            header.cutOff = true;
+            break;
         case AtomHeaderCheck::whole:
             break;
     }
@@ -45,7 +52,30 @@ bool NextAtom(ByteReader& parent, AtomHeader& header, ByteReader& payload) {
     return parent.ok();
 }
 
+}  // namespace
+
+bool NextAtom(ByteReader& parent, AtomHeader& header, ByteReader& payload) {
+    return Next(parent, header, payload, false);
+}
+
+bool NextAtomWithin(ByteReader& parent, AtomHeader& header, ByteReader& payload) {
+    return Next(parent, header, payload, true);
+}
+
 std::vector<std::uint8_t> AtomBytes(const AtomHeader& header, const ByteReader& payload) {
     const std::uint8_t* start = payload.current() - header.headerSize;
-    return std::vector<std::uint8_t>(start, start + header.headerSize + payload.remaining());
+    std::vector<std::uint8_t> bytes(start, start + header.headerSize + payload.remaining());
+    // Size 0 ("to the end of the parent") holds only where the atom stood:
+    // kept, it says its size, as a cut-off atom does.
+    const bool toTheEnd =
+        header.headerSize == 8 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+    if (header.cutOff || toTheEnd) {
+        // The size field: 32 bits, or 64 after the type when it is 1.
+        const std::uint64_t size = bytes.size();
+        const std::size_t at = header.headerSize == 16 ? 8 : 0;
+        const int width = header.headerSize == 16 ? 8 : 4;
+        for (int i = 0; i < width; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(size >> (8 * (width - 1 - i)));
+    }
+    return bytes;
 }

@@ -14,6 +14,9 @@ struct AtomHeader {
     std::uint64_t offset = 0;      // of the header, in the file
     std::uint32_t headerSize = 8;  // 8, or 16 with a 64-bit size
     std::uint64_t size = 0;        // the whole atom, header included
+    // It claimed more than its parent holds and was taken as running to
+    // the parent's end (NextAtomWithin); `size` is then what it holds.
+    bool cutOff = false;
 };
 
 // How an atom header stands against the bytes from its start to the end
@@ -37,6 +40,12 @@ AtomHeaderCheck ParseAtomHeader(const std::uint8_t* head, std::size_t n, std::ui
 // bytes left fails `parent`. False at the end of the parent or on failure.
 bool NextAtom(ByteReader& parent, AtomHeader& header, ByteReader& payload);
 
+// As NextAtom, but a child claiming more bytes than its parent has left is
+// taken as running to the parent's end and marked cut off, as other readers
+// take it: a damaged size of a parent's last child loses nothing.
+bool NextAtomWithin(ByteReader& parent, AtomHeader& header, ByteReader& payload);
+
 // The whole atom as it stands in the file (header and payload), for atoms
-// kept unread; `payload` must not have been read from yet.
+// kept unread; `payload` must not have been read from yet. The size field
+// of a cut-off atom, or of one of size 0, says what it holds.
 std::vector<std::uint8_t> AtomBytes(const AtomHeader& header, const ByteReader& payload);

@@ -40,6 +40,87 @@ struct SampleTableAtoms {
     std::vector<std::uint64_t> chunkOffsets;
 };
 
+// Walks the time-to-sample, composition-offset, sync and size tables in
+// step with the samples, in runs that no table changes inside: a sound
+// track of one sample per audio frame costs a step per chunk.
+class SampleRuns {
+  public:
+    struct Run {
+        std::uint64_t count = 0;
+        std::uint32_t size = 0;
+        std::uint32_t duration = 0;
+        std::int32_t composition = 0;
+        bool sync = false;
+    };
+
+    explicit SampleRuns(const SampleTableAtoms& s)
+        : s_(s),
+          durationLeft_(s.durations.empty() ? 0 : s.durations[0].count),
+          offsetLeft_(s.compositionOffsets.empty() ? 0 : s.compositionOffsets[0].count) {}
+
+    // The number of the next sample, from 0.
+    std::uint32_t sample() const { return sample_; }
+
+    // The run from the next sample on, at most `most` samples long, and
+    // steps past it; false when the time-to-sample table ends first.
+    bool Next(std::uint64_t most, Run& run) {
+        while (durationLeft_ == 0 && durationRun_ + 1 < s_.durations.size())
+            durationLeft_ = s_.durations[++durationRun_].count;
+        if (durationLeft_ == 0) return false;
+        while (offsetLeft_ == 0 && offsetRun_ + 1 < s_.compositionOffsets.size())
+            offsetLeft_ = s_.compositionOffsets[++offsetRun_].count;
+        std::uint64_t n = std::min<std::uint64_t>(most, durationLeft_);
+        run.composition = 0;
+        if (offsetLeft_ > 0) {
+            n = std::min<std::uint64_t>(n, offsetLeft_);
+            run.composition = static_cast<std::int32_t>(s_.compositionOffsets[offsetRun_].value);
+        }
+        run.sync = SyncRun(n);
+        run.size = s_.sizes.SizeOf(sample_);
+        if (!s_.sizes.constantSize) {
+            std::uint64_t same = 1;
+            while (same < n && s_.sizes.sizes[sample_ + same] == run.size) ++same;
+            n = same;
+        }
+        run.duration = static_cast<std::uint32_t>(s_.durations[durationRun_].value);
+        run.count = n;
+        sample_ += static_cast<std::uint32_t>(n);
+        durationLeft_ -= n;
+        if (offsetLeft_ > 0) offsetLeft_ -= n;
+        return true;
+    }
+
+  private:
+    // Whether the next sample is a sync sample; shortens `n` so that the
+    // run holds samples of one kind (a sync sample runs alone).
+    bool SyncRun(std::uint64_t& n) {
+        if (!s_.hasSyncTable) return true;
+        const std::vector<std::uint32_t>& numbers = s_.syncNumbers;
+        while (syncAt_ < numbers.size() && numbers[syncAt_] < sample_ + 1) ++syncAt_;
+        if (syncAt_ < numbers.size() && numbers[syncAt_] == sample_ + 1) {
+            n = 1;
+            return true;
+        }
+        if (syncAt_ < numbers.size())
+            n = std::min<std::uint64_t>(n, numbers[syncAt_] - (sample_ + 1ull));
+        return false;
+    }
+
+    const SampleTableAtoms& s_;
+    std::size_t durationRun_ = 0, durationLeft_;
+    std::size_t offsetRun_ = 0, offsetLeft_;
+    std::size_t syncAt_ = 0;
+    std::uint32_t sample_ = 0;
+};
+
+// Where a fragment's track runs find their data when they do not say: the
+// fragment's start, or where the previous track fragment's data ended.
+struct FragmentPlace {
+    std::uint64_t moofOffset = 0;
+    bool firstTraf = true;
+    std::uint64_t previousEnd = 0;
+};
+
 std::string FourCharText(FourCharCode type) {
     const char text[] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
     return text;
@@ -73,6 +154,33 @@ class Reader {
             Note("'" + FourCharText(h.type) + "' at " + std::to_string(h.offset) + " of version " +
                  std::to_string(version) + ", read as version 0");
     }
+    // The next child atom; one claiming more than its parent holds runs to
+    // the parent's end, as other readers take it, and is noted.
+    // A header that cannot be framed (a size below its header, too few
+    // bytes for one) ends its parent's list, as other readers end it: the
+    // atoms before it were read whole.
+    bool NextChild(ByteReader& parent, AtomHeader& h, ByteReader& payload) {
+        if (!parent.atEnd()) {
+            const std::size_t left = parent.remaining();
+            AtomHeader next;
+            if (left < 8 ||
+                ParseAtomHeader(parent.current(), std::min<std::size_t>(left, 16),
+                                parent.fileOffset(), left, next) == AtomHeaderCheck::bad) {
+                Note("atoms from " + std::to_string(parent.fileOffset()) +
+                     " to the end of their parent left out: no atom header there");
+                ++cutOff_;
+                parent.Skip(left);
+                return false;
+            }
+        }
+        if (!NextAtomWithin(parent, h, payload)) return false;
+        if (h.cutOff) {
+            Note("'" + FourCharText(h.type) + "' at " + std::to_string(h.offset) +
+                 " cut off at the end of its parent");
+            ++cutOff_;
+        }
+        return true;
+    }
     // Notes a fixed-layout atom whose reader left bytes unread.
     void NoteBytesPastFields(const AtomHeader& h, const ByteReader& afterFields) {
         const std::string past = BytesPastFields(afterFields);
@@ -85,12 +193,23 @@ class Reader {
     OSErr ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>& fragments);
     OSErr ReadFragment(ByteReader& moof, std::uint64_t moofOffset, MovieObject& movie,
                        const std::map<std::uint32_t, TrackExtendsAtom>& defaults);
+    OSErr ReadTrackFragment(ByteReader& traf, const FragmentPlace& place, MovieObject& movie,
+                            const std::map<std::uint32_t, TrackExtendsAtom>& defaults,
+                            std::uint64_t& dataEnd);
+    OSErr ReadFragmentHeader(ByteReader& c, const AtomHeader& h, const FragmentPlace& place,
+                             MovieObject& movie, TrackFragmentHeaderAtom& tfhd, TrackObject*& track,
+                             std::uint64_t& base);
     OSErr ReadTrackRun(const TrackRunAtom& run, std::uint64_t dataStart,
                        const TrackFragmentHeaderAtom& tfhd, const TrackExtendsAtom& trex,
                        TrackObject& track, std::uint64_t& dataEnd);
     void AddWholeMediaEdit(TrackObject& track, TimeScale movieScale);
     OSErr ReadMovieAtom(ByteReader& r, MovieObject& movie);
     OSErr ReadTrack(ByteReader& r, MovieObject& movie);
+    // Sets `haveEdits` when an edit list was read; a damaged one clears it.
+    void ReadEdits(ByteReader& edts, const AtomHeader& h, std::vector<EditListEntry>& edits,
+                   bool& haveEdits);
+    void TakeEdits(TrackObject& track, const std::vector<EditListEntry>& edits, bool haveEdits,
+                   std::uint64_t trackOffset);
     void LeaveOutTrack(const MovieObject& movie, std::uint64_t trackOffset);
     void ReadUserData(ByteReader& r, const AtomHeader& h, UserDataList& list);
     bool EditsInRange(const std::vector<EditListEntry>& edits, std::uint64_t trackOffset);
@@ -98,8 +217,13 @@ class Reader {
     OSErr ReadMediaInfo(ByteReader& r, MediaObject& media, SampleTableAtoms& stbl,
                         std::vector<DataReferenceEntry>& drefs);
     OSErr ReadSampleTableAtoms(ByteReader& r, MediaObject& media, SampleTableAtoms& stbl);
+    void AddDescriptions(const SampleTableAtoms& stbl, const std::vector<DataReferenceEntry>& drefs,
+                         MediaObject& media);
     OSErr BuildSamples(const SampleTableAtoms& stbl, const std::vector<DataReferenceEntry>& drefs,
                        MediaObject& media, std::uint64_t at);
+    OSErr AppendChunk(SampleRuns& runs, const DataSourceRef& source, std::uint16_t desc,
+                      std::uint64_t offset, std::uint64_t samples, MediaObject& media,
+                      std::uint64_t at);
 
     DataSourceRef source_;
     MovieReadReport* report_;
@@ -117,6 +241,10 @@ class Reader {
     std::vector<const MediaObject*> withDuration_;
     // Tracks left out for damage confined to them.
     int leftOut_ = 0;
+    // Atoms cut off at the end of their parents.
+    int cutOff_ = 0;
+    // Fragments inside the movie atom, as a damaged size leaves them.
+    std::vector<TopLevelAtom> swallowedFragments_;
     // A fragment named a track the movie does not have.
     bool unmatchedFragment_ = false;
 };
@@ -173,6 +301,7 @@ OSErr Reader::Run(std::unique_ptr<MovieObject>& out) {
     auto movie = std::make_unique<MovieObject>();
     ByteReader r(payload.data(), payload.size(), moov.payloadOffset());
     if (OSErr err = ReadMovieAtom(r, *movie); err != noErr) return err;
+    fragments.insert(fragments.begin(), swallowedFragments_.begin(), swallowedFragments_.end());
     if (OSErr err = ReadFragments(*movie, fragments); err != noErr) return err;
     for (TrackObject* t : withoutEdits_) AddWholeMediaEdit(*t, movie->timeScale);
     // A track whose samples we could not find must not pass for an empty
@@ -191,7 +320,10 @@ OSErr Reader::Run(std::unique_ptr<MovieObject>& out) {
         }
     }
     // Damage that left out every track leaves nothing to open.
-    if (tracks.empty() && leftOut_ > 0) return invalidMovie;
+    if (tracks.empty() && (leftOut_ > 0 || cutOff_ > 0)) {
+        if (leftOut_ == 0) (void)Fail(moov.header.offset, "no track left whole");
+        return invalidMovie;
+    }
     out = std::move(movie);
     return noErr;
 }
@@ -220,7 +352,7 @@ OSErr Reader::ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>&
         ByteReader payload, child;
         if (!NextAtom(whole, h, payload)) return Fail(whole);
         // A damaged track's defaults are left out: its fragments give their own.
-        while (NextAtom(payload, h, child)) {
+        while (NextChild(payload, h, child)) {
             if (h.type != FOUR_CC("trex")) continue;
             TrackExtendsAtom trex;
             if (!ReadTrackExtendsAtom(child, trex)) {
@@ -245,12 +377,11 @@ OSErr Reader::ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>&
         if (OSErr err = ReadPayload(f, payload); err != noErr) return err;
         ByteReader moof(payload.data(), payload.size(), f.payloadOffset());
         if (OSErr err = ReadFragment(moof, f.header.offset, movie, defaults); err != noErr) {
-            // The samples before the damaged fragment play; none after it.
-            // A fragment naming a track that is not there is no damage to
-            // read past: its samples may be anyone's.
+            // The samples before the damage play, and the fragments after
+            // it. A fragment naming a track that is not there is no damage
+            // to read past: its samples may be anyone's.
             if (err != invalidMovie || unmatchedFragment_) return err;
-            NoteLeftOut("the 'moof' at " + std::to_string(f.header.offset) + " and those after it");
-            break;
+            NoteLeftOut("the rest of the 'moof' at " + std::to_string(f.header.offset));
         }
     }
     return noErr;
@@ -258,59 +389,74 @@ OSErr Reader::ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>&
 
 OSErr Reader::ReadFragment(ByteReader& moof, std::uint64_t moofOffset, MovieObject& movie,
                            const std::map<std::uint32_t, TrackExtendsAtom>& defaults) {
+    FragmentPlace place{moofOffset, true, moofOffset};
     AtomHeader h;
     ByteReader traf;
-    bool firstTraf = true;
-    std::uint64_t previousEnd = moofOffset;
-    while (NextAtom(moof, h, traf)) {
+    while (NextChild(moof, h, traf)) {
         if (h.type != FOUR_CC("traf")) continue;
-        TrackFragmentHeaderAtom tfhd;
-        bool haveHeader = false;
-        TrackObject* track = nullptr;
-        std::uint64_t base = 0, dataEnd = 0;
-        bool firstRun = true;
-        AtomHeader ch;
-        ByteReader c;
-        while (NextAtom(traf, ch, c)) {
-            if (ch.type == FOUR_CC("tfhd")) {
-                if (!ReadTrackFragmentHeaderAtom(c, tfhd)) return Fail(c);
-                NoteBytesPastFields(ch, c);
-                for (auto& t : movie.tracks)
-                    if (t->id == tfhd.trackId && t->media) track = t.get();
-                // Other readers refuse such a file too: its fragments cannot
-                // be matched with its tracks.
-                if (!track) {
-                    unmatchedFragment_ = true;
-                    return Fail(ch.offset, "fragment of an unknown track");
-                }
-                base = tfhd.hasBaseDataOffset           ? tfhd.baseDataOffset
-                       : (tfhd.baseIsMoof || firstTraf) ? moofOffset
-                                                        : previousEnd;
-                dataEnd = base;
-                haveHeader = true;
-            } else if (ch.type == FOUR_CC("trun")) {
-                if (!haveHeader) return Fail(ch.offset, "track run before its fragment header");
-                TrackRunAtom run;
-                if (!ReadTrackRunAtom(c, run)) return Fail(c);
-                NoteBytesPastFields(ch, c);
-                std::uint64_t start = dataEnd;
-                if (run.hasDataOffset)
-                    start = base + static_cast<std::uint64_t>(run.dataOffset);
-                else if (firstRun)
-                    start = base;
-                firstRun = false;
-                auto found = defaults.find(tfhd.trackId);
-                const TrackExtendsAtom trex =
-                    found != defaults.end() ? found->second : TrackExtendsAtom{};
-                if (OSErr err = ReadTrackRun(run, start, tfhd, trex, *track, dataEnd); err != noErr)
-                    return err;
-            }
-        }
-        if (!traf.ok()) return Fail(traf);
-        firstTraf = false;
-        previousEnd = dataEnd;
+        std::uint64_t dataEnd = 0;
+        if (OSErr err = ReadTrackFragment(traf, place, movie, defaults, dataEnd); err != noErr)
+            return err;
+        place.firstTraf = false;
+        place.previousEnd = dataEnd;
     }
     return moof.ok() ? noErr : Fail(moof);
+}
+
+OSErr Reader::ReadTrackFragment(ByteReader& traf, const FragmentPlace& place, MovieObject& movie,
+                                const std::map<std::uint32_t, TrackExtendsAtom>& defaults,
+                                std::uint64_t& dataEnd) {
+    TrackFragmentHeaderAtom tfhd;
+    TrackObject* track = nullptr;
+    std::uint64_t base = 0;
+    bool firstRun = true;
+    AtomHeader h;
+    ByteReader c;
+    while (NextChild(traf, h, c)) {
+        if (h.type == FOUR_CC("tfhd")) {
+            if (OSErr err = ReadFragmentHeader(c, h, place, movie, tfhd, track, base); err != noErr)
+                return err;
+            dataEnd = base;
+        } else if (h.type == FOUR_CC("trun")) {
+            if (!track) return Fail(h.offset, "track run before its fragment header");
+            TrackRunAtom run;
+            if (!ReadTrackRunAtom(c, run)) return Fail(c);
+            NoteBytesPastFields(h, c);
+            // A run without an offset of its own follows the one before;
+            // the first starts at the base.
+            std::uint64_t start = dataEnd;
+            if (run.hasDataOffset)
+                start = base + static_cast<std::uint64_t>(run.dataOffset);
+            else if (firstRun)
+                start = base;
+            firstRun = false;
+            auto found = defaults.find(tfhd.trackId);
+            const TrackExtendsAtom trex =
+                found != defaults.end() ? found->second : TrackExtendsAtom{};
+            if (OSErr err = ReadTrackRun(run, start, tfhd, trex, *track, dataEnd); err != noErr)
+                return err;
+        }
+    }
+    return traf.ok() ? noErr : Fail(traf);
+}
+
+OSErr Reader::ReadFragmentHeader(ByteReader& c, const AtomHeader& h, const FragmentPlace& place,
+                                 MovieObject& movie, TrackFragmentHeaderAtom& tfhd,
+                                 TrackObject*& track, std::uint64_t& base) {
+    if (!ReadTrackFragmentHeaderAtom(c, tfhd)) return Fail(c);
+    NoteBytesPastFields(h, c);
+    for (auto& t : movie.tracks)
+        if (t->id == tfhd.trackId && t->media) track = t.get();
+    // Other readers refuse such a file too: its fragments cannot be matched
+    // with its tracks.
+    if (!track) {
+        unmatchedFragment_ = true;
+        return Fail(h.offset, "fragment of an unknown track");
+    }
+    base = tfhd.hasBaseDataOffset                 ? tfhd.baseDataOffset
+           : (tfhd.baseIsMoof || place.firstTraf) ? place.moofOffset
+                                                  : place.previousEnd;
+    return noErr;
 }
 
 OSErr Reader::ReadTrackRun(const TrackRunAtom& run, std::uint64_t dataStart,
@@ -356,7 +502,7 @@ OSErr Reader::ReadMovieAtom(ByteReader& r, MovieObject& movie) {
     bool haveHeader = false;
     AtomHeader h;
     ByteReader child;
-    while (NextAtom(r, h, child)) {
+    while (NextChild(r, h, child)) {
         switch (h.type) {
             case FOUR_CC("mvhd"): {
                 MovieHeaderAtom mvhd;
@@ -392,6 +538,16 @@ OSErr Reader::ReadMovieAtom(ByteReader& r, MovieObject& movie) {
                 break;
             case FOUR_CC("udta"):
                 ReadUserData(child, h, movie.userData.list);
+                break;
+            case FOUR_CC("moof"):
+            case FOUR_CC("mdat"):
+                // Top-level atoms inside a movie atom whose size ran past
+                // them: fragments are read as fragments, media data is not
+                // the movie's to keep.
+                Note("'" + FourCharText(h.type) + "' at " + std::to_string(h.offset) +
+                     " inside the movie atom read as at the top level");
+                if (h.type == FOUR_CC("moof"))
+                    swallowedFragments_.push_back(TopLevelAtom{h, h.offset + h.size, false});
                 break;
             default:
                 movie.extraAtoms.push_back(RawAtom{h.type, AtomBytes(h, child)});
@@ -465,6 +621,20 @@ void Reader::LeaveOutTrack(const MovieObject& movie, std::uint64_t trackOffset) 
         it = kept(it->first) ? std::next(it) : descriptionSources_.erase(it);
 }
 
+// The track header's fields, as the track keeps them.
+void TakeTrackHeader(const TrackHeaderAtom& tkhd, TrackObject& track) {
+    track.id = tkhd.trackId;
+    track.flags = tkhd.flags;
+    track.creationTime = static_cast<std::uint32_t>(tkhd.creationTime);
+    track.modificationTime = static_cast<std::uint32_t>(tkhd.modificationTime);
+    track.layer = tkhd.layer;
+    track.alternateGroup = tkhd.alternateGroup;
+    track.volume = tkhd.volume;
+    std::copy(tkhd.matrix.begin(), tkhd.matrix.end(), track.matrix.begin());
+    track.width = tkhd.width;
+    track.height = tkhd.height;
+}
+
 OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
     auto track = std::make_unique<TrackObject>();
     track->movie = &movie;
@@ -474,50 +644,20 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
     AtomHeader h;
     ByteReader child;
     std::uint64_t trackOffset = r.fileOffset();
-    while (NextAtom(r, h, child)) {
+    while (NextChild(r, h, child)) {
         switch (h.type) {
             case FOUR_CC("tkhd"): {
                 TrackHeaderAtom tkhd;
                 if (!ReadTrackHeaderAtom(child, tkhd)) return Fail(child);
                 NoteBytesPastFields(h, child);
                 NoteUnknownVersion(h, tkhd.version);
-                track->id = tkhd.trackId;
-                track->flags = tkhd.flags;
-                track->creationTime = static_cast<std::uint32_t>(tkhd.creationTime);
-                track->modificationTime = static_cast<std::uint32_t>(tkhd.modificationTime);
-                track->layer = tkhd.layer;
-                track->alternateGroup = tkhd.alternateGroup;
-                track->volume = tkhd.volume;
-                std::copy(tkhd.matrix.begin(), tkhd.matrix.end(), track->matrix.begin());
-                track->width = tkhd.width;
-                track->height = tkhd.height;
+                TakeTrackHeader(tkhd, *track);
                 haveHeader = true;
                 break;
             }
-            case FOUR_CC("edts"): {
-                AtomHeader eh;
-                ByteReader elst;
-                while (NextAtom(child, eh, elst)) {
-                    if (eh.type != FOUR_CC("elst")) continue;
-                    if (!ReadEditListAtom(elst, edits)) {
-                        // The whole media plays, as without an edit list.
-                        (void)Fail(elst);
-                        NoteLeftOut("edit list at " + std::to_string(eh.offset));
-                        edits.clear();
-                        haveEdits = false;
-                        break;
-                    }
-                    NoteBytesPastFields(eh, elst);
-                    haveEdits = true;
-                }
-                if (!child.ok()) {
-                    (void)Fail(child);
-                    NoteLeftOut("edit list at " + std::to_string(h.offset));
-                    edits.clear();
-                    haveEdits = false;
-                }
+            case FOUR_CC("edts"):
+                ReadEdits(child, h, edits, haveEdits);
                 break;
-            }
             case FOUR_CC("mdia"):
                 if (track->media) return Fail(h.offset, "track with two media");
                 if (OSErr err = ReadMedia(child, *track, nullptr); err != noErr) return err;
@@ -538,22 +678,51 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
     }
     if (!r.ok()) return Fail(r);
     if (!haveHeader || !track->media) return Fail(trackOffset, "track without header or media");
+    TakeEdits(*track, edits, haveEdits, trackOffset);
+    movie.tracks.push_back(std::move(track));
+    return noErr;
+}
 
+void Reader::ReadEdits(ByteReader& edts, const AtomHeader& h, std::vector<EditListEntry>& edits,
+                       bool& haveEdits) {
+    AtomHeader eh;
+    ByteReader elst;
+    while (NextChild(edts, eh, elst)) {
+        if (eh.type != FOUR_CC("elst")) continue;
+        if (!ReadEditListAtom(elst, edits)) {
+            // The whole media plays, as without an edit list.
+            (void)Fail(elst);
+            NoteLeftOut("edit list at " + std::to_string(eh.offset));
+            edits.clear();
+            haveEdits = false;
+            return;
+        }
+        NoteBytesPastFields(eh, elst);
+        haveEdits = true;
+    }
+    if (!edts.ok()) {
+        (void)Fail(edts);
+        NoteLeftOut("edit list at " + std::to_string(h.offset));
+        edits.clear();
+        haveEdits = false;
+    }
+}
+
+void Reader::TakeEdits(TrackObject& track, const std::vector<EditListEntry>& edits, bool haveEdits,
+                       std::uint64_t trackOffset) {
     if (haveEdits && !EditsInRange(edits, trackOffset)) {
         // The whole media plays, as without an edit list.
         NoteLeftOut("edit list of the 'trak' at " + std::to_string(trackOffset));
         haveEdits = false;
     }
-    if (haveEdits) {
-        for (const EditListEntry& e : edits)
-            track->edits.Append(Edit{static_cast<TimeValue64>(e.duration),
-                                     e.mediaTime < 0 ? -1 : e.mediaTime, e.mediaRate});
-    } else {
+    if (!haveEdits) {
         // Without an edit list the whole media plays from the start.
-        withoutEdits_.push_back(track.get());
+        withoutEdits_.push_back(&track);
+        return;
     }
-    movie.tracks.push_back(std::move(track));
-    return noErr;
+    for (const EditListEntry& e : edits)
+        track.edits.Append(Edit{static_cast<TimeValue64>(e.duration),
+                                e.mediaTime < 0 ? -1 : e.mediaTime, e.mediaRate});
 }
 
 OSErr Reader::ReadMedia(ByteReader& r, TrackObject& track, std::vector<EditListEntry>*) {
@@ -568,7 +737,7 @@ OSErr Reader::ReadMedia(ByteReader& r, TrackObject& track, std::vector<EditListE
     AtomHeader h;
     ByteReader child;
     ByteReader minf;
-    while (NextAtom(r, h, child)) {
+    while (NextChild(r, h, child)) {
         switch (h.type) {
             case FOUR_CC("mdhd"): {
                 MediaHeaderAtom mdhd;
@@ -617,7 +786,7 @@ OSErr Reader::ReadMediaInfo(ByteReader& r, MediaObject& media, SampleTableAtoms&
                             std::vector<DataReferenceEntry>& drefs) {
     AtomHeader h;
     ByteReader child;
-    while (NextAtom(r, h, child)) {
+    while (NextChild(r, h, child)) {
         switch (h.type) {
             case FOUR_CC("vmhd"):
             case FOUR_CC("smhd"):
@@ -629,7 +798,13 @@ OSErr Reader::ReadMediaInfo(ByteReader& r, MediaObject& media, SampleTableAtoms&
             case FOUR_CC("hdlr"):
                 break;  // the data handler: we write our own
             case FOUR_CC("dinf"):
-                if (!ReadDataInfoAtom(child, drefs)) return Fail(child);
+                if (!ReadDataInfoAtom(child, drefs)) {
+                    // Its samples are taken as in this file, as other
+                    // readers take them.
+                    (void)Fail(child);
+                    NoteLeftOut("the data references at " + std::to_string(h.offset));
+                    drefs.clear();
+                }
                 break;
             case FOUR_CC("stbl"):
                 if (OSErr err = ReadSampleTableAtoms(child, media, stbl); err != noErr) return err;
@@ -644,7 +819,7 @@ OSErr Reader::ReadMediaInfo(ByteReader& r, MediaObject& media, SampleTableAtoms&
 OSErr Reader::ReadSampleTableAtoms(ByteReader& r, MediaObject& media, SampleTableAtoms& s) {
     AtomHeader h;
     ByteReader c;
-    while (NextAtom(r, h, c)) {
+    while (NextChild(r, h, c)) {
         bool ok = true;
         // The tables' layouts follow from their counts; the descriptions'
         // entries say their own sizes.
@@ -686,9 +861,9 @@ OSErr Reader::ReadSampleTableAtoms(ByteReader& r, MediaObject& media, SampleTabl
     return r.ok() ? noErr : Fail(r);
 }
 
-OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataReferenceEntry>& drefs,
-                           MediaObject& media, std::uint64_t at) {
-    bool isVideo = media.mediaType == FOUR_CC("vide");
+void Reader::AddDescriptions(const SampleTableAtoms& s,
+                             const std::vector<DataReferenceEntry>& drefs, MediaObject& media) {
+    const bool isVideo = media.mediaType == FOUR_CC("vide");
     for (const auto& entry : s.descriptions)
         media.samples.AddDescription(SampleDescriptionFromBytes(entry, isVideo));
     // Each sample's source follows its description's data reference.
@@ -698,74 +873,67 @@ OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataRefe
         bool self = drefs.empty() || (i >= 1 && i <= drefs.size() && drefs[i - 1].selfContained());
         sources.push_back(self ? source_ : unresolved_);
     }
+}
+
+OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataReferenceEntry>& drefs,
+                           MediaObject& media, std::uint64_t at) {
+    AddDescriptions(s, drefs, media);
     const std::uint32_t count = s.sizes.count;
     if (count == 0) return noErr;
     if (s.descriptions.empty()) return Fail(at, "samples without a description");
 
-    // Samples are appended in runs that no table changes inside: a sound
-    // track of one sample per audio frame costs a step per chunk.
-    std::size_t durationRun = 0, durationLeft = s.durations.empty() ? 0 : s.durations[0].count;
-    std::size_t offsetRun = 0,
-                offsetLeft = s.compositionOffsets.empty() ? 0 : s.compositionOffsets[0].count;
-    std::size_t syncAt = 0;
-    std::uint32_t sample = 0;
-    for (std::size_t run = 0; run < s.chunkRuns.size() && sample < count; ++run) {
+    const std::vector<DataSourceRef>& sources = descriptionSources_[&media];
+    SampleRuns runs(s);
+    for (std::size_t run = 0; run < s.chunkRuns.size() && runs.sample() < count; ++run) {
         const SampleToChunkEntry& e = s.chunkRuns[run];
-        std::uint64_t lastChunk = run + 1 < s.chunkRuns.size()
-                                      ? s.chunkRuns[run + 1].firstChunk - 1ull
-                                      : s.chunkOffsets.size();
         if (e.firstChunk == 0 || (run > 0 && e.firstChunk <= s.chunkRuns[run - 1].firstChunk))
             return Fail(at, "sample-to-chunk runs out of order");
-        if (e.descriptionIndex < 1 || e.descriptionIndex > s.descriptions.size())
-            return Fail(at, "sample-to-chunk names a missing description");
-        lastChunk = std::min<std::uint64_t>(lastChunk, s.chunkOffsets.size());
-        const auto desc = static_cast<std::uint16_t>(e.descriptionIndex);
-        for (std::uint64_t chunk = e.firstChunk; chunk <= lastChunk && sample < count; ++chunk) {
-            std::uint64_t offset = s.chunkOffsets[chunk - 1];
-            std::uint64_t left = std::min<std::uint64_t>(e.samplesPerChunk, count - sample);
-            while (left > 0) {
-                while (durationLeft == 0 && durationRun + 1 < s.durations.size())
-                    durationLeft = s.durations[++durationRun].count;
-                if (durationLeft == 0)
-                    return Fail(at, "time-to-sample table shorter than the samples");
-                while (offsetLeft == 0 && offsetRun + 1 < s.compositionOffsets.size())
-                    offsetLeft = s.compositionOffsets[++offsetRun].count;
-                std::uint64_t n = std::min<std::uint64_t>(left, durationLeft);
-                std::int32_t composition = 0;
-                if (offsetLeft > 0) {
-                    n = std::min<std::uint64_t>(n, offsetLeft);
-                    composition = static_cast<std::int32_t>(s.compositionOffsets[offsetRun].value);
-                }
-                bool sync = !s.hasSyncTable;
-                if (s.hasSyncTable) {
-                    while (syncAt < s.syncNumbers.size() && s.syncNumbers[syncAt] < sample + 1)
-                        ++syncAt;
-                    if (syncAt < s.syncNumbers.size() && s.syncNumbers[syncAt] == sample + 1) {
-                        sync = true;
-                        n = 1;
-                    } else if (syncAt < s.syncNumbers.size()) {
-                        n = std::min<std::uint64_t>(n, s.syncNumbers[syncAt] - (sample + 1ull));
-                    }
-                }
-                const std::uint32_t size = s.sizes.SizeOf(sample);
-                if (!s.sizes.constantSize) {
-                    std::uint64_t same = 1;
-                    while (same < n && s.sizes.sizes[sample + same] == size) ++same;
-                    n = same;
-                }
-                const auto delta = static_cast<std::uint32_t>(s.durations[durationRun].value);
-                if (media.samples.AppendRun(sources[desc - 1], offset, size, delta, n, desc, sync,
-                                            composition) != noErr)
-                    return Fail(at, "bad sample");
-                offset += n * size;
-                sample += static_cast<std::uint32_t>(n);
-                left -= n;
-                durationLeft -= n;
-                if (offsetLeft > 0) offsetLeft -= n;
-            }
+        std::uint32_t description = e.descriptionIndex;
+        if (description < 1 || description > s.descriptions.size()) {
+            (void)Fail(at, "sample-to-chunk names a missing description");
+            if (s.descriptions.size() != 1) return invalidMovie;
+            // With one description there is no other it can mean.
+            if (run == 0) NoteLeftOut("the description index of the sample-to-chunk table");
+            description = 1;
+        }
+        const std::uint64_t lastChunk = std::min<std::uint64_t>(
+            run + 1 < s.chunkRuns.size() ? s.chunkRuns[run + 1].firstChunk - 1ull
+                                         : s.chunkOffsets.size(),
+            s.chunkOffsets.size());
+        const auto desc = static_cast<std::uint16_t>(description);
+        for (std::uint64_t chunk = e.firstChunk; chunk <= lastChunk && runs.sample() < count;
+             ++chunk) {
+            const std::uint64_t samples =
+                std::min<std::uint64_t>(e.samplesPerChunk, count - runs.sample());
+            if (OSErr err = AppendChunk(runs, sources[desc - 1], desc, s.chunkOffsets[chunk - 1],
+                                        samples, media, at);
+                err != noErr)
+                return err;
         }
     }
-    if (sample < count) return Fail(at, "chunks hold fewer samples than the sizes count");
+    if (runs.sample() < count) {
+        (void)Fail(at, "chunks hold fewer samples than the sizes count");
+        if (runs.sample() == 0) return invalidMovie;
+        // Sizes past the last chunk name no bytes: the samples the chunks
+        // hold play, as other readers play them.
+        NoteLeftOut("samples past the last chunk");
+    }
+    return noErr;
+}
+
+OSErr Reader::AppendChunk(SampleRuns& runs, const DataSourceRef& source, std::uint16_t desc,
+                          std::uint64_t offset, std::uint64_t samples, MediaObject& media,
+                          std::uint64_t at) {
+    while (samples > 0) {
+        SampleRuns::Run r;
+        if (!runs.Next(samples, r))
+            return Fail(at, "time-to-sample table shorter than the samples");
+        if (media.samples.AppendRun(source, offset, r.size, r.duration, r.count, desc, r.sync,
+                                    r.composition) != noErr)
+            return Fail(at, "bad sample");
+        offset += r.count * r.size;
+        samples -= r.count;
+    }
     return noErr;
 }
 

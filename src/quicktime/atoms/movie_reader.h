@@ -28,11 +28,17 @@ inline constexpr std::uint64_t kMaxMovieAtomSize = 512ull << 20;
 // builds the movie: tracks, media, sample tables (samples refer to `source`
 // for data in the same file), edit lists, user data, unknown atoms kept.
 // Damage confined to a part is read past, as other readers read it, and
-// noted: a track that cannot be read is left out beside those that can, a
-// damaged edit list leaves its track playing its whole media, damaged user
-// data or track references keep the items before the damage, a damaged
-// fragment ends the fragments, a movie atom cut off at the end of the file
-// is read as far as it goes. -2048 without a movie atom; -2010 for a
+// noted: a track that cannot be read is left out beside those that can; a
+// child atom claiming more than its parent holds runs to the parent's end,
+// and a header that cannot be framed ends its parent's list; a damaged edit
+// list leaves its track playing its whole media; damaged user data or
+// track references keep the items before the damage; damaged data
+// references take the samples as in this file; with one sample description
+// a sample-to-chunk entry naming another means that one; sample sizes past
+// the last chunk are left out; a damaged fragment
+// keeps the samples before the damage; a movie atom cut off at the end of
+// the file is read as far as it goes, and fragments and media data that a
+// damaged size put inside it are read as at the top level. -2048 without a movie atom; -2010 for a
 // malformed one, or one whose every track is damaged (report says where);
 // -108 for a movie atom beyond kMaxMovieAtomSize; read errors pass through.
 // Nothing is allocated beyond what the file's bytes can hold.

@@ -16,8 +16,8 @@ class MovieControllerObject final : public ComponentImplementation {
 
     // Carries out an action: the filter first, then the controller's own
     // handling unless the filter took it.
-    OSErr Dispatch(mcAction action, void* params);
-    OSErr Handle(mcAction action, void* params);
+    [[nodiscard]] OSErr Dispatch(mcAction action, void* params);
+    [[nodiscard]] OSErr Handle(mcAction action, void* params);
 
     // Layout.
     void PlaceMovie(const Rect& bounds);
@@ -33,7 +33,7 @@ class MovieControllerObject final : public ComponentImplementation {
     void EraseBar();  // where the bar was, before it moves or hides
 
     // Playback and drawing (controller_playback.cpp).
-    OSErr Play(Fixed rate);
+    [[nodiscard]] OSErr Play(Fixed rate);
     void Idle();
     void AnchorClock();
     void ScheduleTimer();

@@ -1,20 +1,30 @@
 #include "quicktime/demux/annex_b.h"
 
+#include <cstring>
+
 namespace {
+
+// Where the first start code (0 0 1) at or after `from` begins; `size`
+// when there is none. The ones are found by memchr, the scan that costs.
+std::size_t FindStartCode(const std::uint8_t* data, std::size_t from, std::size_t size) {
+    for (std::size_t i = from + 2; i < size;) {
+        const void* one = std::memchr(data + i, 1, size - i);
+        if (one == nullptr) return size;
+        const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(one) - data);
+        if (data[at - 1] == 0 && data[at - 2] == 0) return at - 2;
+        i = at + 1;
+    }
+    return size;
+}
 
 // Calls `unit(begin, size)` for each NAL unit, without its start code and
 // without the zero bytes that end it (trailing_zero_8bits).
 template <typename Unit>
 void ForEachUnit(const std::uint8_t* data, std::size_t size, Unit unit) {
-    auto startCodeAt = [&](std::size_t i) {
-        return i + 2 < size && data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1;
-    };
-    std::size_t i = 0;
-    while (i < size && !startCodeAt(i)) ++i;
+    std::size_t i = FindStartCode(data, 0, size);
     while (i < size) {
         const std::size_t begin = i + 3;
-        std::size_t end = begin;
-        while (end < size && !startCodeAt(end)) ++end;
+        const std::size_t end = FindStartCode(data, begin, size);
         std::size_t last = end;
         while (last > begin && data[last - 1] == 0) --last;
         if (last > begin) unit(data + begin, last - begin);

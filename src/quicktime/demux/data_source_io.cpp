@@ -36,7 +36,7 @@ DataSourceIo::~DataSourceIo() {
 
 int DataSourceIo::ReadPacket(void* opaque, unsigned char* buffer, int size) {
     auto* io = static_cast<DataSourceIo*>(opaque);
-    const std::uint64_t total = io->source_->Size();
+    const std::uint64_t total = io->size_;
     if (io->position_ >= total || size <= 0) return AVERROR_EOF;
     const auto count = static_cast<std::size_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(size), total - io->position_));
@@ -47,7 +47,7 @@ int DataSourceIo::ReadPacket(void* opaque, unsigned char* buffer, int size) {
 
 std::int64_t DataSourceIo::Seek(void* opaque, std::int64_t offset, int whence) {
     auto* io = static_cast<DataSourceIo*>(opaque);
-    const auto total = static_cast<std::int64_t>(io->source_->Size());
+    const auto total = static_cast<std::int64_t>(io->size_);
     std::int64_t to;
     switch (whence & ~AVSEEK_FORCE) {
         case AVSEEK_SIZE:

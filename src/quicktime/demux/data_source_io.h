@@ -22,11 +22,13 @@ class DataSourceIo {
     AVIOContext* context() const { return context_; }
 
   private:
-    explicit DataSourceIo(DataSourceRef source) : source_(std::move(source)) {}
+    explicit DataSourceIo(DataSourceRef source)
+        : source_(std::move(source)), size_(source_->Size()) {}
     static int ReadPacket(void* opaque, unsigned char* buffer, int size);
     static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
 
     DataSourceRef source_;
+    std::uint64_t size_;  // asked once: the file does not change while it is read
     std::uint64_t position_ = 0;
     AVIOContext* context_ = nullptr;
 };

@@ -80,21 +80,42 @@ struct StreamPackets {
 
 bool IsSound(const StreamPackets& s) { return s.sound; }
 
+// The file's bytes read ahead in large pieces: packets are located in the
+// order they lie in the file, so most windows come out of the last piece.
+struct ReadAhead {
+    static constexpr std::uint64_t kPiece = 1 << 20;
+    std::uint64_t start = 0;
+    std::vector<std::uint8_t> bytes;
+
+    // The `span` bytes at `pos` (all within the file of `total` bytes), or
+    // null when they cannot be read.
+    const std::uint8_t* At(const DataSource& source, std::uint64_t total, std::uint64_t pos,
+                           std::uint64_t span) {
+        if (pos >= start && pos - start + span <= bytes.size()) return bytes.data() + (pos - start);
+        const std::uint64_t size = std::min(total - pos, std::max(span, kPiece));
+        bytes.resize(static_cast<std::size_t>(size));
+        start = pos;
+        if (source.Read(pos, bytes.data(), bytes.size()) != noErr) {
+            bytes.clear();
+            return nullptr;
+        }
+        return bytes.data();
+    }
+};
+
 // The offset of the packet's bytes in the file, searched for just after
 // the position the demuxer reports; false when they are not there whole.
-bool FindInSource(const DataSource& source, const AVPacket& packet, StreamPackets& s,
-                  std::vector<std::uint8_t>& window, std::uint64_t& offset) {
+bool FindInSource(const DataSource& source, std::uint64_t total, const AVPacket& packet,
+                  StreamPackets& s, ReadAhead& ahead, std::uint64_t& offset) {
     if (packet.pos < 0 || packet.size <= 0) return false;
     const auto pos = static_cast<std::uint64_t>(packet.pos);
     const auto size = static_cast<std::uint64_t>(packet.size);
-    const std::uint64_t total = source.Size();
     if (pos >= total || size > total - pos) return false;
     const std::uint64_t span = std::min(total - pos, size + kPayloadSearch);
-    window.resize(static_cast<std::size_t>(span));
-    if (source.Read(pos, window.data(), window.size()) != noErr) return false;
+    const std::uint8_t* window = ahead.At(source, total, pos, span);
+    if (window == nullptr) return false;
     auto matchesAt = [&](std::uint64_t delta) {
-        return delta + size <= span &&
-               std::memcmp(window.data() + delta, packet.data, packet.size) == 0;
+        return delta + size <= span && std::memcmp(window + delta, packet.data, packet.size) == 0;
     };
     if (matchesAt(s.lastDelta)) {
         offset = pos + s.lastDelta;
@@ -109,10 +130,11 @@ bool FindInSource(const DataSource& source, const AVPacket& packet, StreamPacket
     return false;
 }
 
-// The packet's bytes in the file where they lie there whole, else copied.
-OSErr Locate(const DataSourceRef& source, const AVPacket& packet, StreamPackets& s,
-             PacketSpool& spool, std::vector<std::uint8_t>& window, SampleLocation& where) {
-    if (std::uint64_t offset = 0; FindInSource(*source, packet, s, window, offset)) {
+// The packet's bytes in the file (of `fileSize` bytes) where they lie there
+// whole, else copied.
+OSErr Locate(const DataSourceRef& source, std::uint64_t fileSize, const AVPacket& packet,
+             StreamPackets& s, PacketSpool& spool, ReadAhead& window, SampleLocation& where) {
+    if (std::uint64_t offset = 0; FindInSource(*source, fileSize, packet, s, window, offset)) {
         where = SampleLocation{false, offset, static_cast<std::uint32_t>(packet.size)};
         return noErr;
     }
@@ -164,8 +186,8 @@ std::vector<StreamPackets> ChooseStreams(AVFormatContext* fc) {
     return chosen;
 }
 
-OSErr AddVideoPacket(const DataSourceRef& source, const AVPacket& packet, StreamPackets& s,
-                     PacketSpool& spool, std::vector<std::uint8_t>& window,
+OSErr AddVideoPacket(const DataSourceRef& source, std::uint64_t fileSize, const AVPacket& packet,
+                     StreamPackets& s, PacketSpool& spool, ReadAhead& window,
                      std::vector<std::uint8_t>& rewritten) {
     if (s.order) s.order->Add(packet.data, static_cast<std::size_t>(packet.size));
     SampleLocation where;
@@ -175,7 +197,8 @@ OSErr AddVideoPacket(const DataSourceRef& source, const AVPacket& packet, Stream
         AppendLengthPrefixed(packet.data, static_cast<std::size_t>(packet.size), rewritten);
         if (OSErr err = spool.Add(rewritten.data(), rewritten.size(), where); err != noErr)
             return err;
-    } else if (OSErr err = Locate(source, packet, s, spool, window, where); err != noErr) {
+    } else if (OSErr err = Locate(source, fileSize, packet, s, spool, window, where);
+               err != noErr) {
         return err;
     }
     PacketTime t;
@@ -198,8 +221,8 @@ std::uint32_t SoundPacketFrames(const AVStream& st, const AVPacket& packet) {
     return frames > 0 && frames <= INT32_MAX ? static_cast<std::uint32_t>(frames) : 0;
 }
 
-OSErr AddSoundPacket(const DataSourceRef& source, const AVPacket& packet, StreamPackets& s,
-                     PacketSpool& spool, std::vector<std::uint8_t>& window) {
+OSErr AddSoundPacket(const DataSourceRef& source, std::uint64_t fileSize, const AVPacket& packet,
+                     StreamPackets& s, PacketSpool& spool, ReadAhead& window) {
     if (s.firstTime == PacketTime::kNone)
         s.firstTime = packet.pts != AV_NOPTS_VALUE   ? packet.pts
                       : packet.dts != AV_NOPTS_VALUE ? packet.dts
@@ -231,7 +254,8 @@ OSErr AddSoundPacket(const DataSourceRef& source, const AVPacket& packet, Stream
         // Whole audio frames only; a ragged end is dropped.
         const std::uint32_t count = static_cast<std::uint32_t>(packet.size) / f.frameBytes;
         if (count == 0) return noErr;
-        if (OSErr err = Locate(source, packet, s, spool, window, where); err != noErr) return err;
+        if (OSErr err = Locate(source, fileSize, packet, s, spool, window, where); err != noErr)
+            return err;
         where.size = count * f.frameBytes;
         s.locations.push_back(where);
         s.frames.push_back(count);
@@ -242,7 +266,8 @@ OSErr AddSoundPacket(const DataSourceRef& source, const AVPacket& packet, Stream
         s.untimed = true;
         return noErr;
     }
-    if (OSErr err = Locate(source, packet, s, spool, window, where); err != noErr) return err;
+    if (OSErr err = Locate(source, fileSize, packet, s, spool, window, where); err != noErr)
+        return err;
     s.locations.push_back(where);
     s.frames.push_back(frames);
     return noErr;
@@ -257,7 +282,8 @@ OSErr ReadPackets(AVFormatContext* fc, const DataSourceRef& source,
     const std::uint64_t fileSize = source->Size();
     const std::uint64_t maxPackets = fileSize / 4 + 64;
     std::uint64_t packets = 0;
-    std::vector<std::uint8_t> window, rewritten;
+    ReadAhead window;
+    std::vector<std::uint8_t> rewritten;
     for (;;) {
         const int result = av_read_frame(fc, packet.get());
         if (result == AVERROR_EOF) break;
@@ -275,8 +301,9 @@ OSErr ReadPackets(AVFormatContext* fc, const DataSourceRef& source,
             av_packet_unref(packet.get());
             return memFullErr;
         }
-        const OSErr err = s->sound ? AddSoundPacket(source, *packet, *s, spool, window)
-                                   : AddVideoPacket(source, *packet, *s, spool, window, rewritten);
+        const OSErr err =
+            s->sound ? AddSoundPacket(source, fileSize, *packet, *s, spool, window)
+                     : AddVideoPacket(source, fileSize, *packet, *s, spool, window, rewritten);
         av_packet_unref(packet.get());
         if (err != noErr) return err;
     }

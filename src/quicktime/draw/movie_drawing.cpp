@@ -114,35 +114,25 @@ OSErr Draw(MovieObject& movie) {
 
 void SetMovieGWorld(Movie movie, CGrafPtr port, GDHandle device) {
     if (movie == nullptr) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     if (port == nullptr) GetPort(&port);
     movie->port = port;
     movie->device = device != nullptr ? device : GetMainDevice();
-    SetMoviesError(noErr);
-}
-
-void GetMovieGWorld(Movie movie, CGrafPtr* port, GDHandle* device) {
-    if (movie == nullptr) {
-        SetMoviesError(paramErr);
-        return;
-    }
-    if (port != nullptr) *port = static_cast<CGrafPtr>(movie->port);
-    if (device != nullptr) *device = static_cast<GDHandle>(movie->device);
-    SetMoviesError(noErr);
+    RecordMoviesError(noErr);
 }
 
 void MoviesTask(Movie movie, long /*maxMilliSecToUse*/) {
     if (movie == nullptr) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     MovieRenderState& state = RenderStateOf(*movie);
     const bool changed = !state.drawn || state.updateAsked ||
                          state.drawnTime != movie->currentTime || !(state.drawnBox == movie->box) ||
                          state.drawnPort != PortOf(*movie);
-    SetMoviesError(changed ? Draw(*movie) : noErr);
+    RecordMoviesError(changed ? Draw(*movie) : noErr);
 }
 
 OSErr UpdateMovie(Movie movie) {

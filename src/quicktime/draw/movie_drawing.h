@@ -11,7 +11,6 @@
 // The port (and device) the movie draws into; a null port means the
 // current port.
 void SetMovieGWorld(Movie movie, CGrafPtr port, GDHandle device);
-void GetMovieGWorld(Movie movie, CGrafPtr* port, GDHandle* device);
 
 // Draws the movie when what it shows has changed since it last drew (its
 // time, box or port) or UpdateMovie asked for it. `maxMilliSecToUse` is

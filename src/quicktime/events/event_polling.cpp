@@ -61,13 +61,6 @@ void GlobalToLocal(Point* point) {
     *point = Point{static_cast<std::int16_t>(p.y), static_cast<std::int16_t>(p.x)};
 }
 
-void LocalToGlobal(Point* point) {
-    if (point == nullptr) return;
-    POINT p{point->h, point->v};
-    if (HWND window = CurrentPortWindow()) ClientToScreen(window, &p);
-    *point = Point{static_cast<std::int16_t>(p.y), static_cast<std::int16_t>(p.x)};
-}
-
 bool IsCmdChar(const EventRecord* event, std::int16_t test) {
     if (event == nullptr) return false;
     if (event->what != keyDown && event->what != autoKey) return false;

@@ -17,8 +17,6 @@ bool GetNextEvent(std::uint16_t mask, EventRecord* event);
 
 // From screen coordinates to those of the current port's window.
 void GlobalToLocal(Point* point);
-// And back.
-void LocalToGlobal(Point* point);
 
 // Whether the key event is the command key with character `test`
 // ('.' for command-period).

@@ -50,4 +50,4 @@ class ExportFiles {
 };
 
 // The status for an errno value of a failed write, with a full disk as -34.
-OSErr ExportWriteError(int error);
+[[nodiscard]] OSErr ExportWriteError(int error);

@@ -14,8 +14,8 @@ class ProgressRelay {
     void InstallOn(MovieObject& movie);
 
   private:
-    static OSErr Relay(Movie movie, std::int16_t message, std::int16_t operation, Fixed fraction,
-                       long refcon);
+    [[nodiscard]] static OSErr Relay(Movie movie, std::int16_t message, std::int16_t operation,
+                                     Fixed fraction, long refcon);
     MovieProgress& to_;
     double from_;
     double span_;

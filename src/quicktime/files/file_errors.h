@@ -3,4 +3,4 @@
 #include "quicktime/base/service_status.h"
 
 // The status code for an errno value of a failed file operation.
-OSErr FileErrorFromErrno(int error);
+[[nodiscard]] OSErr FileErrorFromErrno(int error);

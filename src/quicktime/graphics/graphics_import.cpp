@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/regular_file.h"
 #include "quicktime/files/file_type.h"
 #include "quicktime/graphics/quicktime_image.h"
-#include "base/regular_file.h"
 
 namespace {
 
@@ -158,14 +158,6 @@ OSErr GraphicsImportSetDataFile(ComponentInstance importer, const FileSpec* file
     return noErr;
 }
 
-OSErr GraphicsImportGetDataFile(ComponentInstance importer, FileSpec* file) {
-    GraphicsImporter* gi = ImporterOf(importer);
-    if (gi == nullptr) return invalidComponentID;
-    if (file == nullptr || !gi->haveFile) return paramErr;
-    *file = gi->file;
-    return noErr;
-}
-
 OSErr GraphicsImportGetNaturalBounds(ComponentInstance importer, MovieRect* naturalBounds) {
     GraphicsImporter* gi = ImporterOf(importer);
     if (gi == nullptr) return invalidComponentID;
@@ -182,14 +174,6 @@ OSErr GraphicsImportSetGWorld(ComponentInstance importer, CGrafPtr port, GDHandl
     if (gi == nullptr) return invalidComponentID;
     gi->port = port;
     gi->device = device;
-    return noErr;
-}
-
-OSErr GraphicsImportGetGWorld(ComponentInstance importer, CGrafPtr* port, GDHandle* device) {
-    GraphicsImporter* gi = ImporterOf(importer);
-    if (gi == nullptr) return invalidComponentID;
-    if (port != nullptr) *port = gi->port;
-    if (device != nullptr) *device = gi->device;
     return noErr;
 }
 

@@ -30,7 +30,6 @@ struct ICMProgressProcRecord {
 [[nodiscard]] OSErr GetGraphicsImporterForFile(const FileSpec* file, ComponentInstance* importer);
 
 [[nodiscard]] OSErr GraphicsImportSetDataFile(ComponentInstance importer, const FileSpec* file);
-[[nodiscard]] OSErr GraphicsImportGetDataFile(ComponentInstance importer, FileSpec* file);
 
 // The image's size at (0, 0): top 0, left 0, bottom = height, right =
 // width. -8969 when the file's header cannot be read as an image.
@@ -41,8 +40,6 @@ struct ICMProgressProcRecord {
 // of drawing) and the rectangle in it (by default the natural bounds).
 [[nodiscard]] OSErr GraphicsImportSetGWorld(ComponentInstance importer, CGrafPtr port,
                                             GDHandle device);
-[[nodiscard]] OSErr GraphicsImportGetGWorld(ComponentInstance importer, CGrafPtr* port,
-                                            GDHandle* device);
 [[nodiscard]] OSErr GraphicsImportSetBoundsRect(ComponentInstance importer,
                                                 const MovieRect* bounds);
 [[nodiscard]] OSErr GraphicsImportGetBoundsRect(ComponentInstance importer, MovieRect* bounds);

@@ -302,3 +302,5 @@ OSErr SetMemError(OSErr err) {
     lastMemError = err;
     return err;
 }
+
+void RecordMemError(OSErr err) { lastMemError = err; }

@@ -65,4 +65,4 @@ void CompactMem();
 [[nodiscard]] OSErr PtrAndHand(const void* source, Handle handle, Size size);
 
 // The result of the last memory operation on this thread.
-OSErr MemError();
+[[nodiscard]] OSErr MemError();

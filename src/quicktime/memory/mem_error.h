@@ -2,5 +2,8 @@
 
 #include "quicktime/base/service_status.h"
 
-// The engine's memory operations set the result that MemError answers.
-OSErr SetMemError(OSErr err);
+// The engine's memory operations set the result that MemError answers:
+// SetMemError records `err` and answers it, RecordMemError records it for
+// an operation whose result is not a status (a handle, a size, nothing).
+[[nodiscard]] OSErr SetMemError(OSErr err);
+void RecordMemError(OSErr err);

@@ -14,17 +14,17 @@ constexpr std::size_t kHeader = alignof(std::max_align_t);
 
 Ptr MakePtr(Size size, bool clear) {
     if (size < 0) {
-        SetMemError(paramErr);
+        RecordMemError(paramErr);
         return nullptr;
     }
     const std::size_t bytes = kHeader + static_cast<std::size_t>(size);
     void* raw = clear ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (raw == nullptr) {
-        SetMemError(memFullErr);
+        RecordMemError(memFullErr);
         return nullptr;
     }
     std::memcpy(raw, &size, sizeof(size));
-    SetMemError(noErr);
+    RecordMemError(noErr);
     return static_cast<Ptr>(raw) + kHeader;
 }
 
@@ -36,17 +36,17 @@ Ptr NewPtrClear(Size size) { return MakePtr(size, true); }
 
 void DisposePtr(Ptr block) {
     if (block != nullptr) std::free(block - kHeader);
-    SetMemError(noErr);
+    RecordMemError(noErr);
 }
 
 Size GetPtrSize(Ptr block) {
     if (block == nullptr) {
-        SetMemError(paramErr);
+        RecordMemError(paramErr);
         return 0;
     }
     Size size = 0;
     std::memcpy(&size, block - kHeader, sizeof(size));
-    SetMemError(noErr);
+    RecordMemError(noErr);
     return size;
 }
 

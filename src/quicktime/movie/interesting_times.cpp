@@ -193,7 +193,7 @@ void GetMovieNextInterestingTime(Movie movie, std::int16_t interestingTimeFlags,
                                  TimeValue time, Fixed rate, TimeValue* interestingTime,
                                  TimeValue* interestingDuration) {
     if (!movie || (numMediaTypes > 0 && !whichMediaTypes)) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         Answer(std::nullopt, interestingTime, interestingDuration);
         return;
     }
@@ -204,7 +204,7 @@ void GetMovieNextInterestingTime(Movie movie, std::int16_t interestingTimeFlags,
         Query q = MakeQuery(interestingTimeFlags, time, rate, IsVideo(*track));
         if (auto f = SearchTrack(*track, q)) Keep(best, *f, q.forward);
     }
-    SetMoviesError(noErr);
+    RecordMoviesError(noErr);
     Answer(best, interestingTime, interestingDuration);
 }
 
@@ -212,11 +212,11 @@ void GetTrackNextInterestingTime(Track track, std::int16_t interestingTimeFlags,
                                  Fixed rate, TimeValue* interestingTime,
                                  TimeValue* interestingDuration) {
     if (!track) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         Answer(std::nullopt, interestingTime, interestingDuration);
         return;
     }
-    SetMoviesError(noErr);
+    RecordMoviesError(noErr);
     Answer(SearchTrack(*track, MakeQuery(interestingTimeFlags, time, rate, IsVideo(*track))),
            interestingTime, interestingDuration);
 }

@@ -9,7 +9,7 @@
 namespace {
 
 bool Check(const void* handle) {
-    SetMoviesError(handle ? noErr : paramErr);
+    RecordMoviesError(handle ? noErr : paramErr);
     return handle != nullptr;
 }
 
@@ -18,7 +18,7 @@ bool Check(const void* handle) {
 Media NewTrackMedia(Track track, OSType mediaType, TimeScale scale) {
     if (!Check(track)) return nullptr;
     if (track->media || scale <= 0) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return nullptr;
     }
     track->media = std::make_unique<MediaObject>();
@@ -30,11 +30,10 @@ Media NewTrackMedia(Track track, OSType mediaType, TimeScale scale) {
 
 Media GetTrackMedia(Track track) {
     if (!Check(track)) return nullptr;
-    if (!track->media) SetMoviesError(invalidMedia);
+    if (!track->media) RecordMoviesError(invalidMedia);
     return track->media.get();
 }
 
-Track GetMediaTrack(Media media) { return Check(media) ? media->track : nullptr; }
 TimeScale GetMediaTimeScale(Media media) { return Check(media) ? media->timeScale : 0; }
 OSType GetMediaType(Media media) { return Check(media) ? media->mediaType : 0; }
 

@@ -195,7 +195,7 @@ OSErr DeleteMovieSegment(Movie movie, TimeValue startTime, TimeValue duration) {
 
 Movie CopyMovieSegment(Movie movie, TimeValue startTime, TimeValue duration) {
     if (!movie || startTime < 0 || duration < 0) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return nullptr;
     }
     Movie copy = NewMovie(newMovieActive);
@@ -208,7 +208,7 @@ Movie CopyMovieSegment(Movie movie, TimeValue startTime, TimeValue duration) {
     copy->userData = movie->userData;
     if (OSErr err = InsertMovieSegment(movie, copy, startTime, duration, 0); err != noErr) {
         DisposeMovie(copy);
-        SetMoviesError(err);
+        RecordMoviesError(err);
         return nullptr;
     }
     return copy;
@@ -216,11 +216,11 @@ Movie CopyMovieSegment(Movie movie, TimeValue startTime, TimeValue duration) {
 
 Movie CopyMovieSelection(Movie movie) {
     if (!movie) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return nullptr;
     }
     if (movie->selectionDuration <= 0) {
-        SetMoviesError(noErr);
+        RecordMoviesError(noErr);
         return nullptr;
     }
     return CopyMovieSegment(movie, static_cast<TimeValue>(movie->selectionTime),
@@ -231,18 +231,18 @@ Movie CutMovieSelection(Movie movie) {
     Movie copy = CopyMovieSelection(movie);
     if (copy) {
         ClearMovieSelection(movie);
-        SetMoviesError(noErr);
+        RecordMoviesError(noErr);
     }
     return copy;
 }
 
 void ClearMovieSelection(Movie movie) {
     if (!movie) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     if (movie->selectionDuration <= 0) {
-        SetMoviesError(noErr);
+        RecordMoviesError(noErr);
         return;
     }
     OSErr err = DeleteMovieSegment(movie, static_cast<TimeValue>(movie->selectionTime),
@@ -254,7 +254,7 @@ void ClearMovieSelection(Movie movie) {
 
 void PasteMovieSelection(Movie movie, Movie src) {
     if (!movie || !src) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     TimeValue64 at = movie->selectionDuration > 0 ? movie->selectionTime : movie->currentTime;
@@ -272,7 +272,7 @@ void PasteMovieSelection(Movie movie, Movie src) {
 
 MovieEditState NewMovieEditState(Movie movie) {
     if (!movie) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return nullptr;
     }
     auto* state = new MovieEditStateObject;
@@ -282,7 +282,7 @@ MovieEditState NewMovieEditState(Movie movie) {
     state->currentTime = movie->currentTime;
     state->timeScale = movie->timeScale;
     state->nextTrackId = movie->nextTrackId;
-    SetMoviesError(noErr);
+    RecordMoviesError(noErr);
     return state;
 }
 
@@ -319,6 +319,6 @@ OSErr UseMovieEditState(Movie movie, MovieEditState state) {
 }
 
 void DisposeMovieEditState(MovieEditState state) {
-    SetMoviesError(noErr);
+    RecordMoviesError(noErr);
     delete state;
 }

@@ -85,11 +85,6 @@ MovieFileClock SetMovieFileClock(MovieFileClock clock) {
     return old;
 }
 
-std::filesystem::path MovieFilePath(std::int16_t resRefNum) {
-    auto it = OpenFiles().find(resRefNum);
-    return it == OpenFiles().end() ? std::filesystem::path() : it->second.path;
-}
-
 OSErr OpenMovieFile(const FileSpec* spec, std::int16_t* resRefNum, std::int8_t permission) {
     std::filesystem::path path;
     if (!resRefNum || SpecPath(spec, path) != noErr) return SetMoviesError(paramErr);
@@ -170,18 +165,18 @@ Movie FlattenMovieData(Movie movie, std::int32_t movieFlattenFlags, const FileSp
                        std::int16_t, std::int32_t createMovieFileFlags) {
     std::filesystem::path target;
     if (!movie || SpecPath(to, target) != noErr) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return nullptr;
     }
     std::error_code ec;
     if (std::filesystem::exists(target, ec) &&
         !(createMovieFileFlags & createMovieFileDeleteCurFile)) {
-        SetMoviesError(dupFNErr);
+        RecordMoviesError(dupFNErr);
         return nullptr;
     }
     std::filesystem::path temp;
     if (OSErr err = CreateTemporaryBeside(target, temp); err != noErr) {
-        SetMoviesError(err);
+        RecordMoviesError(err);
         return nullptr;
     }
     OSErr err;
@@ -212,11 +207,11 @@ Movie FlattenMovieData(Movie movie, std::int32_t movieFlattenFlags, const FileSp
     }
     if (err != noErr) {
         ::unlink(temp.c_str());
-        SetMoviesError(err);
+        RecordMoviesError(err);
         return nullptr;
     }
     if (createMovieFileFlags & createMovieFileDontCreateMovie) {
-        SetMoviesError(noErr);
+        RecordMoviesError(noErr);
         return nullptr;
     }
     std::shared_ptr<FileDataSource> file;
@@ -224,7 +219,7 @@ Movie FlattenMovieData(Movie movie, std::int32_t movieFlattenFlags, const FileSp
     err = FileDataSource::Open(target, false, file);
     if (err == noErr) err = NewMovieFromDataSource(&result, file, newMovieActive);
     if (err != noErr) {
-        SetMoviesError(err);
+        RecordMoviesError(err);
         return nullptr;
     }
     result->file = file;

@@ -85,6 +85,3 @@ Movie FlattenMovieData(Movie movie, std::int32_t movieFlattenFlags, const FileSp
 // empty function restores the system clock.
 using MovieFileClock = std::function<std::uint32_t()>;
 MovieFileClock SetMovieFileClock(MovieFileClock clock);
-
-// The path a reference number was opened with (empty when unknown).
-std::filesystem::path MovieFilePath(std::int16_t resRefNum);

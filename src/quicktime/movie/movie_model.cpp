@@ -13,6 +13,8 @@ OSErr SetMoviesError(OSErr err) {
     return err;
 }
 
+void RecordMoviesError(OSErr err) { lastMoviesError = err; }
+
 OSErr GetMoviesError() { return lastMoviesError; }
 
 TimeValue64 TrackDuration(const TrackObject& track) { return track.edits.Duration(); }

@@ -7,8 +7,6 @@ namespace {
 MovieProgressProcPtr defaultDisplay = nullptr;
 }  // namespace
 
-MovieProgressProcPtr DefaultMovieProgressDisplay() { return defaultDisplay; }
-
 MovieProgressProcPtr SetDefaultMovieProgressDisplay(MovieProgressProcPtr display) {
     MovieProgressProcPtr old = defaultDisplay;
     defaultDisplay = display;

@@ -29,6 +29,3 @@ class MovieProgress {
     bool open_ = false;
     Fixed lastSent_ = -1;
 };
-
-// The display used for the default procedure value (-1), or null.
-MovieProgressProcPtr DefaultMovieProgressDisplay();

@@ -18,7 +18,7 @@ TimeValue Clamp32(TimeValue64 v) {
 
 // Sets the last error: -50 without a movie, 0 with one.
 bool Check(Movie movie) {
-    SetMoviesError(movie ? noErr : paramErr);
+    RecordMoviesError(movie ? noErr : paramErr);
     return movie != nullptr;
 }
 
@@ -27,25 +27,21 @@ bool Check(Movie movie) {
 Movie NewMovie(std::int32_t flags) {
     auto* movie = new MovieObject;
     movie->active = (flags & newMovieActive) != 0;
-    SetMoviesError(noErr);
+    RecordMoviesError(noErr);
     return movie;
 }
 
 void DisposeMovie(Movie movie) {
-    SetMoviesError(noErr);
+    RecordMoviesError(noErr);
     StopMovieSound(movie);  // its sound reads the movie while it plays
     delete movie;
-}
-
-void SetMovieActive(Movie movie, bool active) {
-    if (Check(movie)) movie->active = active;
 }
 
 bool GetMovieActive(Movie movie) { return Check(movie) && movie->active; }
 
 void GetMovieBox(Movie movie, MovieRect* box) {
     if (!Check(movie) || !box) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     *box = movie->box;
@@ -53,7 +49,7 @@ void GetMovieBox(Movie movie, MovieRect* box) {
 
 void SetMovieBox(Movie movie, const MovieRect* box) {
     if (!Check(movie) || !box) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     movie->box = *box;
@@ -64,7 +60,7 @@ TimeScale GetMovieTimeScale(Movie movie) { return Check(movie) ? movie->timeScal
 void SetMovieTimeScale(Movie movie, TimeScale scale) {
     if (!Check(movie)) return;
     if (scale <= 0) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     TimeScale old = movie->timeScale;
@@ -96,18 +92,6 @@ TimeValue GetMovieTime(Movie movie, TimeRecord* now) {
     return Clamp32(movie->currentTime);
 }
 
-void SetMovieTime(Movie movie, const TimeRecord* newTime) {
-    if (!Check(movie)) return;
-    if (!newTime) {
-        SetMoviesError(paramErr);
-        return;
-    }
-    TimeValue64 value = newTime->scale == movie->timeScale || newTime->scale == 0
-                            ? newTime->value
-                            : ConvertTimeScale(newTime->value, newTime->scale, movie->timeScale);
-    movie->currentTime = std::clamp<TimeValue64>(value, 0, MovieDuration(*movie));
-}
-
 void SetMovieTimeValue(Movie movie, TimeValue newTime) {
     if (!Check(movie)) return;
     movie->currentTime = std::clamp<TimeValue64>(newTime, 0, MovieDuration(*movie));
@@ -125,10 +109,6 @@ void StopMovie(Movie movie) {
 }
 
 Fixed GetMoviePreferredRate(Movie movie) { return Check(movie) ? movie->preferredRate : 0; }
-void SetMoviePreferredRate(Movie movie, Fixed rate) {
-    if (Check(movie)) movie->preferredRate = rate;
-}
-
 std::int16_t GetMovieVolume(Movie movie) { return Check(movie) ? movie->volume : 0; }
 void SetMovieVolume(Movie movie, std::int16_t volume) {
     if (Check(movie)) movie->volume = volume;
@@ -154,7 +134,7 @@ void GetMovieSelection(Movie movie, TimeValue* selectionTime, TimeValue* selecti
 void SetMovieSelection(Movie movie, TimeValue selectionTime, TimeValue selectionDuration) {
     if (!Check(movie)) return;
     if (selectionTime < 0 || selectionDuration < 0) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return;
     }
     movie->selectionTime = selectionTime;

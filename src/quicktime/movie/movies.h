@@ -24,7 +24,6 @@ Movie NewMovie(std::int32_t flags);
 // ignored.
 void DisposeMovie(Movie movie);
 
-void SetMovieActive(Movie movie, bool active);
 bool GetMovieActive(Movie movie);
 
 // The movie's box: where it draws in its port. A new movie's box is empty
@@ -41,9 +40,7 @@ TimeValue GetMovieDuration(Movie movie);
 
 // The current time; also fills `now` (may be null) with it and the scale.
 TimeValue GetMovieTime(Movie movie, TimeRecord* now);
-// Sets the current time, kept to [0, duration]. A record in another scale is
-// converted.
-void SetMovieTime(Movie movie, const TimeRecord* newTime);
+// Sets the current time, kept to [0, duration].
 void SetMovieTimeValue(Movie movie, TimeValue newTime);
 
 // The playing rate (0 stopped); the controller drives time from it.
@@ -53,7 +50,6 @@ void StartMovie(Movie movie);  // rate = preferred rate
 void StopMovie(Movie movie);   // rate = 0
 
 Fixed GetMoviePreferredRate(Movie movie);
-void SetMoviePreferredRate(Movie movie, Fixed rate);
 // Volumes are 8.8 fixed (0x100 full); the current volume is negative while
 // muted, its magnitude the level that unmuting restores.
 std::int16_t GetMovieVolume(Movie movie);
@@ -94,8 +90,6 @@ Track GetMovieIndTrack(Movie movie, long index);
 // movieTrackEnabledOnly skips disabled tracks. Null when there is none
 // (last error -2009; no error for a missing match is not distinguished).
 Track GetMovieIndTrackType(Movie movie, long index, OSType type, std::int32_t flags);
-// The track with that id, or null.
-Track GetMovieTrack(Movie movie, long trackId);
 
 // A new track at the end of the movie, with the given dimensions (16.16)
 // and volume (8.8; 0 for visual tracks). Enabled, in movie, in preview.
@@ -104,13 +98,9 @@ Track NewMovieTrack(Movie movie, Fixed width, Fixed height, std::int16_t volume)
 void DisposeMovieTrack(Track track);
 
 Movie GetTrackMovie(Track track);
-long GetTrackID(Track track);
 bool GetTrackEnabled(Track track);
 void SetTrackEnabled(Track track, bool enabled);
 void GetTrackDimensions(Track track, Fixed* width, Fixed* height);
-void SetTrackDimensions(Track track, Fixed width, Fixed height);
-std::int16_t GetTrackVolume(Track track);
-void SetTrackVolume(Track track, std::int16_t volume);
 // The track's duration in movie units.
 TimeValue GetTrackDuration(Track track);
 
@@ -131,7 +121,6 @@ long GetTrackReferenceCount(Track track, OSType refType);
 // positive.
 Media NewTrackMedia(Track track, OSType mediaType, TimeScale scale);
 Media GetTrackMedia(Track track);
-Track GetMediaTrack(Media media);
 TimeScale GetMediaTimeScale(Media media);
 OSType GetMediaType(Media media);
 // The media's duration in media units.
@@ -187,7 +176,6 @@ bool TrackSampleAtMovieTime(Track track, TimeValue64 movieTime, TimeValue64* med
 // ---- User data
 
 UserData GetMovieUserData(Movie movie);
-UserData GetTrackUserData(Track track);
 // Items of one type are numbered from 1; index 0 is taken as 1.
 long CountUserDataType(UserData userData, OSType type);
 // Copies the item into `data`, which holds `size` bytes: -2026 when there is

@@ -10,7 +10,7 @@
 namespace {
 
 bool Check(const void* handle) {
-    SetMoviesError(handle ? noErr : paramErr);
+    RecordMoviesError(handle ? noErr : paramErr);
     return handle != nullptr;
 }
 
@@ -28,7 +28,7 @@ long GetMovieTrackCount(Movie movie) {
 Track GetMovieIndTrack(Movie movie, long index) {
     if (!Check(movie)) return nullptr;
     if (index < 1 || index > static_cast<long>(movie->tracks.size())) {
-        SetMoviesError(invalidTrack);
+        RecordMoviesError(invalidTrack);
         return nullptr;
     }
     return movie->tracks[static_cast<std::size_t>(index - 1)].get();
@@ -43,22 +43,14 @@ Track GetMovieIndTrackType(Movie movie, long index, OSType type, std::int32_t fl
             continue;
         if (--wanted == 0) return track.get();
     }
-    SetMoviesError(invalidTrack);
-    return nullptr;
-}
-
-Track GetMovieTrack(Movie movie, long trackId) {
-    if (!Check(movie)) return nullptr;
-    for (auto& track : movie->tracks)
-        if (static_cast<long>(track->id) == trackId) return track.get();
-    SetMoviesError(invalidTrack);
+    RecordMoviesError(invalidTrack);
     return nullptr;
 }
 
 Track NewMovieTrack(Movie movie, Fixed width, Fixed height, std::int16_t volume) {
     if (!Check(movie)) return nullptr;
     if (width < 0 || height < 0) {
-        SetMoviesError(paramErr);
+        RecordMoviesError(paramErr);
         return nullptr;
     }
     auto track = std::make_unique<TrackObject>();
@@ -96,7 +88,6 @@ void DisposeMovieTrack(Track track) {
 }
 
 Movie GetTrackMovie(Track track) { return Check(track) ? track->movie : nullptr; }
-long GetTrackID(Track track) { return Check(track) ? static_cast<long>(track->id) : 0; }
 bool GetTrackEnabled(Track track) { return Check(track) && track->enabled(); }
 void SetTrackEnabled(Track track, bool enabled) {
     if (!Check(track)) return;
@@ -107,15 +98,6 @@ void GetTrackDimensions(Track track, Fixed* width, Fixed* height) {
     if (!Check(track)) return;
     if (width) *width = track->width;
     if (height) *height = track->height;
-}
-void SetTrackDimensions(Track track, Fixed width, Fixed height) {
-    if (!Check(track)) return;
-    track->width = width;
-    track->height = height;
-}
-std::int16_t GetTrackVolume(Track track) { return Check(track) ? track->volume : 0; }
-void SetTrackVolume(Track track, std::int16_t volume) {
-    if (Check(track)) track->volume = volume;
 }
 TimeValue GetTrackDuration(Track track) {
     return Check(track) ? Clamp32(TrackDuration(*track)) : 0;
@@ -147,7 +129,7 @@ Track GetTrackReference(Track track, OSType refType, long index) {
             if (t->id == id) return t.get();
         break;
     }
-    SetMoviesError(invalidTrack);
+    RecordMoviesError(invalidTrack);
     return nullptr;
 }
 

@@ -6,17 +6,12 @@
 #include "quicktime/movie/movies.h"
 
 UserData GetMovieUserData(Movie movie) {
-    SetMoviesError(movie ? noErr : paramErr);
+    RecordMoviesError(movie ? noErr : paramErr);
     return movie ? &movie->userData : nullptr;
 }
 
-UserData GetTrackUserData(Track track) {
-    SetMoviesError(track ? noErr : paramErr);
-    return track ? &track->userData : nullptr;
-}
-
 long CountUserDataType(UserData userData, OSType type) {
-    SetMoviesError(userData ? noErr : paramErr);
+    RecordMoviesError(userData ? noErr : paramErr);
     return userData ? userData->list.Count(type) : 0;
 }
 
@@ -57,6 +52,6 @@ OSErr RemoveUserData(UserData userData, OSType type, long index) {
 }
 
 OSType GetNextUserDataType(UserData userData, OSType type) {
-    SetMoviesError(userData ? noErr : paramErr);
+    RecordMoviesError(userData ? noErr : paramErr);
     return userData ? userData->list.NextType(type) : 0;
 }

@@ -29,7 +29,7 @@ void UseResFile(std::int16_t refNum);
 std::int16_t CurResFile();
 
 // The result of the last resource call.
-OSErr ResError();
+[[nodiscard]] OSErr ResError();
 
 // A resource's bytes in a handle owned by its resource file (the same
 // handle each time until released); null with ResError -192 when no file

@@ -94,11 +94,6 @@ void SetControlValue(ControlHandle control, std::int32_t value) {
     if (c->isProgress) SendMessageA(c->window, PBM_SETPOS, static_cast<WPARAM>(c->value), 0);
 }
 
-std::int32_t GetControlMinimum(ControlHandle control) {
-    ControlRecord* c = Valid(control);
-    return c != nullptr ? c->minimum : 0;
-}
-
 std::int32_t GetControlMaximum(ControlHandle control) {
     ControlRecord* c = Valid(control);
     return c != nullptr ? c->maximum : 0;

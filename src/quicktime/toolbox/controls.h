@@ -20,7 +20,6 @@ void SetControlMinimum(ControlHandle control, std::int32_t minimum);
 void SetControlMaximum(ControlHandle control, std::int32_t maximum);
 // Kept within minimum and maximum.
 void SetControlValue(ControlHandle control, std::int32_t value);
-std::int32_t GetControlMinimum(ControlHandle control);
 std::int32_t GetControlMaximum(ControlHandle control);
 std::int32_t GetControlValue(ControlHandle control);
 

@@ -296,15 +296,6 @@ void GetDialogItemText(Handle item, unsigned char* text) {
     std::copy(words, words + text[0], text + 1);
 }
 
-OSErr SetDialogDefaultItem(DialogPtr dialog, std::int16_t item) {
-    DialogState* state = StateOf(dialog);
-    if (state == nullptr) return paramErr;
-    state->defaultItem = item;
-    if (DialogItem* found = ItemOf(state, item); found != nullptr && found->window != nullptr)
-        SendMessageA(state->window, DM_SETDEFID, static_cast<WPARAM>(item), 0);
-    return noErr;
-}
-
 OSErr SetDialogCancelItem(DialogPtr dialog, std::int16_t item) {
     DialogState* state = StateOf(dialog);
     if (state == nullptr) return paramErr;

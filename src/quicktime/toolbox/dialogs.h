@@ -57,8 +57,7 @@ Handle UserItemHandle(UserItemProcPtr proc);
 void SetDialogItemText(Handle item, ConstStr255Param text);
 void GetDialogItemText(Handle item, unsigned char* text);
 
-// The item that Return hits, the item that Escape hits.
-[[nodiscard]] OSErr SetDialogDefaultItem(DialogPtr dialog, std::int16_t item);
+// The item that Escape hits.
 [[nodiscard]] OSErr SetDialogCancelItem(DialogPtr dialog, std::int16_t item);
 
 void SetModelessDialogCallbackProc(DialogPtr dialog, ModelessDialogCallbackProcPtr callback);

@@ -78,14 +78,6 @@ void InsetRect(Rect* r, std::int16_t dh, std::int16_t dv) {
     *r = Rect{clamp(top), clamp(left), clamp(bottom), clamp(right)};
 }
 
-void OffsetRect(Rect* r, std::int16_t dh, std::int16_t dv) {
-    if (r == nullptr) return;
-    r->left = static_cast<std::int16_t>(r->left + dh);
-    r->right = static_cast<std::int16_t>(r->right + dh);
-    r->top = static_cast<std::int16_t>(r->top + dv);
-    r->bottom = static_cast<std::int16_t>(r->bottom + dv);
-}
-
 bool EmptyRect(const Rect* r) { return r == nullptr || r->left >= r->right || r->top >= r->bottom; }
 
 bool PtInRect(Point point, const Rect* r) {

@@ -22,7 +22,6 @@ void SetRect(Rect* r, std::int16_t left, std::int16_t top, std::int16_t right, s
 // Moves every side `dh` and `dv` inwards; negative values grow the
 // rectangle. A rectangle that would turn inside out becomes empty (0s).
 void InsetRect(Rect* r, std::int16_t dh, std::int16_t dv);
-void OffsetRect(Rect* r, std::int16_t dh, std::int16_t dv);
 bool EmptyRect(const Rect* r);
 // Whether `point` lies inside (top and left in, bottom and right out).
 bool PtInRect(Point point, const Rect* r);

@@ -74,6 +74,23 @@ TEST(MovieReader, UnknownAtomsAreKeptByteForByte) {
     EXPECT_EQ(movie->extraAtoms[0], unknown);
 }
 
+// An unknown atom that claims more than its parent holds, or runs to its
+// end (size 0), is kept with the size it holds, so that the movie written
+// from it is well formed wherever the atom goes.
+TEST(MovieReader, AnUnknownAtomRunningToItsParentsEndKeepsTheSizeItHolds) {
+    const std::vector<std::uint8_t> held{0, 0, 0, 11, 'z', 'z', 'z', 'z', 1, 2, 3};
+    for (std::uint8_t claimed : {0x10, 0}) {
+        SCOPED_TRACE(claimed);
+        RawAtom claiming{FOUR_CC("zzzz"), {0, 0, claimed, 0, 'z', 'z', 'z', 'z', 1, 2, 3}};
+        std::unique_ptr<MovieObject> movie;
+        MovieReadReport report;
+        ASSERT_EQ(Read(SmallMovieFile(1, {claiming}), movie, &report), noErr) << report.what;
+        ASSERT_EQ(movie->extraAtoms.size(), 1u);
+        EXPECT_EQ(movie->extraAtoms[0].bytes, held);
+        EXPECT_EQ(movie->tracks.size(), 1u);
+    }
+}
+
 // Patches a big-endian 32-bit value at `at`.
 std::vector<std::uint8_t> With32(std::vector<std::uint8_t> b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
@@ -109,7 +126,7 @@ std::vector<HostileCase> HostileCases() {
     std::vector<HostileCase> cases;
     cases.push_back({"Empty", {}, noMovieFound});
     cases.push_back({"NoMovieAtom", {0, 0, 0, 8, 'f', 'r', 'e', 'e'}, noMovieFound});
-    // The movie atom then holds the media data atom as a child of its own.
+    // The movie atom then holds the media data atom, which is read past.
     cases.push_back({"MovieAtomBeyondTheFile", With32(good, 0, 0x7FFFFFF0), noErr});
     cases.push_back({"AtomSizeBelowItsHeader", With32(good, 0, 4), invalidMovie});
     cases.push_back(
@@ -227,7 +244,7 @@ TEST_P(ConfinedDamage, LeavesOutWhatCannotBeReadAndReadsTheRest) {
     for (const auto& t : movie->tracks) {
         ids.push_back(t->id);
         std::vector<std::uint8_t> bytes;
-        ASSERT_EQ(t->media->samples.ReadSample(1, bytes), noErr);
+        ASSERT_EQ(t->media->samples.ReadSample(0, bytes), noErr);
         EXPECT_EQ(bytes, std::vector<std::uint8_t>(12, static_cast<std::uint8_t>(t->id)));
     }
     EXPECT_EQ(ids, c.trackIds);
@@ -246,14 +263,34 @@ std::vector<ConfinedDamageCase> ConfinedDamageCases() {
                      With32(good, FindNth(good, "tkhd", 1, 4) + 8, 0x7F00000F),
                      noErr,
                      {1, 2}});
-    cases.push_back({"MediaAtomBeyondItsTrack",
+    // A track's last atom claiming more than the track holds runs to the
+    // track's end; one that is not last swallows the atoms after it.
+    cases.push_back({"LastAtomBeyondItsTrack",
                      With32(good, FindNth(good, "mdia", 1, 4), 0x10000),
                      noErr,
-                     {2}});
+                     {1, 2}});
+    cases.push_back({"DescriptionsSwallowingTheOtherTables",
+                     With32(good, FindNth(good, "stsd", 2, 4), 0x10000),
+                     noErr,
+                     {1}});
+    // With one description there is no other the index can mean.
     cases.push_back({"SampleToChunkNamingAMissingDescription",
                      With32(good, FindNth(good, "stsc", 2, 4) + 24, 9),
                      noErr,
-                     {1}});
+                     {1, 2}});
+    // Sizes past the last chunk name no bytes: the samples the chunks hold
+    // are read.
+    cases.push_back({"ChunksHoldingFewerSamplesThanTheSizes",
+                     With32(good, FindNth(good, "stsc", 2, 4) + 20, 1),
+                     noErr,
+                     {1, 2}});
+    // Damaged data references: the samples are taken as in this file.
+    cases.push_back(
+        {"DamagedDataReferences", With32(good, FindNth(good, "dref", 2, 4), 7), noErr, {1, 2}});
+    // A size below its header ends the list: the track's sizes and chunk
+    // offsets are lost with it.
+    cases.push_back(
+        {"SampleSizesBelowTheirHeader", With32(good, FindNth(good, "stsz", 2, 4), 7), noErr, {1}});
     {
         auto both = With32(good, FindNth(good, "stsz", 1, 4) + 16, 0x40000000);
         both = With32(both, FindNth(both, "stsz", 2, 4) + 16, 0x40000000);

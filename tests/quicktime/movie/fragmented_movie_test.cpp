@@ -98,6 +98,33 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FragmentedMovie,
                              return name;
                          });
 
+// A movie atom whose size was damaged to 0 (to the end of the file) holds
+// the fragments after it: they are read as fragments all the same, with the
+// samples ffprobe counts.
+TEST(FragmentedMovieDamaged, FragmentsInsideAMovieAtomRunningToTheEndAreRead) {
+    ScratchFolder folder;
+    std::vector<std::uint8_t> bytes = ReadWholeFile(WriteFragmented(folder));
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t moov = text.find("moov") - 4;
+    ASSERT_LT(moov, text.find("moof"));
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(moov),
+              bytes.begin() + static_cast<std::ptrdiff_t>(moov + 4), 0);
+    const auto file = folder / "running.mp4";
+    WriteWholeFile(file, bytes);
+    std::int16_t ref = 0;
+    OSErr err = noErr;
+    Movie movie = OpenMovie(file, fsRdPerm, &ref, &err);
+    ASSERT_EQ(err, noErr);
+    const std::vector<long> packets = PacketCounts(file);
+    ASSERT_EQ(static_cast<long>(packets.size()), GetMovieTrackCount(movie));
+    for (long i = 1; i <= GetMovieTrackCount(movie); ++i)
+        EXPECT_EQ(GetMediaSampleCount(GetTrackMedia(GetMovieIndTrack(movie, i))),
+                  packets[static_cast<std::size_t>(i - 1)])
+            << i;
+    DisposeMovie(movie);
+    EXPECT_EQ(CloseMovieFile(ref), noErr);
+}
+
 // Damaged copies: cut after the movie atom (no fragment left), a fragment
 // naming a track that is not there.
 TEST(FragmentedMovieDamaged, ATrackWhoseSamplesCannotBeReadIsAnError) {

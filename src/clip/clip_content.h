@@ -20,7 +20,7 @@ inline constexpr std::uint32_t kClipLargestSide = 32767;
 
 // True when the path ends in exactly "kvd" or exactly "KVD". Mixed spellings
 // fail; the character before the three is not looked at.
-bool IsClipFileName(std::string_view path);
+[[nodiscard]] bool IsClipFileName(std::string_view path);
 
 enum class ClipHeaderFault {
     kNone,
@@ -32,17 +32,17 @@ enum class ClipHeaderFault {
 };
 
 // The first fault of a header's sizes and rate, kNone when they fit.
-ClipHeaderFault CheckClipHeader(std::uint32_t width, std::uint32_t height,
-                                std::uint32_t frameByteCount, double frameRate);
+[[nodiscard]] ClipHeaderFault CheckClipHeader(std::uint32_t width, std::uint32_t height,
+                                              std::uint32_t frameByteCount, double frameRate);
 
 // The same, decoded from the header's first bytes (big-endian width at 0,
 // height at 2, record size at 6, rate as a double at 22).
-ClipHeaderFault CheckClipHeaderBytes(const std::uint8_t* header);
+[[nodiscard]] ClipHeaderFault CheckClipHeaderBytes(const std::uint8_t* header);
 
 // 'KVD ' for a file named as a clip whose whole header is there and fits;
 // 0 otherwise. The engine's content recogniser of clips.
-OSType RecognizeClipContent(std::string_view fileName, const std::uint8_t* head,
-                            std::size_t headSize);
+[[nodiscard]] OSType RecognizeClipContent(std::string_view fileName, const std::uint8_t* head,
+                                          std::size_t headSize);
 
 // Makes the engine's file-type recognition know clips ('KVD '): every
 // program that lists, filters or opens clips by their type calls it once

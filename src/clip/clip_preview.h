@@ -13,4 +13,5 @@ struct FilePreview;
 // Bounded whatever the header claims: only the rows of the first frame that
 // the picture needs are read, one row's pixels at a time, and a named pipe
 // or device is refused without waiting.
-bool DescribeClipPreview(const std::string& path, int width, int height, FilePreview& preview);
+[[nodiscard]] bool DescribeClipPreview(const std::string& path, int width, int height,
+                                       FilePreview& preview);

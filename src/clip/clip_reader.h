@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "clip/clip_format.h"
 #include "base/unique_fd.h"
+#include "clip/clip_format.h"
 
 // Reading a clip file: the header in one read, then each frame record in
 // turn. Every failure comes back as words for the person in `problem`.
@@ -21,7 +21,7 @@ class ClipStream {
     [[nodiscard]] bool Open(const std::string& path, std::string& problem);
     void Close();
 
-    bool isOpen() const { return static_cast<bool>(fd_); }
+    [[nodiscard]] bool isOpen() const { return static_cast<bool>(fd_); }
     const std::string& path() const { return path_; }
     std::uint64_t length() const { return length_; }
     std::uint64_t position() const { return position_; }

@@ -28,14 +28,15 @@ void ApplyControllerPreferences(MovieController controller);
 
 // The movie's 'LOOP' value (2, no looping, when there is none) and the
 // status of reading it.
-OSErr ReadLoopingMode(Movie movie, std::int32_t* mode);
+[[nodiscard]] OSErr ReadLoopingMode(Movie movie, std::int32_t* mode);
 // Looping and palindrome looping as the mode says: 0 loops, 1 loops back
 // and forth, anything else does not loop.
-OSErr ApplyLoopingMode(Movie movie, MovieController controller);
+[[nodiscard]] OSErr ApplyLoopingMode(Movie movie, MovieController controller);
 
 // The filter on every controller, with the window's record handle as
 // reference value; it never handles an action itself.
-bool ControllerActionFilter(MovieController controller, mcAction action, void* params, long refCon);
+[[nodiscard]] bool ControllerActionFilter(MovieController controller, mcAction action, void* params,
+                                          long refCon);
 
 // The rectangle's top, left, bottom and right, each kept to 16 bits.
 void WindowsRectToMovieRect(const RECT& windowsRect, MovieRect* movieRect);

@@ -13,10 +13,10 @@
 void HandleEditCommand(HWND window, WPARAM command);
 
 // The whole movie as the selection; -50 without controller or movie.
-OSErr SelectWholeMovie(MovieController controller);
+[[nodiscard]] OSErr SelectWholeMovie(MovieController controller);
 // An empty selection where the selection starts now; -50 without
 // controller or movie.
-OSErr SelectNoMovie(MovieController controller);
+[[nodiscard]] OSErr SelectNoMovie(MovieController controller);
 
 // Left, top, right and bottom of the engine's rectangle, each widened with
 // its sign.

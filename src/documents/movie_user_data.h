@@ -10,13 +10,13 @@
 // movie, item or a short item gives the default.
 
 // The 'ctyp' code, '????' when there is none.
-OSType ReadControllerType(Movie movie);
+[[nodiscard]] OSType ReadControllerType(Movie movie);
 // 'qtvr', 'STpn' or 'stna': the controller keeps the mouse cursor.
-bool HasSpecialControllerType(Movie movie);
+[[nodiscard]] bool HasSpecialControllerType(Movie movie);
 // An enabled track of media type 'strm'.
-bool HasStreamingTrack(Movie movie);
+[[nodiscard]] bool HasStreamingTrack(Movie movie);
 // A non-zero 'play' byte.
-bool ReadAutoPlay(Movie movie);
+[[nodiscard]] bool ReadAutoPlay(Movie movie);
 // The 'WLOC' point (vertical, then horizontal, big-endian); (50, 50) and
 // the read's status (-50 without a movie) when there is none.
-OSErr ReadWindowLocation(Movie movie, Point* location);
+[[nodiscard]] OSErr ReadWindowLocation(Movie movie, Point* location);

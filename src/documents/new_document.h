@@ -3,4 +3,4 @@
 // New: an empty movie in a new window, named by the path "C:\untitled.mov"
 // without a file behind it, so that its first Save asks for one. True when
 // a window shows it.
-bool NewMovieDocument();
+[[nodiscard]] bool NewMovieDocument();

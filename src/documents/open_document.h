@@ -13,14 +13,14 @@
 // or a movie handed in (New) with the file that names it. True when a
 // window now shows it. Without movie and file the person chooses the file.
 // On failure everything acquired is released, a movie handed in too.
-bool OpenMovieDocument(Movie movie, const FileSpec* file);
+[[nodiscard]] bool OpenMovieDocument(Movie movie, const FileSpec* file);
 
 // The open-file dialog with preview; -128 when cancelled, -50 without a
 // place for the answer.
-OSErr ChooseFileToOpen(std::int16_t typeCount, const OSType* types, FileFilterProcPtr filter,
-                       FileSpec* chosen);
+[[nodiscard]] OSErr ChooseFileToOpen(std::int16_t typeCount, const OSType* types,
+                                     FileFilterProcPtr filter, FileSpec* chosen);
 // The Open command's filter: hides nothing.
-bool ShowEveryFile(CInfoPBRec* entry);
+[[nodiscard]] bool ShowEveryFile(CInfoPBRec* entry);
 
 // The window's caption from the file's display name, optionally adding the
 // file to the recent documents.

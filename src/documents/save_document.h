@@ -15,7 +15,7 @@
 // Writes the movie back into its open file, or runs Save As when it has
 // none. True when the movie was written; false as well for a window without
 // a movie (an image window).
-bool SaveMovieDocument(HWND window);
+[[nodiscard]] bool SaveMovieDocument(HWND window);
 
 // Writes a self-contained, fast-start copy of the movie into a file the
 // person names, then makes that file the document's: the movie and its
@@ -24,15 +24,15 @@ bool SaveMovieDocument(HWND window);
 // new one is complete, so a failure or a cancel leaves it as it was. -50
 // without a movie, -128 when cancelled, else the engine's error; the
 // record stays as it was on every failure.
-OSErr SaveMovieDocumentAs(HWND window);
+[[nodiscard]] OSErr SaveMovieDocumentAs(HWND window);
 
 // Makes the movie's preferred volume the magnitude of its current volume
 // (which is negative while muted), so that the saved movie plays as loud as
 // it sounds now; 0 when they agree already.
-OSErr UpdatePreferredVolume(Movie movie);
+[[nodiscard]] OSErr UpdatePreferredVolume(Movie movie);
 
 // The save-file dialog with a prompt and a proposed name (counted), after
 // the active movie window's controller is deactivated. -50 without the
 // three answers' places; otherwise 0, with `chosen` false when cancelled.
-OSErr ChooseFileToSave(const unsigned char* prompt, const unsigned char* defaultName,
-                       FileSpec* file, bool* chosen, bool* replacing);
+[[nodiscard]] OSErr ChooseFileToSave(const unsigned char* prompt, const unsigned char* defaultName,
+                                     FileSpec* file, bool* chosen, bool* replacing);

@@ -27,4 +27,4 @@ void ReleaseHintSettingsFileName();
 [[nodiscard]] OSErr SaveHintSettings(ComponentInstance exporter, const FileSpec* settings);
 
 // Whether the exporter's component offers a settings dialog.
-bool HasSettingsDialog(ComponentInstance exporter);
+[[nodiscard]] bool HasSettingsDialog(ComponentInstance exporter);

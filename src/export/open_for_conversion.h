@@ -10,4 +10,4 @@
 
 // The dialog's filter: folders show; a file whose type reads 'MooV' is
 // hidden, whatever its name; a file whose type cannot be read shows.
-bool NotMovieFileFilter(CInfoPBRec* entry);
+[[nodiscard]] bool NotMovieFileFilter(CInfoPBRec* entry);

@@ -16,10 +16,10 @@
 // window at a time.
 
 // The movie progress procedure. The movie and `refCon` are not used.
-OSErr ProgressWindowProc(Movie movie, std::int16_t message, std::int16_t operation, Fixed fraction,
-                         long refCon);
+[[nodiscard]] OSErr ProgressWindowProc(Movie movie, std::int16_t message, std::int16_t operation,
+                                       Fixed fraction, long refCon);
 // The still-image progress procedure: the same window, operation 0.
-OSErr ImageProgressProc(std::int16_t message, Fixed fraction, long refCon);
+[[nodiscard]] OSErr ImageProgressProc(std::int16_t message, Fixed fraction, long refCon);
 // Draws picture 128 of the program's resources framed into item 3.
 void DrawProgressPicture(DialogPtr dialog, std::int16_t item);
 // Told of items hit through the window's own event handling: a hit on Stop

@@ -77,7 +77,8 @@ void ImportProgressDialog::Open() {
     ScreenToClient(place, &corners[0]);
     ScreenToClient(place, &corners[1]);
     rect = RECT{corners[0].x + 10, corners[0].y + 20, corners[1].x + 10, corners[1].y + 20};
-    progressBar.Create(kProgressBarStyle, rect, GetSafeHwnd(), 0);
+    // Without its bar the dialog still shows the percentage; the import goes on.
+    (void)progressBar.Create(kProgressBarStyle, rect, GetSafeHwnd(), 0);
     paintedFill = -1;
     Paint();
 }
@@ -99,7 +100,7 @@ void ImportProgressDialog::Step(std::uint32_t i, std::uint32_t frameCount) {
     const bool textChanged = percentText != text;
     if (textChanged) {
         percentText = text;
-        UpdateData(false);
+        (void)UpdateData(false);  // without the window there is nothing to fill
     }
     progressBar.Send(PBM_STEPIT, 0, 0);
     // A clip of thousands of frames moves the bar by a pixel only every few
@@ -115,7 +116,7 @@ void ImportProgressDialog::Step(std::uint32_t i, std::uint32_t frameCount) {
 void ImportProgressDialog::Finish() {
     paintedFill = -1;
     percentText = "Please wait.";
-    UpdateData(false);
+    (void)UpdateData(false);
     SetWindowText("Loading...");
     Paint();
 }

@@ -41,7 +41,7 @@ class ImportProgressDialog : public DialogWindow {
     // The bar, a child of the dialog made at run time.
     class ProgressBar {
       public:
-        bool Create(DWORD style, const RECT& rect, HWND parent, UINT id);
+        [[nodiscard]] bool Create(DWORD style, const RECT& rect, HWND parent, UINT id);
         LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
         HWND window() const;
         // Pixels of the bar filled at its position; 0 without a bar.

@@ -9,15 +9,15 @@
 // `showMode` how the frame first shows. Answers the exit code: 0 when
 // start-up fails (the engine's failure with its message), else the quit
 // message's.
-int RunApplication(HINSTANCE instance, int showMode);
+[[nodiscard]] int RunApplication(HINSTANCE instance, int showMode);
 
 // RunApplication in its three steps, for callers that act between them.
 // StartApplication runs start-up up to the message loop; false when the
 // program is to end at once with exit code 0 (anything it brought up is
 // already down again).
-bool StartApplication(HINSTANCE instance, int showMode);
+[[nodiscard]] bool StartApplication(HINSTANCE instance, int showMode);
 // The message loop, until the quit message; answers its exit code.
-int RunMessageLoop();
+[[nodiscard]] int RunMessageLoop();
 // The exit sequence: the resource file closed, the engine taken down.
 void EndApplication();
 

@@ -39,7 +39,7 @@ inline constexpr UINT kOpenCommandLineFilesMessage = 0x0400 + 1;  // WM_USER + 1
 inline constexpr UINT kMdiClientId = 3244;
 inline constexpr UINT kFirstMdiChildId = 1310;
 
-inline bool IsEditCommand(UINT command) {
+[[nodiscard]] inline bool IsEditCommand(UINT command) {
     switch (command) {
         case kUndoCommand:
         case kCutCommand:

@@ -8,7 +8,7 @@
 // The application commands (Ctrl+1, Ctrl+2, Ctrl+3, Import, Export), for
 // the active movie window's movie; true when `command` (its low 16 bits)
 // is one of them.
-bool RouteApplicationCommand(WPARAM command);
+[[nodiscard]] bool RouteApplicationCommand(WPARAM command);
 
 // The file commands: New, Open, Close and Quit from the frame (no window),
 // Save and Save As from the movie window `window`. The application

@@ -74,7 +74,7 @@ LRESULT HandleFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
     if (IsWindow(active)) {
         SendMessageA(active, WM_COMMAND, wParam, lParam);
     } else if (active == nullptr) {
-        RouteApplicationCommand(wParam);
+        (void)RouteApplicationCommand(wParam);  // the default procedure follows
     }
     return DefFrameProcA(frame, mdiClient, WM_COMMAND, wParam, lParam);
 }

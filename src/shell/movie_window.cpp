@@ -32,7 +32,8 @@ void HandleMovieWindowCommand(HWND window, WPARAM wParam) {
     } else if (command == kSaveCommand || command == kSaveAsCommand) {
         RouteFileCommand(window, command);
     } else {
-        RouteApplicationCommand(wParam);
+        // A command of no one's is left alone.
+        (void)RouteApplicationCommand(wParam);
     }
 }
 

@@ -12,7 +12,7 @@ std::string SaveQuestionText(UINT stringId, const std::string& title);
 
 // Beeps and asks with Yes, No and Cancel, owned by `window`; answers the
 // button pressed (IDYES, IDNO, IDCANCEL).
-int AskSaveChanges(HWND window, UINT stringId, const std::string& title);
+[[nodiscard]] int AskSaveChanges(HWND window, UINT stringId, const std::string& title);
 
 // WM_CLOSE of a movie window: asks when its record is marked changed, then
 // destroys the window through the MDI client unless it is to stay. A

@@ -15,16 +15,16 @@ HWND NextWindow(HWND window);
 
 // True for a live block of the engine that holds a whole WindowRecord
 // with the signature 'Pdrl'.
-bool IsWindowRecord(WindowRecordHandle record);
+[[nodiscard]] bool IsWindowRecord(WindowRecordHandle record);
 // The record of `window`, when its user-data long holds one.
 WindowRecordHandle WindowRecordOf(HWND window);
 WindowRecordHandle ActiveWindowRecord();
 
 ComponentInstance ControllerOfWindow(HWND window);
 // A window with a record whose controller is set.
-bool IsMovieWindow(HWND window);
+[[nodiscard]] bool IsMovieWindow(HWND window);
 // A window with a record whose image importer is set.
-bool IsImageWindow(HWND window);
+[[nodiscard]] bool IsImageWindow(HWND window);
 
 // Right minus left of the window's outer rectangle; 0 for none.
 int WindowWidth(HWND window);

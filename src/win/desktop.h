@@ -43,7 +43,7 @@ Prompter* CurrentPrompter();
 int PumpMessages();
 
 // True when nothing is queued: no posted message, input, paint or due timer.
-bool QueueIsEmpty();
+[[nodiscard]] bool QueueIsEmpty();
 
 // The tick source of GetTickCount, GetMessageTime and the timers, in
 // milliseconds. By default a steady clock; tests set a clock of their own.
@@ -73,7 +73,7 @@ struct WindowCaptionLayout {
     RECT closeBox;
     RECT menuBar;
 };
-bool GetWindowCaptionLayout(HWND window, WindowCaptionLayout* layout);
+[[nodiscard]] bool GetWindowCaptionLayout(HWND window, WindowCaptionLayout* layout);
 
 // `window` and its visible descendants as a person sees them: each child's
 // surface placed and clipped in z-order, with simple frames and caption bars

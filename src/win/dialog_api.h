@@ -28,14 +28,14 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Handles the dialog keys of `message` for `dialog` (Enter, Escape, Tab);
 // TRUE when it took the message.
-BOOL IsDialogMessageA(HWND dialog, MSG* message);
+[[nodiscard]] BOOL IsDialogMessageA(HWND dialog, MSG* message);
 
 HWND GetDlgItem(HWND dialog, int id);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 // Dialog units to pixels with the dialog's font.
-BOOL MapDialogRect(HWND dialog, RECT* rect);
+[[nodiscard]] BOOL MapDialogRect(HWND dialog, RECT* rect);
 LONG GetDialogBaseUnits();
 
 // Asks the prompter; the owner (and its top-level window) is disabled while

@@ -58,7 +58,7 @@ class DialogWindow {
     // module (or `instance`). While it is created, WM_INITDIALOG runs
     // OnInitDialog, which pushes the members into the controls. false when
     // the window could not be made, or already exists.
-    bool Create(HINSTANCE instance = nullptr);
+    [[nodiscard]] bool Create(HINSTANCE instance = nullptr);
     // Runs the dialog modally; answers EndDialog's result, or -1.
     INT_PTR DoModal(HINSTANCE instance = nullptr);
     // Destroys the window if it exists; the object stays.
@@ -68,7 +68,7 @@ class DialogWindow {
     HWND GetDlgItem(int id) const;
     // Data exchange: from the controls into the members (true), or towards
     // the controls (false). Answers whether it was done.
-    bool UpdateData(bool saveAndValidate = true);
+    [[nodiscard]] bool UpdateData(bool saveAndValidate = true);
     void SetWindowText(const char* text);
     bool ShowWindow(int command);
     void EndDialog(INT_PTR result);

@@ -65,7 +65,7 @@ class Display {
     // was called, or until the time is up, and returns true when input or a
     // wake-up came. A display for tests returns false at once and never
     // blocks.
-    virtual bool WaitForInput(int timeoutMs) = 0;
+    [[nodiscard]] virtual bool WaitForInput(int timeoutMs) = 0;
 
     // Ends a WaitForInput that is blocking now, or makes the next one return
     // at once. Called by the layer when a message is posted from a callback

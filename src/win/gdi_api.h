@@ -12,7 +12,7 @@
 // queued; with `erase`, BeginPaint first sends WM_ERASEBKGND.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
-BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+[[nodiscard]] BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 // Sends WM_PAINT at once to the window (and its children) when something
 // is to be painted.
 BOOL UpdateWindow(HWND window);

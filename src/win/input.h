@@ -70,4 +70,4 @@ void OpenSystemMenu(HWND window);
 // WM_COMMAND (wParam: the id, lParam 0) is queued for the window. A grayed
 // or disabled item, or one the menu does not hold, queues nothing; false
 // then.
-bool ChooseMenuItem(HWND window, UINT commandId);
+[[nodiscard]] bool ChooseMenuItem(HWND window, UINT commandId);

@@ -20,6 +20,6 @@ inline constexpr WPARAM MDITILE_SKIPDISABLED = 0x0002;
 
 LRESULT DefFrameProcA(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefMDIChildProcA(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL TranslateMDISysAccel(HWND client, MSG* message);
+[[nodiscard]] BOOL TranslateMDISysAccel(HWND client, MSG* message);
 HWND CreateMDIWindowA(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
                       int height, HWND client, HINSTANCE instance, LPARAM param);

@@ -30,7 +30,7 @@ int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);  // -1 (as UINT) for a popup or none
 HMENU GetSubMenu(HMENU menu, int position);
 int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int size, UINT flags);
-BOOL IsMenu(HMENU menu);
+[[nodiscard]] BOOL IsMenu(HMENU menu);
 
 HMENU GetMenu(HWND window);
 BOOL SetMenu(HWND window, HMENU menu);
@@ -49,4 +49,4 @@ HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
 int CopyAcceleratorTableA(HACCEL table, ACCEL* entries, int count);
-int TranslateAcceleratorA(HWND window, HACCEL table, MSG* message);
+[[nodiscard]] int TranslateAcceleratorA(HWND window, HACCEL table, MSG* message);

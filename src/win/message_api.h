@@ -18,9 +18,9 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
 // queued. Answers 0 for WM_QUIT. A display that can bring no more input (a
 // NullDisplay without an idle handler) ends the wait with WM_QUIT and exit
 // code 0, so a headless loop cannot hang.
-BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
+[[nodiscard]] BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
 // As GetMessageA without waiting; PM_REMOVE takes the message.
-BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove);
+[[nodiscard]] BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove);
 // Waits in the display until something is queued (or no more can come).
 BOOL WaitMessage();
 // Posts WM_CHAR (WM_SYSCHAR) for a key that makes a character.

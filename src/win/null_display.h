@@ -22,7 +22,7 @@ class NullDisplay : public Display {
     void CursorChanged(HCURSOR cursor) override { cursor_ = cursor; }
     void Beep(UINT kind) override { beeps_.push_back(kind); }
     RECT DesktopArea() const override { return desktop_; }
-    bool WaitForInput(int timeoutMs) override;
+    [[nodiscard]] bool WaitForInput(int timeoutMs) override;
     void Wake() override { woken_ = true; }
 
     const std::vector<UINT>& beeps() const { return beeps_; }

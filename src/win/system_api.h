@@ -12,7 +12,7 @@
 SHORT GetKeyState(int virtualKey);
 // The state of the input queued so far, ahead of the message being handled.
 SHORT GetAsyncKeyState(int virtualKey);
-BOOL GetKeyboardState(BYTE* state);
+[[nodiscard]] BOOL GetKeyboardState(BYTE* state);
 
 // Cursors: the standard ones by IDC_ number (instance nullptr).
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);

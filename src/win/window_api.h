@@ -13,7 +13,7 @@
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
-BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* windowClass);
+[[nodiscard]] BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* windowClass);
 int GetClassNameA(HWND window, LPSTR name, int size);
 
 // Creation sends, in order: WM_GETMINMAXINFO (resizable and top-level
@@ -34,13 +34,13 @@ HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int 
 // last to the window. A top-level window's menu is destroyed with it.
 BOOL DestroyWindow(HWND window);
 
-BOOL IsWindow(HWND window);
-BOOL IsWindowVisible(HWND window);  // the window and all its ancestors are shown
-BOOL IsWindowEnabled(HWND window);
+[[nodiscard]] BOOL IsWindow(HWND window);
+[[nodiscard]] BOOL IsWindowVisible(HWND window);  // the window and all its ancestors are shown
+[[nodiscard]] BOOL IsWindowEnabled(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);  // answers whether it was disabled before
-BOOL IsIconic(HWND window);
-BOOL IsZoomed(HWND window);
-BOOL IsChild(HWND parent, HWND window);
+[[nodiscard]] BOOL IsIconic(HWND window);
+[[nodiscard]] BOOL IsZoomed(HWND window);
+[[nodiscard]] BOOL IsChild(HWND parent, HWND window);
 
 // Window longs. The Ptr forms carry a whole pointer; the plain forms keep
 // the low 32 bits, as on the platform. GWL_STYLE and GWL_EXSTYLE changes

@@ -103,7 +103,8 @@ void DialogWindow::DoDataExchange(DataExchange&) {}
 const DialogMessageMap* DialogWindow::GetMessageMap() const { return &baseMessageMap; }
 
 BOOL DialogWindow::OnInitDialog() {
-    UpdateData(false);
+    // Filling the controls validates nothing; the window is there.
+    (void)UpdateData(false);
     return TRUE;
 }
 

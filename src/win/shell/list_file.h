@@ -59,7 +59,7 @@ class ListLock {
   public:
     // Waits up to `patience` for the lock; valid() tells whether it was got.
     ListLock(const std::string& lockPath, std::chrono::milliseconds patience);
-    bool valid() const { return static_cast<bool>(fd_); }
+    [[nodiscard]] bool valid() const { return static_cast<bool>(fd_); }
 
   private:
     UniqueFd fd_;

@@ -63,7 +63,9 @@ struct RecentUpdate {
     RecentStatus status = RecentStatus::kWriteFailed;
     std::string keptAsidePath;  // where an unreadable list was kept, if one was
 
-    bool ok() const { return status == RecentStatus::kAdded || status == RecentStatus::kRefreshed; }
+    [[nodiscard]] bool ok() const {
+        return status == RecentStatus::kAdded || status == RecentStatus::kRefreshed;
+    }
 };
 
 class RecentDocuments {

@@ -19,4 +19,4 @@ std::string FileDisplayName(const std::string& path);
 // Adds the file to the desktop's recently-used list, or refreshes its entry
 // there. False when the list could not be updated (turned off, unwritable,
 // busy); the list is never left damaged. See recent_documents.h.
-bool AddRecentDocument(const std::string& path);
+[[nodiscard]] bool AddRecentDocument(const std::string& path);

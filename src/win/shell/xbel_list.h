@@ -38,7 +38,7 @@ struct RecentEntry {
 XmlDocument NewRecentList();
 
 // Whether a parsed document is a bookmark list at all (root element "xbel").
-bool IsRecentList(const XmlDocument& document);
+[[nodiscard]] bool IsRecentList(const XmlDocument& document);
 
 enum class RecentChange { kAdded, kRefreshed };
 

@@ -29,7 +29,7 @@ struct XmlNode {
                            const QString& localName);
     static XmlNode Text(const QString& text);
 
-    bool Is(const QString& ns, const QString& name) const;
+    [[nodiscard]] bool Is(const QString& ns, const QString& name) const;
     // The value of an attribute without namespace, or a null string.
     QString Attribute(const QString& name) const;
     void SetAttribute(const QString& name, const QString& value);

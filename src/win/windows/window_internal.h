@@ -39,8 +39,8 @@ void FitSurface(Window& window);
 // Adds the whole client area to the update region.
 void InvalidateAll(Window& window, bool erase);
 
-bool IsMdiClient(const Window& window);
-bool IsMdiChild(const Window& window);
+[[nodiscard]] bool IsMdiClient(const Window& window);
+[[nodiscard]] bool IsMdiChild(const Window& window);
 // The MDI child that `window` is or lies in; nullptr when none.
 Window* EnclosingMdiChild(Window* window);
 
@@ -93,14 +93,15 @@ inline constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
 // timer.cpp). Each answers whether it produced a message for the filter
 // (window and its children; message range, 0 and 0 for all); `remove`
 // takes it from its source.
-bool TakeInputMessage(HWND filter, UINT first, UINT last, bool remove, MSG& message);
-bool TakePaintMessage(HWND filter, UINT first, UINT last, MSG& message);
-bool TakeTimerMessage(HWND filter, UINT first, UINT last, bool remove, MSG& message);
+[[nodiscard]] bool TakeInputMessage(HWND filter, UINT first, UINT last, bool remove, MSG& message);
+[[nodiscard]] bool TakePaintMessage(HWND filter, UINT first, UINT last, MSG& message);
+[[nodiscard]] bool TakeTimerMessage(HWND filter, UINT first, UINT last, bool remove, MSG& message);
 // Milliseconds until the next timer is due; -1 when there is none.
 int MillisecondsToNextTimer();
-bool AnyPaintPending();
+[[nodiscard]] bool AnyPaintPending();
 // Whether `message` is for `filter` (a window or its child) and in range.
-bool MatchesFilter(HWND target, UINT messageNumber, HWND filter, UINT first, UINT last);
+[[nodiscard]] bool MatchesFilter(HWND target, UINT messageNumber, HWND filter, UINT first,
+                                 UINT last);
 
 // The caption bar and its boxes, in the window's own coordinates (0,0 at
 // its outer top-left). Empty rectangles for what the window lacks.

@@ -252,7 +252,7 @@ const WindowClass* FindWindowClass(const std::string& name);
 // The system's colours, for COLOR_ indices.
 COLORREF SystemColor(int index);
 // A brush's colour: a brush handle, or a system colour index + 1.
-bool BrushColor(HBRUSH brush, COLORREF& color);
+[[nodiscard]] bool BrushColor(HBRUSH brush, COLORREF& color);
 
 // Tells the display about a change of `window` (WindowChange bits).
 void NotifyDisplay(HWND window, unsigned what);

@@ -207,7 +207,7 @@ TEST_F(Dialogs, TheProgressDialogTakesItsTextAndPlacesItsBarOverTheFrame) {
     EXPECT_EQ(barRect.right - barRect.left, rect.right - rect.left);
 
     dialog.percentText = "33%";
-    dialog.UpdateData(false);
+    ASSERT_TRUE(dialog.UpdateData(false));
     GetDlgItemTextA(window, 1000, text, sizeof text);
     EXPECT_STREQ(text, "33%");
     dialog.SetWindowText("Loading...");

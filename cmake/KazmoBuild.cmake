@@ -17,7 +17,30 @@ if(KAZMO_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # A sanitizer tree that builds the fuzz targets beside its tests optimises
+  # a little, as the sanitizers advise: the fuzzers' runs and the tests go
+  # faster, every check stays.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    add_compile_options(-O1)
+  endif()
 endif()
+
+# GoogleTest and GoogleMock, which every test file takes, precompiled once
+# in a tree (kazmo_test_pch) and used by every test executable.
+set(KAZMO_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+function(kazmo_use_test_pch name)
+  if(NOT TARGET kazmo_test_pch)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/kazmo_test_pch.cpp
+         CONTENT "// The precompiled headers of the tests.\n")
+    add_library(kazmo_test_pch OBJECT ${PROJECT_BINARY_DIR}/kazmo_test_pch.cpp)
+    # Qt's code-generation flags (-fPIC), which every test executable takes
+    # with Qt, must be the header's too.
+    target_link_libraries(kazmo_test_pch PRIVATE GTest::gtest GTest::gmock Qt6::Core)
+    target_precompile_headers(kazmo_test_pch PRIVATE ${KAZMO_TEST_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM kazmo_test_pch)
+  target_link_libraries(${name} PRIVATE Qt6::Core)
+endfunction()
 
 # kazmo_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENVIRONMENT VAR=VALUE ...]
 #            [RESOURCE_LOCK NAME] [NO_MAIN])
@@ -29,6 +52,7 @@ endif()
 function(kazmo_test name)
   cmake_parse_arguments(ARG "NO_MAIN" "RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  kazmo_use_test_pch(${name})
   if(NOT ARG_NO_MAIN)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:kazmo_test_main>)
   endif()
@@ -58,6 +82,7 @@ endfunction()
 function(kazmo_screen_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:kazmo_screen_test_main>)
+  kazmo_use_test_pch(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kazmo_screen_test_support GTest::gtest)
   add_test(NAME ${name}
            COMMAND ${PROJECT_SOURCE_DIR}/tests/win/qt/run_under_xvfb $<TARGET_FILE:${name}>

@@ -71,19 +71,19 @@ LRESULT WatchedFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 CommandHandlers RecordingHandlers(const bool& saveWrites) {
-    auto& log = ShellTest::events;
     CommandHandlers handlers;
-    handlers.newMovieDocument = [&log]() {
-        log.push_back("new");
+    handlers.newMovieDocument = []() {
+        ShellTest::events.push_back("new");
         return true;
     };
-    handlers.openMovieDocument = [&log](Movie movie, const FileSpec* file) {
-        log.push_back("open " + MovieName(movie) + " " +
-                      (file != nullptr ? FileSpecPath(*file) : std::string("chosen")));
+    handlers.openMovieDocument = [](Movie movie, const FileSpec* file) {
+        ShellTest::events.push_back(
+            "open " + MovieName(movie) + " " +
+            (file != nullptr ? FileSpecPath(*file) : std::string("chosen")));
         return true;
     };
-    handlers.saveMovieDocument = [&log, &saveWrites](HWND window) {
-        log.push_back("save " + ShellTest::TitleOf(window));
+    handlers.saveMovieDocument = [&saveWrites](HWND window) {
+        ShellTest::events.push_back("save " + ShellTest::TitleOf(window));
         if (saveWrites) {
             if (WindowRecordHandle record = WindowRecordOf(window)) {
                 RecordPointer(record)->isDirty = 0;
@@ -91,22 +91,27 @@ CommandHandlers RecordingHandlers(const bool& saveWrites) {
         }
         return saveWrites;
     };
-    handlers.saveMovieDocumentAs = [&log](HWND window) {
-        log.push_back("save as " + ShellTest::TitleOf(window));
+    handlers.saveMovieDocumentAs = [](HWND window) {
+        ShellTest::events.push_back("save as " + ShellTest::TitleOf(window));
         return OSErr{0};
     };
-    handlers.handleEditCommand = [&log](HWND window, WPARAM command) {
-        log.push_back("edit " + std::to_string(LOWORD(command)) + " " + ShellTest::TitleOf(window));
+    handlers.handleEditCommand = [](HWND window, WPARAM command) {
+        ShellTest::events.push_back("edit " + std::to_string(LOWORD(command)) + " " +
+                                    ShellTest::TitleOf(window));
     };
-    handlers.importClip = [&log]() { log.push_back("import"); };
-    handlers.openForConversion = [&log]() { log.push_back("open for conversion"); };
-    handlers.exportToWindowFile = [&log](Movie movie, const FileSpec& file) {
-        log.push_back("export to window file " + MovieName(movie) + " " + FileSpecPath(file));
+    handlers.importClip = []() { ShellTest::events.push_back("import"); };
+    handlers.openForConversion = []() { ShellTest::events.push_back("open for conversion"); };
+    handlers.exportToWindowFile = [](Movie movie, const FileSpec& file) {
+        ShellTest::events.push_back("export to window file " + MovieName(movie) + " " +
+                                    FileSpecPath(file));
     };
-    handlers.hintMovie = [&log](Movie movie, bool allowSettings) {
-        log.push_back("hint " + MovieName(movie) + (allowSettings ? " with settings" : ""));
+    handlers.hintMovie = [](Movie movie, bool allowSettings) {
+        ShellTest::events.push_back("hint " + MovieName(movie) +
+                                    (allowSettings ? " with settings" : ""));
     };
-    handlers.exportMovie = [&log](Movie movie) { log.push_back("export " + MovieName(movie)); };
+    handlers.exportMovie = [](Movie movie) {
+        ShellTest::events.push_back("export " + MovieName(movie));
+    };
     return handlers;
 }
 

@@ -20,6 +20,7 @@
 #include "run_status.h"
 #include "support/kvdconvert.h"
 #include "support/run_process.h"
+#include "support/sanitizers.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
 
@@ -169,9 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Environments, KvdconvertTmpdir,
 // A frame record of nearly 4 GiB in a sparse file costs its frame's pixels,
 // not the record: the conversion runs under a 1 GiB address-space limit.
 TEST_F(KvdconvertFaults, AHugeFrameRecordCostsOnlyItsPixels) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more than the limit";
-#endif
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more than the limit";
     TestClipSpec spec{16, 16, 1, 15.0, 0xFFFFFFFE, 0};
     std::vector<std::uint8_t> bytes = TestClipHeader(spec);
     std::vector<std::uint8_t> pixels = TestClipFramePixels(spec, 0);

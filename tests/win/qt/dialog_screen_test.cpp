@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,28 @@ void Settle(int milliseconds) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs Qt's events until `done` holds; false when the fail-safe ran out
+// first.
+bool ProcessEventsUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 30000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Activates the dialog and waits until it is the window the keyboard goes
+// to.
+void ActivateAndWait(QWidget* dialog) {
+    dialog->activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return dialog->windowHandle() && dialog->windowHandle()->isExposed() &&
+               QGuiApplication::focusWindow() == dialog->windowHandle();
+    })) << "the dialog did not become the active window";
 }
 
 // Waits until the file dialog lists at least `rows` entries of its folder,
@@ -237,16 +260,14 @@ TEST_F(DialogScreenTest, OptionsOpensTheSettingsOfTheChosenFormat) {
             Photograph(settings, "export-options");
             qobject_cast<QDialog*>(settings)->accept();
         });
-        dialog->activateWindow();
-        Settle(100);
+        ActivateAndWait(dialog);
         const QPoint at = options->mapToGlobal(options->rect().center());
         const ProcessResult clicked = RunProcess(
             "xdotool",
             {"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
         EXPECT_EQ(clicked.exitCode, 0) << clicked.err;
-        QElapsedTimer waiting;
-        waiting.start();
-        while (answered.empty() && waiting.elapsed() < 10000) Settle(20);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !answered.empty(); }))
+            << "the click on Options was not answered";
         destination =
             dialog->findChild<QLineEdit*>(QStringLiteral("destination"))->text().toStdString();
         qobject_cast<QDialog*>(dialog)->reject();
@@ -284,23 +305,25 @@ TEST_F(DialogScreenTest, CtrlLTypesALocationAndAltLettersReachTheFields) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(dialog, nullptr);
         WaitForListing(*dialog, 5);
-        dialog->activateWindow();
-        Settle(100);
+        ActivateAndWait(dialog);
         auto focused = [] {
             QWidget* focus = QApplication::focusWidget();
             return focus ? focus->objectName().toStdString() : std::string();
         };
-        auto press = [&](const char* keys) {
+        // Each key, then Qt's events until the focus has gone where the key
+        // sends it (or the fail-safe ran out: the check below tells).
+        auto press = [&](const char* keys, const std::function<bool()>& arrived) {
             const ProcessResult typed = RunProcess("xdotool", {"key", "--delay", "30", keys});
             EXPECT_EQ(typed.exitCode, 0) << typed.err;
-            Settle(150);
+            (void)ProcessEventsUntil(arrived);
         };
-        press("alt+t");
-        afterAltT = focused();
-        press("ctrl+l");
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        press("alt+t", [&] { return focused() == "fileTypeCombo"; });
+        afterAltT = focused();
+        press("ctrl+l", [&] { return focused() == "fileNameEdit" && !edit->text().isEmpty(); });
         location = focused() == "fileNameEdit" ? edit->text().toStdString() : "(not focused)";
-        press("alt+n");
+        press("alt+n", [&] { return focused() == "fileNameEdit"; });
         afterAltN = focused();
         dialog->reject();
     });

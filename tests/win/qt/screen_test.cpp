@@ -20,6 +20,7 @@
 #include "screen_support.h"
 #include "support/run_process.h"
 #include "support/screen_application.h"
+#include "support/x_screen.h"
 #include "win/desktop.h"
 #include "win/dialog_api.h"
 #include "win/gdi_api.h"
@@ -217,7 +218,9 @@ class ScreenTest : public testing::Test {
         // A timer of its own lets the loop look at the test's condition
         // now and then while it blocks in the display.
         SetTimer(frame_, 1, 50, nullptr);
-        RunLoopFor(400ms);
+        // Until the server shows the frame, where the real mouse and keys
+        // find it.
+        ASSERT_TRUE(RunLoopUntil(ShownWindowsAreExposed, 30s)) << "the frame did not show";
     }
 
     void TearDown() override {
@@ -498,16 +501,25 @@ TEST_F(ScreenTest, AMaximisedChildShowsItsBoxesInTheFramesMenuBar) {
 // Last, so that the picture shows the frame, its menu and both children as
 // the loop left them.
 TEST_F(ScreenTest, TheScreenShowsWhatTheWindowsPainted) {
-    RunLoopFor(300ms);
+    const POINT second = CentreOfClient(second_);
+    RECT firstRect{};
+    GetWindowRect(first_, &firstRect);
+    // The loop runs until the server shows both children's paint (or the
+    // fail-safe runs out, and the checks below tell what it showed).
+    (void)RunLoopUntil(
+        [&] {
+            const QImage now = GrabScreen();
+            return !now.isNull() && now.pixelColor(second.x, second.y) == QColor(40, 60, 200) &&
+                   now.pixelColor(firstRect.left + 40, firstRect.bottom - 30) ==
+                       QColor(200, 40, 40);
+        },
+        30s);
     const char* path = std::getenv("KAZMO_SCREENSHOT");
     const std::string shot = path ? path : "screen-test.png";
     ASSERT_TRUE(SaveScreenshot(shot));
     const QImage picture(QString::fromStdString(shot));
     ASSERT_FALSE(picture.isNull());
-    const POINT second = CentreOfClient(second_);
     EXPECT_EQ(picture.pixelColor(second.x, second.y), QColor(40, 60, 200));
-    RECT firstRect{};
-    GetWindowRect(first_, &firstRect);
     EXPECT_EQ(picture.pixelColor(firstRect.left + 40, firstRect.bottom - 30), QColor(200, 40, 40));
     EXPECT_NE(MenuTitleCentre(display_.ViewOf(frame_), "File"), QPoint(-1, -1));
 }

@@ -316,6 +316,26 @@ TEST(MovieServer, ServesSeveralMoviesEachAtItsName) {
               FrameMd5s(h264.string(), FramePixels::kYuv420));
 }
 
+// A movie with sound has two hint tracks, served as two streams of one
+// session: both come through exact.
+TEST(MovieServer, ServesEveryHintTrackOfAMovie) {
+    ScratchFolder folder;
+    const fs::path movie =
+        HintedTestPattern(folder.path(), "sound.mov", "rawvideo", 64, 48, 20, 10, false, true);
+    ServerThread server({movie.string()});
+    ASSERT_TRUE(server.started()) << server.problem();
+    RtspTestClient client("127.0.0.1", server.port());
+    const std::string sdp = client.Request("DESCRIBE", server.Url()).body;
+    EXPECT_NE(sdp.find("a=control:stream=1"), std::string::npos) << sdp;
+    EXPECT_NE(sdp.find("L16/8000"), std::string::npos) << sdp;
+    const std::vector<std::string> tcp = {"-rtsp_transport", "tcp"};
+    EXPECT_EQ(FrameMd5s(server.Url(), FramePixels::kRgb, tcp),
+              FrameMd5s(movie.string(), FramePixels::kRgb));
+    const std::string sound = SoundMd5(movie.string());
+    EXPECT_FALSE(sound.empty());
+    EXPECT_EQ(SoundMd5(server.Url(), tcp), sound);
+}
+
 TEST(MovieServer, RefusesAMovieWithoutAHintTrack) {
     ScratchFolder folder;
     ServerThread server({UnhintedTestPattern(folder.path(), "plain.mov").string()});

@@ -350,6 +350,9 @@ TEST(MovieServer, ServesOnIpv6Loopback) {
     EXPECT_EQ(server.Url().rfind("rtsp://[::1]:", 0), 0u) << server.Url();
     RtspTestClient client("::1", server.port());
     EXPECT_EQ(client.Request("DESCRIBE", server.Url()).status, 200);
+    const fs::path movie = folder / "walk.mov";
+    EXPECT_EQ(FrameMd5s(server.Url(), FramePixels::kRgb, {"-rtsp_transport", "udp"}),
+              FrameMd5s(movie.string(), FramePixels::kRgb));
 }
 
 }  // namespace

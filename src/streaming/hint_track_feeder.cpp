@@ -54,6 +54,16 @@ class HintTrackFeeder {
         }
     }
 
+    // The start of the sync frame shown at `positionNs`: a seek goes there,
+    // so the range the server answers begins where the packets do.
+    guint64 SyncStartFor(guint64 positionNs) {
+        std::lock_guard<std::mutex> hold(lock_);
+        std::lock_guard<std::mutex> reading(movie_->reading);
+        const TimeValue64 start = reader_.StartForTime(
+            TimeValue64(gst_util_uint64_scale(positionNs, track_.clock, GST_SECOND)));
+        return gst_util_uint64_scale(guint64(start), GST_SECOND, track_.clock);
+    }
+
     bool Seek(guint64 positionNs) {
         std::lock_guard<std::mutex> hold(lock_);
         if (movie_->loop) return positionNs == 0;
@@ -127,6 +137,14 @@ class HintTrackFeeder {
         if (at < floorNs_) at = floorNs_;
         GST_BUFFER_PTS(buffer) = at;
         GST_BUFFER_DTS(buffer) = at;
+        // Each packet lasts to its sample's end, so the end of the stream
+        // (and the RTCP BYE that tells a client) comes when the last frame
+        // has had its time, not as soon as its last packet is out.
+        const guint64 end =
+            gst_util_uint64_scale(guint64(packet.sampleTime + packet.sampleDuration), GST_SECOND,
+                                  track_.clock) +
+            guint64(loops_) * guint64(movie_->durationNs);
+        GST_BUFFER_DURATION(buffer) = end > at ? end - at : 0;
         (void)gst_app_src_push_buffer(source, buffer);
     }
 
@@ -159,6 +177,30 @@ gboolean SeekData(GstAppSrc*, guint64 offset, gpointer feeder) {
 
 void DeleteFeeder(gpointer feeder) { delete static_cast<HintTrackFeeder*>(feeder); }
 
+// A seek to a time moves back to the start of the sync frame shown then,
+// as a demuxer's key-unit seek does: the segment, the Range of PLAY's
+// answer and the RTP-Info's timestamp then agree with the first packet.
+GstPadProbeReturn SnapSeekToSyncFrame(GstPad*, GstPadProbeInfo* info, gpointer feeder) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event || GST_EVENT_TYPE(event) != GST_EVENT_SEEK) return GST_PAD_PROBE_OK;
+    gdouble rate = 1;
+    GstFormat format = GST_FORMAT_UNDEFINED;
+    GstSeekFlags flags = GST_SEEK_FLAG_NONE;
+    GstSeekType startType = GST_SEEK_TYPE_NONE, stopType = GST_SEEK_TYPE_NONE;
+    gint64 start = 0, stop = 0;
+    gst_event_parse_seek(event, &rate, &format, &flags, &startType, &start, &stopType, &stop);
+    if (format != GST_FORMAT_TIME || startType != GST_SEEK_TYPE_SET || start <= 0 || rate <= 0)
+        return GST_PAD_PROBE_OK;
+    const gint64 snapped =
+        gint64(static_cast<HintTrackFeeder*>(feeder)->SyncStartFor(guint64(start)));
+    if (snapped == start) return GST_PAD_PROBE_OK;
+    GstEvent* moved = gst_event_new_seek(rate, format, flags, startType, snapped, stopType, stop);
+    gst_event_set_seqnum(moved, gst_event_get_seqnum(event));
+    gst_event_unref(event);
+    GST_PAD_PROBE_INFO_DATA(info) = moved;
+    return GST_PAD_PROBE_OK;
+}
+
 }  // namespace
 
 void AttachHintTrackFeeder(GstAppSrc* source, const std::shared_ptr<ServedMovie>& movie,
@@ -180,5 +222,11 @@ void AttachHintTrackFeeder(GstAppSrc* source, const std::shared_ptr<ServedMovie>
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = NeedData;
     callbacks.seek_data = SeekData;
+    if (!movie->loop) {
+        GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(source), "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, SnapSeekToSyncFrame, feeder,
+                          nullptr);
+        gst_object_unref(pad);
+    }
     gst_app_src_set_callbacks(source, &callbacks, feeder, DeleteFeeder);
 }

@@ -134,6 +134,12 @@ bool MovieServer::AddMovie(const std::string& name, std::shared_ptr<MovieObject>
         durationNs = std::max<TimeValue64>(
             durationNs,
             TimeValue64(gst_util_uint64_scale(guint64(track.duration), GST_SECOND, track.clock)));
+    // Packets that all go at one time would be sent as fast as the
+    // connection takes them, and a loop of them would never let up.
+    if (durationNs <= 0) {
+        problem = "its hint tracks last no time.";
+        return false;
+    }
     served->durationNs = durationNs;
     served->movie = std::move(movie);
     served->liveStreams = state_->liveStreams;
@@ -167,11 +173,18 @@ bool MovieServer::Start(const ServeOptions& options, std::string& problem) {
     gst_rtsp_session_pool_set_max_sessions(sessions, guint(kMaxClients));
     g_object_unref(sessions);
 
-    GObjectPtr<GstRTSPAddressPool> udpPorts(gst_rtsp_address_pool_new());
-    if (!gst_rtsp_address_pool_add_range(udpPorts.get(), options.address.c_str(),
-                                         options.address.c_str(), kFirstUdpPort, kLastUdpPort, 0)) {
-        problem = "no UDP ports can be taken on " + options.address + ".";
-        return false;
+    // UDP ports on the listening address only; an address that stands for
+    // all of the machine's leaves them to the library, which takes them on
+    // all of them too.
+    GObjectPtr<GstRTSPAddressPool> udpPorts;
+    if (!g_inet_address_get_is_any(address.get())) {
+        udpPorts.reset(gst_rtsp_address_pool_new());
+        if (!gst_rtsp_address_pool_add_range(udpPorts.get(), options.address.c_str(),
+                                             options.address.c_str(), kFirstUdpPort, kLastUdpPort,
+                                             0)) {
+            problem = "no UDP ports can be taken on " + options.address + ".";
+            return false;
+        }
     }
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(server);
     for (const auto& movie : state_->movies) {
@@ -183,7 +196,7 @@ bool MovieServer::Start(const ServeOptions& options, std::string& problem) {
         gst_rtsp_media_factory_set_shared(factory, FALSE);
         gst_rtsp_media_factory_set_protocols(
             factory, GstRTSPLowerTrans(GST_RTSP_LOWER_TRANS_UDP | GST_RTSP_LOWER_TRANS_TCP));
-        gst_rtsp_media_factory_set_address_pool(factory, udpPorts.get());
+        if (udpPorts) gst_rtsp_media_factory_set_address_pool(factory, udpPorts.get());
         g_signal_connect_data(factory, "media-configure", G_CALLBACK(OnMediaConfigure),
                               new std::shared_ptr<ServedMovie>(movie), DeleteServedMovieRef,
                               GConnectFlags(0));

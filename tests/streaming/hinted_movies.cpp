@@ -54,7 +54,7 @@ fs::path UnhintedTestPattern(const fs::path& folder, const std::string& name) {
 
 fs::path HintedTestPattern(const fs::path& folder, const std::string& name,
                            const std::string& codec, int width, int height, int frames, int rate,
-                           bool bFrames) {
+                           bool bFrames, bool withSound) {
     const fs::path source = folder / ("source-" + name);
     std::vector<std::string> args = {"-v",
                                      "error",
@@ -68,6 +68,12 @@ fs::path HintedTestPattern(const fs::path& folder, const std::string& name,
                                      std::to_string(frames),
                                      "-c:v",
                                      codec};
+    if (withSound) {
+        const std::string seconds = std::to_string(double(frames) / rate);
+        args.insert(args.begin() + 7, {"-f", "lavfi", "-i",
+                                       "sine=frequency=440:sample_rate=8000:duration=" + seconds});
+        args.insert(args.end(), {"-c:a", "pcm_s16be", "-ac", "1"});
+    }
     if (codec == "rawvideo") {
         args.insert(args.end(), {"-pix_fmt", "rgb24"});
     } else {
@@ -151,6 +157,16 @@ std::vector<std::string> RtspsrcFrameMd5s(const std::string& url, const std::str
             QCryptographicHash::hash(pixelsOnly, QCryptographicHash::Md5).toHex().toStdString());
     }
     return md5s;
+}
+
+std::string SoundMd5(const std::string& input, const std::vector<std::string>& inputOptions) {
+    std::vector<std::string> args = {"-v", "error", "-nostdin"};
+    args.insert(args.end(), inputOptions.begin(), inputOptions.end());
+    args.insert(args.end(),
+                {"-i", input, "-map", "0:a:0", "-f", "s16le", "-ac", "1", "-f", "md5", "-"});
+    ProcessResult r = Bounded("ffmpeg", args);
+    EXPECT_EQ(r.exitCode, 0) << input << ": " << r.err;
+    return r.out;
 }
 
 bool AreFramesOf(const std::vector<std::string>& received, const std::vector<std::string>& movie,

@@ -14,12 +14,13 @@ std::filesystem::path HintedSampleClip(const std::filesystem::path& folder, int 
 
 // A movie of ffmpeg's test pattern, `codec` "rawvideo" (24-bit RGB) or
 // "libx264" (a sync frame every 10, no B-frames unless `bFrames`), then
-// hinted by the movie engine's hint exporter into `folder`/`name`. The
+// hinted by the movie engine's hint exporter into `folder`/`name`; with
+// `withSound` also a track of 16-bit big-endian PCM (8 kHz mono). The
 // engine must be running.
 std::filesystem::path HintedTestPattern(const std::filesystem::path& folder,
                                         const std::string& name, const std::string& codec,
                                         int width, int height, int frames, int rate = 10,
-                                        bool bFrames = false);
+                                        bool bFrames = false, bool withSound = false);
 
 // A movie of the same pattern, not hinted.
 std::filesystem::path UnhintedTestPattern(const std::filesystem::path& folder,
@@ -39,6 +40,9 @@ std::vector<std::string> FrameMd5s(const std::string& input, FramePixels pixels,
 std::vector<std::string> RtspsrcFrameMd5s(const std::string& url, const std::string& protocols,
                                           int width, int height, FramePixels pixels,
                                           const std::filesystem::path& scratch);
+
+// The MD5 of the whole sound of `input` as 16-bit mono samples.
+std::string SoundMd5(const std::string& input, const std::vector<std::string>& inputOptions = {});
 
 // Whether `received` are frames of `movie`, in order, none changed: each
 // equal to a frame after the one matched before. `missing` gets how many

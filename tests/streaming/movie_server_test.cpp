@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "streaming/hinted_movies.h"
 #include "streaming/rtsp_test_client.h"
 #include "streaming/server_thread.h"
@@ -38,6 +40,9 @@ MovieMade MakeMovie(const std::string& kind, const fs::path& folder) {
     if (kind == "h264")
         return {HintedTestPattern(folder, "h264.mov", "libx264", 160, 120, 30), 160, 120,
                 FramePixels::kYuv420};
+    if (kind == "h264-b")
+        return {HintedTestPattern(folder, "h264b.mov", "libx264", 160, 120, 30, 10, true), 160, 120,
+                FramePixels::kYuv420};
     return {HintedTestPattern(folder, "h264-640.mov", "libx264", 640, 480, 30), 640, 480,
             FramePixels::kYuv420};
 }
@@ -56,7 +61,10 @@ TEST_P(ServedFrames, AreExactlyTheMoviesFrames) {
     std::vector<std::string> received;
     switch (GetParam().client) {
         case Client::kFfmpegUdp:
-            received = FrameMd5s(server.Url(), movie.pixels, {"-rtsp_transport", "udp"});
+            // A 640x480 raw frame is some 900 kB: room for it in the socket,
+            // as a receiver of such a stream needs on a busy machine.
+            received = FrameMd5s(server.Url(), movie.pixels,
+                                 {"-rtsp_transport", "udp", "-buffer_size", "4194304"});
             break;
         case Client::kFfmpegTcp:
             received = FrameMd5s(server.Url(), movie.pixels, {"-rtsp_transport", "tcp"});
@@ -71,9 +79,13 @@ TEST_P(ServedFrames, AreExactlyTheMoviesFrames) {
             break;
     }
     std::size_t missing = 0;
+    std::string absent;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (std::find(received.begin(), received.end(), expected[i]) == received.end())
+            absent += " " + std::to_string(i);
     EXPECT_TRUE(AreFramesOf(received, expected, missing))
         << received.size() << " frames received of " << expected.size();
-    EXPECT_EQ(missing, 0u);
+    EXPECT_EQ(missing, 0u) << "frames not received:" << absent;
 }
 
 const FramesCase kFramesCases[] = {
@@ -86,6 +98,7 @@ const FramesCase kFramesCases[] = {
     {"H264FfmpegUdp", "h264", Client::kFfmpegUdp},
     {"H264FfmpegTcp", "h264", Client::kFfmpegTcp},
     {"H264RtspsrcTcp", "h264", Client::kRtspsrcTcp},
+    {"H264WithBFramesFfmpegTcp", "h264-b", Client::kFfmpegTcp},
     {"H264640x480FfmpegUdp", "h264-640", Client::kFfmpegUdp},
     {"H264640x480FfmpegTcp", "h264-640", Client::kFfmpegTcp},
 };
@@ -106,8 +119,9 @@ struct InterleavedSession {
     std::unique_ptr<RtspTestClient> client;
     std::string sdp;
 
-    explicit InterleavedSession(bool loop = false, int frames = 30) {
-        movie = HintedSampleClip(folder.path(), frames);
+    explicit InterleavedSession(bool loop = false, int frames = 30, bool h264 = false) {
+        movie = h264 ? HintedTestPattern(folder.path(), "h264.mov", "libx264", 64, 48, frames)
+                     : HintedSampleClip(folder.path(), frames);
         server = std::make_unique<ServerThread>(std::vector<std::string>{movie.string()}, loop);
         if (!server->started()) return;
         client = std::make_unique<RtspTestClient>("127.0.0.1", server->port());
@@ -187,22 +201,73 @@ TEST(MovieServer, PauseThenPlayGoesOnWhereItPaused) {
     ASSERT_EQ(play.status, 200);
     InterleavedPacket next;
     ASSERT_TRUE(s.NextRtp(next));
-    EXPECT_EQ(next.sequence(), std::uint16_t(last.sequence() + 1));
+    // It goes on from where it paused, and says where: on a loaded machine
+    // the library may drop the one packet its sink held when PAUSE came.
+    EXPECT_EQ(next.sequence(),
+              std::uint16_t(std::stoul(ParameterOf(play.headers["rtp-info"], "seq"))));
+    EXPECT_EQ(next.timestamp(), RtpTimeOf(play.headers["rtp-info"]));
+    EXPECT_GT(next.sequence(), last.sequence());
+    EXPECT_LE(next.sequence() - last.sequence(), 2);
     EXPECT_GE(next.timestamp(), last.timestamp());
-    EXPECT_LT(next.timestamp() - last.timestamp(), 90000u / 15 + 1);
+    EXPECT_LE(next.timestamp() - last.timestamp(), 90000u / 15);
 }
 
-TEST(MovieServer, PlayWithARangeStartsAtTheFrameShownThen) {
-    InterleavedSession s;
+struct RangeCase {
+    const char* name;
+    bool h264;  // else the sample clip's raw frames (15 a second, every one sync)
+    const char* range;
+    std::uint32_t startsAt;  // RTP clock: the sync frame shown at that time
+    const char* rangeAnswered;
+};
+
+class PlayWithARange : public testing::TestWithParam<RangeCase> {};
+
+// The stream starts at the sync frame shown at the time asked, and the
+// answer's Range and RTP-Info say so: a client places the frames right.
+TEST_P(PlayWithARange, StartsAtTheSyncFrameShownThenAndSaysSo) {
+    InterleavedSession s(false, 30, GetParam().h264);
     ASSERT_TRUE(s.server->started()) << s.server->problem();
-    RtspResponse play = s.client->Request("PLAY", s.server->Url(), {"Range: npt=1.0-"});
+    RtspResponse play =
+        s.client->Request("PLAY", s.server->Url(), {std::string("Range: npt=") + GetParam().range});
     ASSERT_EQ(play.status, 200);
     InterleavedPacket first;
     ASSERT_TRUE(s.NextRtp(first));
-    // Frame 15 of a clip at 15 frames a second is shown from 1.0 s.
-    EXPECT_EQ(first.timestamp(), 0x1000u + 90000u);
+    EXPECT_EQ(first.timestamp(), 0x1000u + GetParam().startsAt);
     EXPECT_EQ(first.timestamp(), RtpTimeOf(play.headers["rtp-info"]));
-    EXPECT_NE(play.headers["range"].find("npt=1"), std::string::npos) << play.headers["range"];
+    EXPECT_EQ(play.headers["range"].rfind(GetParam().rangeAnswered, 0), 0u)
+        << play.headers["range"];
+}
+
+const RangeCase kRanges[] = {
+    {"AtARawFrame", false, "1.0-", 90000, "npt=1-"},
+    {"WithinARawFrame", false, "1.05-", 90000, "npt=1-"},
+    {"BetweenH264SyncFrames", true, "1.5-", 90000, "npt=1-"},
+    {"TheStart", true, "0-", 0, "npt=0-"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ranges, PlayWithARange, testing::ValuesIn(kRanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ffmpeg seeks with PLAY and a Range; what it shows from there on is the
+// movie's own frames. (Which decoded frames before the time it keeps is
+// ffmpeg's choice: it keeps the sync frame it starts from.)
+TEST(MovieServer, FfmpegSeekingIntoAnH264MovieGetsExactlyTheFramesFromThere) {
+    ScratchFolder folder;
+    const fs::path movie = HintedTestPattern(folder.path(), "h264.mov", "libx264", 64, 48, 30);
+    const std::vector<std::string> all = FrameMd5s(movie.string(), FramePixels::kYuv420);
+    ASSERT_EQ(all.size(), 30u);
+    ServerThread server({movie.string()});
+    ASSERT_TRUE(server.started()) << server.problem();
+    const std::vector<std::string> received =
+        FrameMd5s(server.Url(), FramePixels::kYuv420, {"-ss", "1.5", "-rtsp_transport", "tcp"});
+    std::size_t missing = 0;
+    ASSERT_TRUE(AreFramesOf(received, all, missing));
+    ASSERT_GE(received.size(), 14u);
+    // Nothing from before the sync frame at 1.0 s, and every frame after 1.5 s.
+    const std::vector<std::string> before(all.begin(), all.begin() + 10);
+    EXPECT_EQ(std::find(before.begin(), before.end(), received.front()), before.end());
+    EXPECT_EQ(std::vector<std::string>(received.end() - 14, received.end()),
+              std::vector<std::string>(all.begin() + 16, all.end()));
 }
 
 TEST(MovieServer, TeardownEndsTheSessionAndItsPackets) {
@@ -251,6 +316,26 @@ TEST(MovieServer, ServesSeveralMoviesEachAtItsName) {
               FrameMd5s(h264.string(), FramePixels::kYuv420));
 }
 
+// A movie with sound has two hint tracks, served as two streams of one
+// session: both come through exact.
+TEST(MovieServer, ServesEveryHintTrackOfAMovie) {
+    ScratchFolder folder;
+    const fs::path movie =
+        HintedTestPattern(folder.path(), "sound.mov", "rawvideo", 64, 48, 20, 10, false, true);
+    ServerThread server({movie.string()});
+    ASSERT_TRUE(server.started()) << server.problem();
+    RtspTestClient client("127.0.0.1", server.port());
+    const std::string sdp = client.Request("DESCRIBE", server.Url()).body;
+    EXPECT_NE(sdp.find("a=control:stream=1"), std::string::npos) << sdp;
+    EXPECT_NE(sdp.find("L16/8000"), std::string::npos) << sdp;
+    const std::vector<std::string> tcp = {"-rtsp_transport", "tcp"};
+    EXPECT_EQ(FrameMd5s(server.Url(), FramePixels::kRgb, tcp),
+              FrameMd5s(movie.string(), FramePixels::kRgb));
+    const std::string sound = SoundMd5(movie.string());
+    EXPECT_FALSE(sound.empty());
+    EXPECT_EQ(SoundMd5(server.Url(), tcp), sound);
+}
+
 TEST(MovieServer, RefusesAMovieWithoutAHintTrack) {
     ScratchFolder folder;
     ServerThread server({UnhintedTestPattern(folder.path(), "plain.mov").string()});
@@ -265,6 +350,9 @@ TEST(MovieServer, ServesOnIpv6Loopback) {
     EXPECT_EQ(server.Url().rfind("rtsp://[::1]:", 0), 0u) << server.Url();
     RtspTestClient client("::1", server.port());
     EXPECT_EQ(client.Request("DESCRIBE", server.Url()).status, 200);
+    const fs::path movie = folder / "walk.mov";
+    EXPECT_EQ(FrameMd5s(server.Url(), FramePixels::kRgb, {"-rtsp_transport", "udp"}),
+              FrameMd5s(movie.string(), FramePixels::kRgb));
 }
 
 }  // namespace

@@ -239,11 +239,26 @@ OSErr HintPacketReader::Next(HintTrackPacket& packet) {
 }
 
 TimeValue64 HintPacketReader::SeekTo(TimeValue64 time) {
-    const SampleTable& hints = track_.hint->media->samples;
-    const TimeScale hintScale = track_.hint->media->timeScale;
     loaded_ = false;
     packetsLeft_ = 0;
-    sample_ = 0;
+    sample_ = StartSampleFor(time);
+    const SampleTable& hints = track_.hint->media->samples;
+    if (sample_ >= hints.count()) return 0;
+    return ConvertTimeScale(hints[sample_].startTime, track_.hint->media->timeScale,
+                            TimeScale(track_.clock));
+}
+
+TimeValue64 HintPacketReader::StartForTime(TimeValue64 time) const {
+    const SampleTable& hints = track_.hint->media->samples;
+    const std::size_t sample = StartSampleFor(time);
+    if (sample >= hints.count()) return 0;
+    return ConvertTimeScale(hints[sample].startTime, track_.hint->media->timeScale,
+                            TimeScale(track_.clock));
+}
+
+std::size_t HintPacketReader::StartSampleFor(TimeValue64 time) const {
+    const SampleTable& hints = track_.hint->media->samples;
+    const TimeScale hintScale = track_.hint->media->timeScale;
     if (hints.empty() || time <= 0) return 0;
     // The hinted track's sync sample shown at or before the time, then the
     // hint sample that covers its decode time.
@@ -259,9 +274,7 @@ TimeValue64 HintPacketReader::SeekTo(TimeValue64 time) {
                                       TimeScale(track_.clock));
         }
     }
-    std::size_t index =
+    const std::size_t index =
         hints.SampleAtTime(ConvertTimeScale(target, TimeScale(track_.clock), hintScale));
-    if (index >= hints.count()) index = hints.count() - 1;
-    sample_ = index;
-    return ConvertTimeScale(hints[index].startTime, hintScale, TimeScale(track_.clock));
+    return index >= hints.count() ? hints.count() - 1 : index;
 }

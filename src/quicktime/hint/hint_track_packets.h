@@ -65,6 +65,8 @@ class HintPacketReader {
     // hinted track shown at or before `time` (RTP clock, from the start),
     // so a decoder can start there; answers that hint sample's time.
     TimeValue64 SeekTo(TimeValue64 time);
+    // Where SeekTo(time) would start, without moving.
+    TimeValue64 StartForTime(TimeValue64 time) const;
 
     // Largest packet and hint sample accepted.
     static constexpr std::size_t kPacketLimit = 65536;
@@ -72,6 +74,7 @@ class HintPacketReader {
 
   private:
     [[nodiscard]] OSErr LoadSample();
+    std::size_t StartSampleFor(TimeValue64 time) const;
     [[nodiscard]] OSErr AppendConstructor(const std::uint8_t* entry,
                                           std::vector<std::uint8_t>& out);
 

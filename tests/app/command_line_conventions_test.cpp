@@ -158,6 +158,19 @@ TEST(KvdconvertOptions, TakeAValueAfterEqualsAsAfterASpace) {
     EXPECT_EQ(probe.out, "h264\n") << probe.err;
 }
 
+TEST(KvdconvertOptions, TakeACommandsValueAfterEquals) {
+    ScratchFolder folder;
+    const std::string clip = SmallClip(folder);
+    const ProcessResult info = RunWithoutDisplay(KAZMO_KVDCONVERT, {"--info=" + clip});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("frame count:       3"), std::string::npos) << info.out;
+    const fs::path frames = folder / "frames";
+    const ProcessResult bitmaps =
+        RunWithoutDisplay(KAZMO_KVDCONVERT, {"--bitmaps=" + frames.string(), clip});
+    EXPECT_EQ(bitmaps.exitCode, 0) << bitmaps.err;
+    EXPECT_TRUE(fs::is_regular_file(frames / "temp_3.bmp"));
+}
+
 // Standard input is no clip: it is said in the words of a command line.
 TEST(KvdconvertOptions, StandardInputIsNoClip) {
     const ProcessResult r = RunWithoutDisplay(KAZMO_KVDCONVERT, {"--info", "-"});

@@ -134,6 +134,20 @@ bool HasOptionWord(const std::vector<std::string>& args, const char* a, const ch
 
 }  // namespace
 
+std::vector<std::string> SplitCommandValue(std::vector<std::string> args) {
+    if (args.empty()) return args;
+    for (const char* command : {"--info", "--bitmaps", "--sdp"}) {
+        const std::string joined = std::string(command) + "=";
+        if (args[0].rfind(joined, 0) == 0) {
+            const std::string value = args[0].substr(joined.size());
+            args[0] = command;
+            args.insert(args.begin() + 1, value);
+            break;
+        }
+    }
+    return args;
+}
+
 bool AsksForHelp(const std::vector<std::string>& args) {
     return HasOptionWord(args, "--help", "-h");
 }

@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     UseUsableTemporaryFolder();
     // Nothing escapes: whatever goes wrong is said, with a failing status.
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        return Run(SplitCommandValue(std::vector<std::string>(argv + 1, argv + argc)));
     } catch (const std::bad_alloc&) {
         return Refuse("there is not enough memory.");
     } catch (const std::exception& e) {

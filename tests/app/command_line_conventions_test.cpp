@@ -138,7 +138,8 @@ const UsageCase kUsageErrors[] = {
     {"NoClip", {"-f"}, "no clip"},
     {"InfoTakesOneClip", {"--info"}, "--info takes one clip"},
     {"BitmapsTakeAFolderAndAClip", {"--bitmaps", "CLIP"}, "--bitmaps takes a folder"},
-    {"ThumbnailSizeOutOfRange", {"--thumbnail", "-s", "0", "CLIP", "DIR"}, "1 to 4096"},
+    {"ThumbnailSizeZero", {"--thumbnail", "-s", "0", "CLIP", "DIR"}, "1 to 1024"},
+    {"ThumbnailSizeBeyondTheLargest", {"--thumbnail", "--size=1025", "CLIP", "DIR"}, "1 to 1024"},
     {"ThumbnailIntoStandardOutput", {"--thumbnail", "CLIP", "-"}, "standard output"},
 };
 

@@ -52,7 +52,7 @@ void PrintUsage(const OptionTable& options) {
         "                        write each frame as DIR/temp_1.bmp, temp_2.bmp, ...\n"
         "  --thumbnail [-s SIZE] CLIP.kvd IMAGE.png\n"
         "                        write the first frame as a PNG, at most SIZE pixels a side\n"
-        "                        (1 to 4096, 128 when not given)\n"
+        "                        (1 to 1024, 128 when not given)\n"
         "  --sdp MOVIE           print the session description of a hinted movie\n"
         "\n"
         "Options of a conversion:\n"

@@ -48,6 +48,30 @@ function(kazmo_test name)
     PROPERTIES ${properties})
 endfunction()
 
+# kazmo_screen_test(NAME SOURCES a.cpp ... LIBS lib1 ... [ENVIRONMENT VAR=VALUE ...])
+# A GoogleTest executable on a real X server: run_under_xvfb starts a
+# virtual one of its own for it, and it runs as one ctest test, alone (real
+# keys, clicks and focus are the whole server's). Its main is the screen
+# tests' own (tests/support/screen_test_main.cpp); it runs in this folder of
+# the build tree, where it keeps its screenshots. Skipped (77) only without
+# Xvfb. Its waits are for what they need; the time bound is a fail-safe.
+function(kazmo_screen_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:kazmo_screen_test_main>)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kazmo_screen_test_support GTest::gtest)
+  add_test(NAME ${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/win/qt/run_under_xvfb $<TARGET_FILE:${name}>
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+    RUN_SERIAL TRUE
+    SKIP_RETURN_CODE 77
+    TIMEOUT 1200
+    LABELS screen)
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+endfunction()
+
 # kazmo_fuzzer(NAME SOURCES a.cpp LIBS lib1): a libFuzzer target, built only
 # with KAZMO_FUZZ, its seeds in tests/fuzz/corpus/NAME/. The target
 # kazmo_fuzzers builds them all.

@@ -8,9 +8,9 @@
 
 #include <memory>
 
+#include "app/program_commands.h"
 #include "app/quit_when_shown.h"
-#include "import/clip_import.h"
-#include "documents/open_document.h"
+#include "clip/clip_content.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
 #include "shell/command_handlers.h"
@@ -54,10 +54,8 @@ int main(int argc, char** argv) {
     ExportCancelled prompter(real);
     auto desktop = std::make_unique<DesktopScope>(display, prompter);
     RegisterApplicationResources();
-    CommandHandlers handlers = Handlers();
-    handlers.importClip = ImportClip;
-    handlers.openMovieDocument = OpenMovieDocument;
-    SetCommandHandlers(std::move(handlers));
+    RegisterClipContentRecognizer();
+    SetCommandHandlers(ProgramCommandHandlers());
     if (!StartApplication(GetModuleHandleA(nullptr), SW_SHOWDEFAULT)) return 1;
     QuitOnceShown(display);
     const int exitCode = RunMessageLoop();

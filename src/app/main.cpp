@@ -12,18 +12,15 @@
 #include <system_error>
 #include <vector>
 
+#include "app/program_commands.h"
 #include "app/program_options.h"
 #include "app/quit_when_shown.h"
 #include "app/real_screen.h"
+#include "app/stop_signals.h"
+#include "clip/clip_content.h"
 #include "clip/clip_preview.h"
-#include "documents/edit_commands.h"
-#include "documents/new_document.h"
-#include "documents/open_document.h"
-#include "documents/save_document.h"
-#include "export/export_movie.h"
-#include "export/hint_movie.h"
+#include "documents/recovery_copies.h"
 #include "export/hint_settings.h"
-#include "export/open_for_conversion.h"
 #include "export/progress_procedures.h"
 #include "import/clip_import.h"
 #include "quicktime/file_dialogs/file_preview.h"
@@ -67,24 +64,11 @@ int main(int argc, char** argv) {
     // without the options.
     SetProcessCommandLine(NamesCommandLine(options));
     std::unique_ptr<RealScreen> screen = InstallRealScreen(argc, argv);
+    WatchForStopSignals();
     RegisterApplicationResources();
+    RegisterClipContentRecognizer();
     AddFileDescriber(DescribeClipPreview);
-    CommandHandlers handlers = Handlers();
-    handlers.importClip = ImportClip;
-    handlers.newMovieDocument = NewMovieDocument;
-    handlers.openMovieDocument = OpenMovieDocument;
-    handlers.saveMovieDocument = SaveMovieDocument;
-    handlers.saveMovieDocumentAs = SaveMovieDocumentAs;
-    handlers.handleEditCommand = HandleEditCommand;
-    handlers.exportMovie = [](Movie movie) { (void)ExportMovie(movie); };
-    handlers.exportToWindowFile = [](Movie movie, const FileSpec& file) {
-        (void)ExportToWindowFile(movie, file);
-    };
-    handlers.openForConversion = [] { (void)OpenForConversion(); };
-    handlers.hintMovie = [](Movie movie, bool allowSettings) {
-        (void)HintMovie(movie, allowSettings);
-    };
-    SetCommandHandlers(std::move(handlers));
+    SetCommandHandlers(ProgramCommandHandlers());
     if (!StartApplication(GetModuleHandleA(nullptr), SW_SHOWDEFAULT)) {
         return 0;
     }
@@ -92,9 +76,10 @@ int main(int argc, char** argv) {
     // window); what opens from now on gets it.
     MakeProgressProceduresKnown();
     MakeHintSettingsFileName();
+    ReportRecoveredMovies();
     if (!options.importClip.empty()) ImportClipFile(options.importClip);
     if (options.quitWhenShown) QuitOnceShown(screen->display());
-    const int exitCode = RunMessageLoop();
+    const int exitCode = FinishRun(RunMessageLoop());
     ReleaseHintSettingsFileName();
     EndApplication();
     return exitCode;

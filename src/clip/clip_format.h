@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "quicktime/files/clip_content.h"
+#include "clip/clip_content.h"
 
 // The clip file: a 512-byte header, then one record per frame. Each record
 // holds `frameByteCount` bytes (the frame's 16-bit 5-6-5 pixels first) and is
@@ -31,9 +31,8 @@ struct ClipHeader {
     float headerFloat30 = 0;
 };
 
-// The name test, IsClipFileName, and the header rules are the engine's
-// (quicktime/files/clip_content.h), so that recognising a clip's content and
-// reading it agree.
+// The name test, IsClipFileName, and the header rules are in
+// clip_content.h, so that recognising a clip's content and reading it agree.
 
 // Decodes the fields of a 512-byte header.
 ClipHeader DecodeClipHeader(const std::uint8_t* header);

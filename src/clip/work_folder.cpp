@@ -172,6 +172,18 @@ void ResetWorkFolder() {
     workFolderReady = false;
 }
 
+void RemoveWorkFolder() {
+    WorkFolderClaim& claim = RunClaim();
+    // Removed while the lock is still held, so that no other run's sweep
+    // meets the folder half gone and unlocked.
+    if (!claim.path.empty()) RemoveRunFolder(claim.path);
+    claim = WorkFolderClaim();
+    // Still set up, with no folder: what runs on the way out (the frame
+    // window's cleanup) makes no new one.
+    workFolderPath.clear();
+    workFolderReady = true;
+}
+
 std::string FrameFilePath(std::uint32_t n) { return FrameFilePathIn(workFolderPath, n); }
 
 std::uint32_t ClearFrameFiles() {

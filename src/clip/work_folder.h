@@ -59,6 +59,12 @@ int RemoveEndedRunFolders(const std::string& base);
 // files stay, for the next run to remove.
 void ResetWorkFolder();
 
+// At the end of a run: removes this run's folder with its frame files and
+// its lock. The run has no work folder from then on (the path is empty; it
+// stays set up, so that no new one is made). Anything else put into the
+// folder stays, and so does the folder then.
+void RemoveWorkFolder();
+
 // `folder` + "temp_" + n + ".bmp", n in decimal without leading zeros.
 std::string FrameFilePathIn(const std::string& folder, std::uint32_t n);
 std::string FrameFilePath(std::uint32_t n);

@@ -6,6 +6,7 @@
 #include "shell/command_routing.h"
 #include "shell/window_lookups.h"
 #include "shell/window_record.h"
+#include "win/message_crackers.h"
 #include "win/win32.h"
 
 namespace {
@@ -87,7 +88,7 @@ void HandleEditCommand(HWND window, WPARAM command) {
     if (WindowRecordOf(window) == nullptr || controller == nullptr) {
         return;
     }
-    switch (LOWORD(command)) {
+    switch (CommandIdOf(command)) {
         case kUndoCommand:
             (void)MCUndo(controller);
             MarkChanged(window);

@@ -5,6 +5,7 @@
 #include "documents/controller_setup.h"
 #include "documents/dialog_pause.h"
 #include "documents/open_document.h"
+#include "documents/write_failure.h"
 #include "quicktime/base/four_char_code.h"
 #include "quicktime/controller/movie_controller.h"
 #include "quicktime/draw/movie_drawing.h"
@@ -139,12 +140,15 @@ OSErr SaveMovieDocumentAs(HWND window) {
     const OSErr flattened = GetMoviesError();
     if (written == nullptr || flattened != noErr) {
         if (written != nullptr) DisposeMovie(written);
-        return written == nullptr && flattened == noErr ? paramErr : flattened;
+        const OSErr status = written == nullptr && flattened == noErr ? paramErr : flattened;
+        ReportWriteFailure(WriteKind::kSaveAs, FileSpecPath(file), status);
+        return status;
     }
     DisposeMovie(written);
 
     Reopened reopened;
     if (const OSErr status = Reopen(file, reopened); status != noErr) {
+        ReportWriteFailure(WriteKind::kSaveAs, FileSpecPath(file), status);
         return status;
     }
     MovieController controller = SetUpMovieController(reopened.movie, window);
@@ -168,6 +172,7 @@ bool SaveMovieDocument(HWND window) {
         const WindowRecord fields = *RecordPointer(record);
         status =
             UpdateMovieResource(fields.movie, fields.fileRefNum, fields.fileResourceId, nullptr);
+        ReportWriteFailure(WriteKind::kSave, FileSpecPath(fields.fileSpec), status);
     }
     if (status != noErr) {
         // Not written: the changes are still only in the window.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "documents/write_failure.h"
 #include "quicktime/export/convert_movie_to_file.h"
 #include "quicktime/files/file_specs.h"
 #include "shell/counted_string.h"
@@ -16,9 +17,13 @@ constexpr const char* kExportExtension = ".mov";
 constexpr std::int32_t kExportFlags = createMovieFileDeleteCurFileFlag | movieFileSpecValid |
                                       movieToFileOnlyExport | showUserSettingsDialog;
 
+// The dialog leaves the destination the person confirmed in `proposed`; a
+// failure to write it is told, a cancel or a Stop is not.
 OSErr ConvertThroughDialog(Movie movie, FileSpec& proposed) {
-    return ConvertMovieToFile(movie, nullptr, &proposed, 0, FOUR_CC("TVOD"), -1, nullptr,
-                              kExportFlags, nullptr);
+    const OSErr status = ConvertMovieToFile(movie, nullptr, &proposed, 0, FOUR_CC("TVOD"), -1,
+                                            nullptr, kExportFlags, nullptr);
+    ReportWriteFailure(WriteKind::kExport, FileSpecPath(proposed), status);
+    return status;
 }
 
 }  // namespace

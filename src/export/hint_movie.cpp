@@ -1,6 +1,7 @@
 #include "export/hint_movie.h"
 
 #include "documents/save_document.h"
+#include "documents/write_failure.h"
 #include "export/hint_settings.h"
 #include "quicktime/components/components.h"
 #include "quicktime/export/convert_movie_to_file.h"
@@ -39,21 +40,10 @@ class OpenedExporter {
 
 }  // namespace
 
-OSErr HintMovie(Movie movie, bool allowSettingsDialog) {
-    if (movie == nullptr) return noErr;
-    const CountedString prompt = ToCountedString(kHintPrompt);
-    const CountedString name = ToCountedString(kHintedName);
-    FileSpec destination;
-    bool chosen = false;
-    bool replacing = false;
-    if (ChooseFileToSave(prompt.get(), name.get(), &destination, &chosen, &replacing) != noErr ||
-        !chosen) {
-        return userCanceledErr;
-    }
-    // A file being replaced stays until the hinted copy is complete: the
-    // conversion replaces it then (bit 31), so a cancel, a stop or a
-    // failure leaves it as it was.
+namespace {
 
+// The hinted copy, once the person chose where it goes.
+OSErr WriteHintedCopy(Movie movie, bool allowSettingsDialog, FileSpec& destination) {
     OpenedExporter exporter;
     if (exporter.get() == nullptr) return invalidComponentID;
     FileSpec settings;
@@ -68,4 +58,25 @@ OSErr HintMovie(Movie movie, bool allowSettingsDialog) {
     }
     return ConvertMovieToFile(movie, nullptr, &destination, FOUR_CC("MooV"), FOUR_CC("TVOD"), -1,
                               nullptr, kHintFlags, exporter.get());
+}
+
+}  // namespace
+
+OSErr HintMovie(Movie movie, bool allowSettingsDialog) {
+    if (movie == nullptr) return noErr;
+    const CountedString prompt = ToCountedString(kHintPrompt);
+    const CountedString name = ToCountedString(kHintedName);
+    FileSpec destination;
+    bool chosen = false;
+    bool replacing = false;
+    if (ChooseFileToSave(prompt.get(), name.get(), &destination, &chosen, &replacing) != noErr ||
+        !chosen) {
+        return userCanceledErr;
+    }
+    // A file being replaced stays until the hinted copy is complete: the
+    // conversion replaces it then (bit 31), so a cancel, a stop or a
+    // failure leaves it as it was.
+    const OSErr status = WriteHintedCopy(movie, allowSettingsDialog, destination);
+    ReportWriteFailure(WriteKind::kHint, FileSpecPath(destination), status);
+    return status;
 }

@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "base/unique_fd.h"
 #include "quicktime/files/file_access.h"
 #include "quicktime/files/file_errors.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/files/finder_info.h"
-#include "base/unique_fd.h"
+#include "quicktime/movie/file_placement.h"
 
 namespace {
 
@@ -64,12 +65,10 @@ OSErr FlushToDisk(const std::string& path) {
 // with the settings file's type and creator.
 OSErr CreateTemporaryBeside(const std::filesystem::path& path, FileSpec& temporary,
                             std::string& temporaryPath) {
+    (void)RemoveDeadProcessesTemporaries(path.parent_path());
     OSErr error = dupFNErr;
     for (int attempt = 0; attempt < 100 && error == dupFNErr; ++attempt) {
-        temporaryPath = (path.parent_path() /
-                         ("." + path.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                          std::to_string(attempt) + ".tmp"))
-                            .string();
+        temporaryPath = TemporaryPathFor(path, static_cast<unsigned>(attempt) + 1, ".tmp").string();
         if (!SetFileSpecPath(temporary, temporaryPath)) return bdNamErr;
         error = FSpCreate(&temporary, kSettingsFileCreator, kSettingsFileType, smSystemScript);
     }

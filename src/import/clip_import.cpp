@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/stop_request.h"
+#include "clip/clip_content.h"
 #include "clip/clip_frames.h"
 #include "clip/clip_movie.h"
 #include "clip/clip_reader.h"
@@ -14,7 +16,6 @@
 #include "quicktime/components/components.h"
 #include "quicktime/draw/movie_drawing.h"
 #include "quicktime/file_dialogs/standard_file.h"
-#include "quicktime/files/clip_content.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/import/movie_import.h"
 #include "quicktime/movie/movies.h"
@@ -97,13 +98,14 @@ void ConvertChosenClip(const std::string& path) {
         clip, workFolderPath,
         [frames](std::uint32_t n) {
             StepImportProgress(n, frames);
-            return true;
+            // A stop signal abandons the import (the program is ending).
+            return !StopRequested();
         },
         problem);
     clip.stream.Close();
     if (!written) {
         CloseImportProgress();
-        ShowClipMessage(problem);
+        if (!StopRequested()) ShowClipMessage(problem);
         return;
     }
     FinishImportProgress();

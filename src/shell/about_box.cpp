@@ -4,6 +4,7 @@
 
 #include "resources/app_resources.h"
 #include "shell/shell_values.h"
+#include "win/message_crackers.h"
 #include "win/win32.h"
 
 void ShowAboutBox() {
@@ -28,7 +29,7 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lPara
             return TRUE;
         }
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
+            if (CommandIdOf(wParam) == IDOK) {
                 EndDialog(dialog, 1);
                 return TRUE;
             }

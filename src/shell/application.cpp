@@ -8,6 +8,7 @@
 #include "shell/frame_window.h"
 #include "shell/movie_window.h"
 #include "shell/shell_values.h"
+#include "win/message_crackers.h"
 #include "win/shell_api.h"
 #include "win/win32.h"
 
@@ -103,7 +104,7 @@ int RunMessageLoop() {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    return static_cast<int>(message.wParam);
+    return ExitCodeOf(message.wParam);
 }
 
 void EndApplication() {

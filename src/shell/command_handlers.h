@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "quicktime/base/file_spec.h"
 #include "quicktime/movie/movie_types.h"
@@ -24,6 +25,8 @@ struct CommandHandlers {
 
     // Application commands.
     std::function<void()> importClip;
+    // The clip at `path`, imported as Import imports a chosen one (a drop).
+    std::function<void(const std::string& path)> importClipFile;
     std::function<void()> openForConversion;
     std::function<void(Movie movie, const FileSpec& file)> exportToWindowFile;
     std::function<void(Movie movie, bool allowSettingsDialog)> hintMovie;

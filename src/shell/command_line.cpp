@@ -18,6 +18,15 @@ bool NamesSomething(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
+// A name as the person typed it, taken against the folder the program was
+// started in. Made whole here, once: the file record keeps the full path,
+// and a relative one would later be taken again inside its own folder.
+std::string WholePath(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(name, error);
+    return error ? name : whole.lexically_normal().string();
+}
+
 bool IsQuickTimeMovie(const std::string& path) {
     SHFILEINFOA info;
     if (SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME) == 0) {
@@ -59,11 +68,15 @@ void OpenCommandLineFiles() {
     for (const std::string& name : CommandLineNames(GetCommandLineA(), NamesSomething)) {
         // A longer name is no path the platform could open: rather than
         // cut it to some other file's name, it is passed over.
-        if (name.size() > kLongestName || !IsQuickTimeMovie(name)) {
+        if (name.size() > kLongestName) {
+            continue;
+        }
+        const std::string path = WholePath(name);
+        if (!IsQuickTimeMovie(path)) {
             continue;
         }
         FileSpec file;
-        if (NativePathNameToFSSpec(name.c_str(), &file, 0) != noErr) {
+        if (NativePathNameToFSSpec(path.c_str(), &file, 0) != noErr) {
             continue;
         }
         if (auto open = Handlers().openMovieDocument) {

@@ -15,6 +15,7 @@ std::vector<std::string> CommandLineNames(const std::string& commandLine,
                                           const std::function<bool(const std::string&)>& exists);
 
 // Hands every name of the process's command line that the desktop calls a
-// "QuickTime Movie" to the documents' open, in order. Other names, and names
-// longer than a path may be, are passed over without a word.
+// "QuickTime Movie" to the documents' open, in order, a relative name taken
+// in the folder the program was started in. Other names, and names longer
+// than a path may be, are passed over without a word.
 void OpenCommandLineFiles();

@@ -6,6 +6,7 @@
 #include "shell/shell_values.h"
 #include "shell/window_closing.h"
 #include "shell/window_lookups.h"
+#include "win/message_crackers.h"
 #include "win/win32.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool RouteApplicationCommand(WPARAM command) {
     WindowRecordHandle record = ActiveWindowRecord();
     Movie movie = record != nullptr ? RecordPointer(record)->movie : nullptr;
     const CommandHandlers& handlers = Handlers();
-    switch (LOWORD(command)) {
+    switch (CommandIdOf(command)) {
         case kOpenForConversionCommand:
             Call(handlers.openForConversion);
             return true;
@@ -55,7 +56,7 @@ void RouteFileCommand(HWND window, WPARAM command) {
         return;
     }
     const CommandHandlers& handlers = Handlers();
-    switch (LOWORD(command)) {
+    switch (CommandIdOf(command)) {
         case kNewCommand:
             Call(handlers.newMovieDocument);
             break;
@@ -78,4 +79,3 @@ void RouteFileCommand(HWND window, WPARAM command) {
             break;
     }
 }
-

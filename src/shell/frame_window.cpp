@@ -4,10 +4,12 @@
 #include "shell/command_line.h"
 #include "shell/command_numbers.h"
 #include "shell/command_routing.h"
+#include "shell/file_drops.h"
 #include "shell/menu_states.h"
 #include "shell/quit.h"
 #include "shell/shell_values.h"
 #include "shell/window_lookups.h"
+#include "win/message_crackers.h"
 #include "win/win32.h"
 
 namespace {
@@ -36,7 +38,7 @@ void CloseEveryWindow() {
 }
 
 LRESULT HandleFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
-    const UINT command = LOWORD(wParam);
+    const UINT command = CommandIdOf(wParam);
     switch (command) {
         case kTileCommand:
             SendMessageA(mdiClient, WM_MDITILE, 0, 0);
@@ -84,6 +86,8 @@ LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CREATE:
             CreateMdiClient(window);
             AdjustMenus(nullptr, GetMenu(window), 0);
+            // Files dropped on the frame or any movie window come here.
+            DragAcceptFiles(window, TRUE);
             if (mdiClient != nullptr) {
                 ShowWindow(mdiClient, SW_SHOW);
             }
@@ -106,7 +110,7 @@ LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_COMMAND:
             return HandleFrameCommand(window, wParam, lParam);
         case WM_INITMENU: {
-            HMENU menu = reinterpret_cast<HMENU>(wParam);
+            HMENU menu = HandleFromWParam<HMENU>(wParam);
             if (menu != GetMenu(window)) {
                 return 1;
             }
@@ -114,6 +118,9 @@ LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         case kOpenCommandLineFilesMessage:
             OpenCommandLineFiles();
+            return 0;
+        case WM_DROPFILES:
+            OpenDroppedFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
         default:
             break;

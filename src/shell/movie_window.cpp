@@ -12,6 +12,7 @@
 #include "shell/save_prompt.h"
 #include "shell/shell_values.h"
 #include "shell/window_lookups.h"
+#include "win/message_crackers.h"
 #include "win/win32.h"
 
 bool windowSizingInProgress = false;
@@ -23,7 +24,7 @@ namespace {
 bool creatingWindow = false;
 
 void HandleMovieWindowCommand(HWND window, WPARAM wParam) {
-    const UINT command = LOWORD(wParam);
+    const UINT command = CommandIdOf(wParam);
     if (IsEditCommand(command)) {
         if (auto edit = Handlers().handleEditCommand) {
             edit(window, wParam);
@@ -50,20 +51,19 @@ void OfferToController(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
     native.lParam = lParam;
     native.time = static_cast<DWORD>(GetMessageTime());
     const DWORD position = GetMessagePos();
-    native.pt = POINT{LOWORD(position), HIWORD(position)};
+    native.pt = MessagePosition(position);
     EventRecord event{};
     if (WinEventToMacEvent(&native, &event) && !IsIconic(window)) {
         (void)MCIsPlayerEvent(controller, &event);
     }
 }
 
-void ResizeController(HWND window, WPARAM sizeType, LPARAM lParam, ComponentInstance controller) {
-    if (windowSizingInProgress || controller == nullptr || sizeType == SIZE_MINIMIZED) {
+void ResizeController(const SizeParams& size, ComponentInstance controller) {
+    if (windowSizingInProgress || controller == nullptr || size.type == SIZE_MINIMIZED) {
         return;
     }
-    (void)window;
-    const Rect bounds{0, 0, static_cast<std::int16_t>(HIWORD(lParam)),
-                      static_cast<std::int16_t>(LOWORD(lParam))};
+    const Rect bounds{0, 0, static_cast<std::int16_t>(size.height),
+                      static_cast<std::int16_t>(size.width)};
     (void)MCSetControllerBoundsRect(controller, &bounds);
 }
 
@@ -172,7 +172,7 @@ LRESULT MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             DestroyPortAssociation(PortOfWindow(window));
             break;
         case WM_SIZE:
-            ResizeController(window, wParam, lParam, controller);
+            ResizeController(CrackSize(wParam, lParam), controller);
             break;
         case WM_PAINT:
             PaintMovieWindow(window, record);
@@ -181,11 +181,11 @@ LRESULT MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             CloseMovieWindow(window);
             return 0;
         case WM_GETMINMAXINFO:
-            ComputeWindowSizeLimits(window, reinterpret_cast<MINMAXINFO*>(lParam));
+            ComputeWindowSizeLimits(window, PointerFromLParam<MINMAXINFO>(lParam));
             return 0;
         case WM_WINDOWPOSCHANGING:
-            if (creatingWindow) {
-                reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+            if (auto* position = PointerFromLParam<WINDOWPOS>(lParam); creatingWindow && position) {
+                position->flags &= ~SWP_SHOWWINDOW;
             }
             break;
         case WM_WINDOWPOSCHANGED:
@@ -204,7 +204,7 @@ LRESULT MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_MDIACTIVATE:
-            ActivateMovieWindow(window, reinterpret_cast<HWND>(lParam) == window);
+            ActivateMovieWindow(window, CrackMdiActivate(wParam, lParam).activated == window);
             break;
         default:
             break;

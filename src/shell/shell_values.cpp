@@ -17,4 +17,5 @@ void ResetShellValues() {
     appFileSpec = FileSpec{};
     appResFile = -1;
     quitting = false;
+    clipBaseName.clear();
 }

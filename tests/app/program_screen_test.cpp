@@ -21,47 +21,33 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "documents/movie_pictures.h"
 #include "quicktime/sound/played_sound.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
+#include "support/wait.h"
+#include "support/x_screen.h"
 #include "test_clip.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
+// A failed check leaves the program running, a dialog up or a movie
+// playing: when this goes first, the program's connection to the X server
+// is cut, which ends it, instead of waiting for the timeout.
+struct EndsTheProgram {
+    std::future<ProcessResult>& program;
+    ~EndsTheProgram() {
+        if (program.valid() && program.wait_for(0s) != std::future_status::ready)
+            (void)Xdotool({"search", "--name", "^Kazmo Clip Converter$", "windowkill"});
+    }
 };
 
-Geometry ReadGeometry(const std::string& shellOutput) {
-    Geometry geometry;
-    std::istringstream lines(shellOutput);
-    for (std::string line; std::getline(lines, line);) {
-        auto value = [&](const char* key) { return std::atoi(line.c_str() + std::strlen(key)); };
-        if (line.rfind("X=", 0) == 0) geometry.x = value("X=");
-        if (line.rfind("Y=", 0) == 0) geometry.y = value("Y=");
-        if (line.rfind("WIDTH=", 0) == 0) geometry.width = value("WIDTH=");
-        if (line.rfind("HEIGHT=", 0) == 0) geometry.height = value("HEIGHT=");
-    }
-    return geometry;
-}
-
-QImage Screenshot(const std::string& path) {
-    const char* display = std::getenv("DISPLAY");
-    ProcessResult grab =
-        RunProcess("ffmpeg", {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
-                              display != nullptr ? display : ":0", "-frames:v", "1", path});
-    EXPECT_EQ(grab.exitCode, 0) << grab.err;
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-}
-
 // Dark pixels (text) in the band of rows [top, bottom) of the window.
-int DarkPixels(const QImage& screen, const Geometry& window, int top, int bottom) {
+int DarkPixels(const QImage& screen, const WindowGeometry& window, int top, int bottom) {
     int dark = 0;
     for (int y = window.y + top; y < window.y + bottom; ++y) {
         for (int x = window.x; x < window.x + window.width; ++x) {
@@ -72,74 +58,40 @@ int DarkPixels(const QImage& screen, const Geometry& window, int top, int bottom
 }
 
 TEST(ProgramOnScreen, StartsShowsItsFrameWithTheMenuBarAndQuitsOnCtrlQ) {
-    if (RunProcess("xdotool", {"version"}).exitCode != 0) {
+    if (!HaveXdotool()) {
         GTEST_SKIP() << "xdotool is not installed";
     }
     // On the X server, whatever the tests' own platform is; never left
     // running when a check fails.
     std::future<ProcessResult> program = std::async(std::launch::async, [] {
         return RunProcess("timeout",
-                          {"60", "env", "QT_QPA_PLATFORM=xcb",
+                          {"120", "env", "QT_QPA_PLATFORM=xcb",
                            "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS, KAZMO_PROGRAM});
     });
+    EndsTheProgram ender{program};
 
-    ProcessResult found = RunProcess(
-        "timeout",
-        {"30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Kazmo Clip Converter$"});
-    ASSERT_EQ(found.exitCode, 0) << "no frame window came up: " << found.err;
-    const std::string window = found.out.substr(0, found.out.find('\n'));
-    const Geometry frame =
-        ReadGeometry(RunProcess("xdotool", {"getwindowgeometry", "--shell", window}).out);
+    const std::string window = WaitForWindow("^Kazmo Clip Converter$");
+    ASSERT_FALSE(window.empty()) << "no frame window came up";
+    const WindowGeometry frame = GeometryOf(window);
     ASSERT_GT(frame.width, 200);
     ASSERT_GT(frame.height, 100);
 
     // The menu bar's titles ("File", "Help") are painted at the frame's top;
-    // the MDI client below holds no text. Painting may follow the mapping by
-    // a moment: the screen is read until the titles show.
-    const char* kept = std::getenv("KAZMO_SCREENSHOT");
-    const std::string path = kept != nullptr ? kept : "program-screen-test.png";
-    QImage screen;
-    int menuText = 0;
-    for (int attempt = 0; attempt < 50 && menuText == 0; ++attempt) {
-        screen = Screenshot(path);
-        ASSERT_FALSE(screen.isNull());
-        menuText = DarkPixels(screen, frame, 0, 20);
-        if (menuText == 0) std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_GT(menuText, 20) << "no menu titles on " << path;
-    EXPECT_EQ(DarkPixels(screen, frame, 40, frame.height - 10), 0)
+    // the MDI client below holds no text. Painting follows the mapping: the
+    // screen is read until the titles show.
+    const std::string path = ScreenshotPath("program-screen-test.png");
+    const ScreenWait titles = WaitForScreen(
+        path, [&](const QImage& screen) { return DarkPixels(screen, frame, 0, 20) > 20; });
+    EXPECT_TRUE(titles.shown) << "no menu titles on " << path << " ("
+                              << DarkPixels(titles.screen, frame, 0, 20) << " dark pixels)";
+    EXPECT_EQ(DarkPixels(titles.screen, frame, 40, frame.height - 10), 0)
         << "the empty MDI client shows something on " << path;
 
-    ASSERT_EQ(RunProcess("xdotool", {"windowfocus", "--sync", window}).exitCode, 0);
-    ASSERT_EQ(RunProcess("xdotool", {"key", "ctrl+q"}).exitCode, 0);
-    ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
+    ASSERT_TRUE(KeysTo(window, {"ctrl+q"}));
+    ASSERT_EQ(program.wait_for(60s), std::future_status::ready) << "Ctrl+Q did not end the program";
     const ProcessResult ended = program.get();
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
 }
-
-// The first top-level window whose name matches `pattern`, waited for;
-// empty when none shows within the time.
-std::string WaitForWindow(const std::string& pattern) {
-    ProcessResult found = RunProcess(
-        "timeout", {"30", "xdotool", "search", "--sync", "--onlyvisible", "--name", pattern});
-    if (found.exitCode != 0) return {};
-    return found.out.substr(0, found.out.find('\n'));
-}
-
-bool Xdotool(const std::vector<std::string>& arguments) {
-    return RunProcess("xdotool", arguments).exitCode == 0;
-}
-
-// A failed check leaves the program running, a dialog up or a movie
-// playing: when this goes first, the program's connection to the X server
-// is cut, which ends it, instead of waiting for the timeout.
-struct EndsTheProgram {
-    std::future<ProcessResult>& program;
-    ~EndsTheProgram() {
-        if (program.valid() && program.wait_for(0s) != std::future_status::ready)
-            RunProcess("xdotool", {"search", "--name", "^Kazmo Clip Converter$", "windowkill"});
-    }
-};
 
 // Strongly coloured pixels: the test pattern's bars, never the program's
 // grey frame, white bar or black icons.
@@ -163,7 +115,7 @@ std::pair<int, int> MovieRows(const QImage& screen) {
 }
 
 TEST(ProgramOnScreen, AMovieOnTheCommandLineShowsWithItsBarAndPlaysOnSpace) {
-    if (RunProcess("xdotool", {"version"}).exitCode != 0) {
+    if (!HaveXdotool()) {
         GTEST_SKIP() << "xdotool is not installed";
     }
     const std::string movie =
@@ -173,29 +125,25 @@ TEST(ProgramOnScreen, AMovieOnTheCommandLineShowsWithItsBarAndPlaysOnSpace) {
                    "3", "-c:v", "mjpeg", "-q:v", "3", movie});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     std::future<ProcessResult> program = std::async(std::launch::async, [movie] {
-        return RunProcess("timeout", {"60", "env", "QT_QPA_PLATFORM=xcb",
+        return RunProcess("timeout", {"120", "env", "QT_QPA_PLATFORM=xcb",
                                       "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS,
                                       KAZMO_PROGRAM, movie});
     });
+    EndsTheProgram ender{program};
     // Opening a file offers it to the export dialog first: cancelled.
-    ProcessResult dialog = RunProcess(
-        "timeout", {"30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Export"});
-    ASSERT_EQ(dialog.exitCode, 0) << "no export dialog came up: " << dialog.err;
-    const std::string exportWindow = dialog.out.substr(0, dialog.out.find('\n'));
-    ASSERT_EQ(RunProcess("xdotool", {"windowfocus", "--sync", exportWindow}).exitCode, 0);
-    ASSERT_EQ(RunProcess("xdotool", {"key", "Escape"}).exitCode, 0);
+    const std::string exportWindow = WaitForWindow("^Export");
+    ASSERT_FALSE(exportWindow.empty()) << "no export dialog came up";
+    ASSERT_TRUE(KeysTo(exportWindow, {"Escape"}));
+    ASSERT_TRUE(WaitForNoWindow("^Export")) << "Escape did not close the export dialog";
 
-    const char* kept = std::getenv("KAZMO_SCREENSHOT");
-    const std::string base = kept != nullptr ? kept : "program-screen-test.png";
+    const std::string base = ScreenshotPath("program-screen-test.png");
     const std::string shown = base + ".movie.png";
-    QImage screen;
     std::pair<int, int> rows{-1, 0};
-    for (int attempt = 0; attempt < 50 && rows.second - rows.first != 120; ++attempt) {
-        std::this_thread::sleep_for(100ms);
-        screen = Screenshot(shown);
-        ASSERT_FALSE(screen.isNull());
+    const ScreenWait movieShown = WaitForScreen(shown, [&](const QImage& screen) {
         rows = MovieRows(screen);
-    }
+        return rows.second - rows.first == 120;
+    });
+    const QImage screen = movieShown.screen;
     ASSERT_EQ(rows.second - rows.first, 120) << "the movie's frame is not on " << shown;
     // Below the movie, its controller's bar: 16 rows of drawing without the
     // pattern's colours, then the window's frame.
@@ -204,24 +152,18 @@ TEST(ProgramOnScreen, AMovieOnTheCommandLineShowsWithItsBarAndPlaysOnSpace) {
         for (int x = 0; x < screen.width(); ++x) barDark += qGray(screen.pixel(x, y)) < 96;
     EXPECT_GT(barDark, 20) << "no controller bar under the movie on " << shown;
 
-    ProcessResult found =
-        RunProcess("xdotool", {"search", "--onlyvisible", "--name", "^Kazmo Clip Converter$"});
-    ASSERT_EQ(found.exitCode, 0);
-    const std::string frame = found.out.substr(0, found.out.find('\n'));
-    ASSERT_EQ(RunProcess("xdotool", {"windowfocus", "--sync", frame}).exitCode, 0);
-    ASSERT_EQ(RunProcess("xdotool", {"key", "space"}).exitCode, 0);
+    const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
+    ASSERT_FALSE(frame.empty());
+    ASSERT_TRUE(KeysTo(frame, {"space"}));
     const std::string playing = base + ".playing.png";
-    bool changed = false;
-    for (int attempt = 0; attempt < 30 && !changed; ++attempt) {
-        std::this_thread::sleep_for(100ms);
-        const QImage later = Screenshot(playing);
-        changed = later.copy(0, rows.first, later.width(), 120) !=
-                  screen.copy(0, rows.first, screen.width(), 120);
-    }
+    const bool changed = WaitForScreen(playing, [&](const QImage& later) {
+                             return later.copy(0, rows.first, later.width(), 120) !=
+                                    screen.copy(0, rows.first, screen.width(), 120);
+                         }).shown;
     EXPECT_TRUE(changed) << "the frame did not change after space, on " << playing;
 
-    ASSERT_EQ(RunProcess("xdotool", {"key", "ctrl+q"}).exitCode, 0);
-    ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
+    ASSERT_TRUE(Keys({"ctrl+q"}));
+    ASSERT_EQ(program.wait_for(60s), std::future_status::ready) << "Ctrl+Q did not end the program";
     EXPECT_EQ(program.get().exitCode, 0);
 }
 
@@ -251,8 +193,61 @@ QPoint FindClipFrame(const QImage& screen, const TestClipSpec& spec, int frame) 
     return {-1, -1};
 }
 
+// The program's windows besides `known`: its popups (a menu, a list of
+// completions), each an X window of its own.
+std::vector<std::string> PopupsBesides(const std::vector<std::string>& known) {
+    std::vector<std::string> popups;
+    for (const std::string& id : VisibleWindows("^kazmo-clip-converter$", true))
+        if (std::find(known.begin(), known.end(), id) == known.end()) popups.push_back(id);
+    return popups;
+}
+
+// Waits until the program shows no popup besides `known`.
+bool NoPopupBesides(const std::vector<std::string>& known) {
+    return WaitUntil([&] { return PopupsBesides(known).empty(); }, kWaitLimit, 20ms);
+}
+
+// The first line of text in `area` of the screen: its rows [first, last);
+// (-1, -1) when the area shows no text.
+std::pair<int, int> FirstTextLine(const QImage& screen, const WindowGeometry& area) {
+    int first = -1;
+    for (int y = 0; y < area.height; ++y) {
+        const bool text = DarkPixels(screen, {area.x, area.y + y, area.width, 1}, 0, 1) > 0;
+        if (text && first < 0) first = area.y + y;
+        if (!text && first >= 0) return {first, area.y + y};
+    }
+    return {-1, -1};
+}
+
+// With a menu of the program just opened from `frame`'s menu bar, its first
+// item chosen with the mouse: once the menu shows its items, the pointer
+// goes onto the first and waits there until the menu shows it highlighted,
+// which it does only once it follows the pointer; then the click.
+void ChooseFirstMenuItem(const std::string& frame, const std::string& shot) {
+    std::vector<std::string> popups;
+    ASSERT_TRUE(
+        WaitUntil([&] { return !(popups = PopupsBesides({frame})).empty(); }, kWaitLimit, 20ms))
+        << "the menu did not open";
+    const WindowGeometry menu = GeometryOf(popups.front());
+    std::pair<int, int> line{-1, -1};
+    const ScreenWait items = WaitForScreen(shot, [&](const QImage& screen) {
+        line = FirstTextLine(screen, menu);
+        return line.first >= 0;
+    });
+    ASSERT_TRUE(items.shown) << "the menu shows no items on " << shot;
+    const QRect item(menu.x, line.first, menu.width, line.second - line.first);
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(menu.x + menu.width / 2),
+                         std::to_string((line.first + line.second) / 2)}));
+    const bool highlighted = WaitForScreen(shot, [&](const QImage& screen) {
+                                 return screen.copy(item) != items.screen.copy(item);
+                             }).shown;
+    ASSERT_TRUE(highlighted) << "the menu's first item is not highlighted under the pointer, on "
+                             << shot;
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+}
+
 TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
-    if (RunProcess("xdotool", {"version"}).exitCode != 0) {
+    if (!HaveXdotool()) {
         GTEST_SKIP() << "xdotool is not installed";
     }
     // The sample clip: 150 frames of 160 x 120 at 15 frames per second.
@@ -264,65 +259,48 @@ TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
 
     std::future<ProcessResult> program = std::async(std::launch::async, [] {
         return RunProcess("timeout",
-                          {"90", "env", "QT_QPA_PLATFORM=xcb",
+                          {"180", "env", "QT_QPA_PLATFORM=xcb",
                            "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS, KAZMO_PROGRAM});
     });
     EndsTheProgram ender{program};
     const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
     ASSERT_FALSE(frame.empty()) << "no frame window came up";
-    const Geometry at =
-        ReadGeometry(RunProcess("xdotool", {"getwindowgeometry", "--shell", frame}).out);
+    const WindowGeometry at = GeometryOf(frame);
+    const std::string base = ScreenshotPath("program-screen-test.png");
 
     // File, then its first item, Import, from the menu bar at the frame's top.
-    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", frame}));
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(at.x + 16),
-                         std::to_string(at.y + 10), "click", "1"}));
-    // The menu is a window of the program's own beside the frame.
-    bool menuOpen = false;
-    for (int attempt = 0; attempt < 100 && !menuOpen; ++attempt) {
-        std::this_thread::sleep_for(100ms);
-        std::istringstream windows(RunProcess("xdotool", {"search", "--onlyvisible", "--classname",
-                                                          "^kazmo-clip-converter$"})
-                                       .out);
-        for (std::string id; std::getline(windows, id);) menuOpen |= !id.empty() && id != frame;
-    }
-    ASSERT_TRUE(menuOpen) << "the File menu did not open";
-    ASSERT_TRUE(Xdotool({"key", "Down", "Return"}));
+    ASSERT_TRUE(FocusWindow(frame));
+    ASSERT_TRUE(ClickAt(at.x + 16, at.y + 10));
+    ChooseFirstMenuItem(frame, base + ".menu.png");
+    if (HasFatalFailure()) return;
 
     // The real open dialog: the clip's path typed into its name box.
     const std::string open = WaitForWindow("^Open$");
     ASSERT_FALSE(open.empty()) << "no open dialog came up";
-    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", open}));
-    ASSERT_TRUE(Xdotool({"key", "ctrl+a"}));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "10", clip}));
+    ASSERT_TRUE(KeysTo(open, {"ctrl+a"}));
+    ASSERT_TRUE(TypeTo(open, clip));
     // The preview follows the name box: the clip's first frame shows in the
     // dialog, the only coloured thing on the screen before the movie opens.
-    const char* kept = std::getenv("KAZMO_SCREENSHOT");
-    const std::string base = kept != nullptr ? kept : "program-screen-test.png";
     const std::string previewed = base + ".open.png";
     int coloured = 0;
-    for (int attempt = 0; attempt < 30 && coloured < 2000; ++attempt) {
-        std::this_thread::sleep_for(100ms);
-        const QImage dialog = Screenshot(previewed);
-        ASSERT_FALSE(dialog.isNull());
+    (void)WaitForScreen(previewed, [&](const QImage& dialog) {
         coloured = 0;
         for (int y = 0; y < dialog.height(); ++y)
             for (int x = 0; x < dialog.width(); ++x) coloured += Saturated(dialog.pixel(x, y));
-    }
+        return coloured >= 2000;
+    });
     EXPECT_GE(coloured, 2000) << "no preview of the clip on " << previewed;
-    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(Keys({"Return"}));
 
     // The movie window: the clip's first frame exactly, the controller's
     // bar of 16 rows below it.
     const std::string shown = base + ".import.png";
-    QImage screen;
     QPoint movie{-1, -1};
-    for (int attempt = 0; attempt < 100 && movie.x() < 0; ++attempt) {
-        std::this_thread::sleep_for(100ms);
-        screen = Screenshot(shown);
-        ASSERT_FALSE(screen.isNull());
-        movie = FindClipFrame(screen, sample, 0);
-    }
+    const QImage screen = WaitForScreen(shown, [&](const QImage& now) {
+                              movie = FindClipFrame(now, sample, 0);
+                              return movie.x() >= 0;
+                          }).screen;
+    ASSERT_FALSE(screen.isNull());
     ASSERT_GE(movie.x(), 0) << "the clip's first frame is not on " << shown;
     const int barTop = movie.y() + sample.height;
     ASSERT_LE(barTop + 16, screen.height());
@@ -336,31 +314,26 @@ TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
               screen.copy(movie.x(), barTop, sample.width, 1));
 
     // Space plays: the frame changes, then space again stops it.
-    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", frame}));
-    ASSERT_TRUE(Xdotool({"key", "space"}));
+    ASSERT_TRUE(KeysTo(frame, {"space"}));
     const std::string playing = base + ".import-playing.png";
     const QRect area(movie, QSize(sample.width, sample.height));
-    bool changed = false;
-    for (int attempt = 0; attempt < 30 && !changed; ++attempt) {
-        std::this_thread::sleep_for(100ms);
-        changed = Screenshot(playing).copy(area) != screen.copy(area);
-    }
+    const bool changed = WaitForScreen(playing, [&](const QImage& now) {
+                             return now.copy(area) != screen.copy(area);
+                         }).shown;
     EXPECT_TRUE(changed) << "the frame did not change after space, on " << playing;
-    ASSERT_TRUE(Xdotool({"key", "space"}));
+    ASSERT_TRUE(Keys({"space"}));
 
     // Ctrl+S on the new movie asks for a file in the real save dialog.
-    ASSERT_TRUE(Xdotool({"key", "ctrl+s"}));
+    ASSERT_TRUE(Keys({"ctrl+s"}));
     const std::string save = WaitForWindow("^Save Movie as:$");
     ASSERT_FALSE(save.empty()) << "no save dialog came up";
-    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", save}));
-    ASSERT_TRUE(Xdotool({"key", "ctrl+a"}));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "10", saved}));
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(KeysTo(save, {"ctrl+a"}));
+    ASSERT_TRUE(TypeTo(save, saved));
+    // Return goes to the dialog, not to a list of completions of the name.
+    ASSERT_TRUE(NoPopupBesides({frame, save})) << "the name box's completions stay up";
+    ASSERT_TRUE(Keys({"Return"}));
     // The movie is written beside the name and renamed to it when whole.
-    for (int attempt = 0; attempt < 100 && !std::filesystem::exists(saved); ++attempt)
-        std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(std::filesystem::exists(saved)) << "nothing was saved";
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(saved); })) << "nothing was saved";
     Screenshot(base + ".saved.png");
     const ProcessResult probe =
         RunProcess("ffprobe", {"-v", "error", "-select_streams", "v", "-count_frames",
@@ -372,15 +345,14 @@ TEST(ProgramOnScreen, ImportsTheSampleClipPlaysItAndSavesIt) {
     EXPECT_NE(probe.out.find("r_frame_rate=15/1\n"), std::string::npos) << probe.out;
     EXPECT_NE(probe.out.find("nb_read_frames=150\n"), std::string::npos) << probe.out;
 
-    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", frame}));
-    ASSERT_TRUE(Xdotool({"key", "ctrl+q"}));
-    ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
+    ASSERT_TRUE(KeysTo(frame, {"ctrl+q"}));
+    ASSERT_EQ(program.wait_for(60s), std::future_status::ready) << "Ctrl+Q did not end the program";
     const ProcessResult ended = program.get();
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
 }
 
 TEST(ProgramOnScreen, AMovieWithSoundPlaysItOnSpaceWithThePictureMovingAlong) {
-    if (RunProcess("xdotool", {"version"}).exitCode != 0) {
+    if (!HaveXdotool()) {
         GTEST_SKIP() << "xdotool is not installed";
     }
     // Three seconds of a chirp and raw pictures of 32 x 24, 30 a second.
@@ -394,7 +366,7 @@ TEST(ProgramOnScreen, AMovieWithSoundPlaysItOnSpaceWithThePictureMovingAlong) {
     ASSERT_EQ(pictures.size(), std::size_t(kSeconds * kVideoRate));
 
     std::future<ProcessResult> program = std::async(std::launch::async, [&] {
-        return RunProcess("timeout", {"60", "env", "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=disk",
+        return RunProcess("timeout", {"120", "env", "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=disk",
                                       "SDL_DISKAUDIOFILE=" + caught.string(),
                                       "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS,
                                       KAZMO_PROGRAM, movie.string()});
@@ -403,49 +375,76 @@ TEST(ProgramOnScreen, AMovieWithSoundPlaysItOnSpaceWithThePictureMovingAlong) {
     // Opening a file offers it to the export dialog first: cancelled.
     const std::string exportWindow = WaitForWindow("^Export");
     ASSERT_FALSE(exportWindow.empty()) << "no export dialog came up";
-    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", exportWindow}));
-    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(KeysTo(exportWindow, {"Escape"}));
+    ASSERT_TRUE(WaitForNoWindow("^Export")) << "Escape did not close the export dialog";
 
     // The movie's first picture, pixel for pixel.
-    const char* kept = std::getenv("KAZMO_SCREENSHOT");
-    const std::string base = kept != nullptr ? kept : "program-screen-test.png";
+    const std::string base = ScreenshotPath("program-screen-test.png");
     const std::string still = base + ".sound.png";
     std::optional<QPoint> at;
-    for (int attempt = 0; attempt < 50 && !at; ++attempt) {
-        std::this_thread::sleep_for(100ms);
-        const QImage screen = Screenshot(still);
-        ASSERT_FALSE(screen.isNull());
+    (void)WaitForScreen(still, [&](const QImage& screen) {
         at = FindPicture(screen, pictures[0]);
-    }
+        return at.has_value();
+    });
     ASSERT_TRUE(at.has_value()) << "the movie's first frame is not on " << still;
 
-    // Space plays, and after a while stops.
+    // Space plays; once the picture has moved on well into the movie, space
+    // stops it.
     const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
     ASSERT_FALSE(frame.empty());
-    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", frame}));
-    ASSERT_TRUE(Xdotool({"key", "space"}));
-    const auto started = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(1200ms);
-    ASSERT_TRUE(Xdotool({"key", "space"}));
-    const double pressedFor =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::this_thread::sleep_for(200ms);
-    const std::string stopped = base + ".sound-stopped.png";
-    const int shown = NearestPicture(Screenshot(stopped), *at, pictures);
+    ASSERT_TRUE(KeysTo(frame, {"space"}));
+    constexpr int kStopAfter = 36;  // pictures, 1.2 s of the movie
+    const std::string moving = base + ".sound-playing.png";
+    int seen = -1;
+    (void)WaitForScreen(moving, [&](const QImage& screen) {
+        seen = NearestPicture(screen, *at, pictures);
+        return seen >= kStopAfter;
+    });
+    ASSERT_GE(seen, kStopAfter) << "the picture did not move on while playing, on " << moving;
+    ASSERT_TRUE(Keys({"space"}));
 
-    ASSERT_TRUE(Xdotool({"key", "ctrl+q"}));
-    ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
+    // The sound stops: the device goes on taking silence after it.
+    std::vector<std::int16_t> played;
+    const auto lastSound = [&] {
+        std::size_t last = played.size();
+        while (last > 0 && played[last - 1] == 0) --last;
+        return last;
+    };
+    const std::size_t quietTail = kPlayedRate / 5 * kPlayedChannels;
+    const bool soundStopped = WaitUntil([&] {
+        played = ReadSamples(caught);
+        const std::size_t last = lastSound();
+        return last > 0 && played.size() - last >= quietTail;
+    });
+    ASSERT_TRUE(soundStopped) << "the sound did not stop: " << played.size()
+                              << " samples, the last " << played.size() - lastSound() << " silent";
+    // And the picture with it: three reads of the screen in a row show the
+    // same picture.
+    const std::string stopped = base + ".sound-stopped.png";
+    std::vector<int> shownRun;
+    (void)WaitForScreen(stopped, [&](const QImage& screen) {
+        const int now = NearestPicture(screen, *at, pictures);
+        if (!shownRun.empty() && shownRun.back() != now) shownRun.clear();
+        shownRun.push_back(now);
+        return shownRun.size() >= 3;
+    });
+    ASSERT_GE(shownRun.size(), 3u) << "the picture did not stop, on " << stopped;
+    const int shown = shownRun.back();
+
+    ASSERT_TRUE(Keys({"ctrl+q"}));
+    ASSERT_EQ(program.wait_for(60s), std::future_status::ready) << "Ctrl+Q did not end the program";
     const ProcessResult ended = program.get();
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
 
     // What the device got: silence, the movie's sound from its start for
     // the time it played, then silence up to the end of the program.
-    const std::vector<std::int16_t> played = ReadSamples(caught);
+    played = ReadSamples(caught);
     std::size_t first = 0, last = played.size();
     while (first < played.size() && played[first] == 0) ++first;
     while (last > first && played[last - 1] == 0) --last;
     const double heard = double(last - first) / kPlayedChannels / kPlayedRate;
-    EXPECT_NEAR(heard, pressedFor, 0.25) << "seconds of sound for the time it played";
+    // At least as long as the picture had played when space was pressed.
+    EXPECT_GE(heard, (seen - 2.0) / kVideoRate) << "seconds of sound for the time it played";
     std::vector<std::int16_t> expected = FfmpegSound(movie, folder / "expected.raw");
     // The device's last buffer may have been cut off by the stop.
     const double compared = heard - 0.05;

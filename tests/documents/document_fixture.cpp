@@ -83,6 +83,16 @@ void DocumentTest::Press(int key, unsigned modifiers) {
     }
 }
 
+void DocumentTest::ExpectFailureMessage(const std::string& text) {
+    ASSERT_FALSE(prompter.asked().empty());
+    const AskedQuestion& asked = prompter.asked().back();
+    EXPECT_EQ(asked.kind, QuestionKind::kMessageBox);
+    EXPECT_EQ(asked.owner, frameWindow);
+    EXPECT_EQ(asked.text, text);
+    EXPECT_EQ(asked.caption, "Kazmo Clip Converter");
+    EXPECT_EQ(asked.flags, UINT{MB_OK | MB_ICONEXCLAMATION});
+}
+
 void DocumentTest::Command(UINT command) { SendMessageA(frameWindow, WM_COMMAND, command, 0); }
 
 void DocumentTest::Activate(HWND window) {

@@ -47,6 +47,9 @@ class DocumentTest : public ShellTest {
     static std::vector<char> FileBytes(const std::filesystem::path& path);
     // The recent-documents list as written.
     std::string RecentList();
+    // The last question asked was the program's message box of a failed
+    // write, over the frame, saying `text`.
+    void ExpectFailureMessage(const std::string& text);
 
     DWORD ticks = 1000;
     ScratchFolder folder;

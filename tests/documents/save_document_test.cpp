@@ -9,6 +9,7 @@
 #include "documents/new_document.h"
 #include "documents/open_document.h"
 #include "documents/save_document.h"
+#include "documents/window_sizing.h"
 #include "quicktime/controller/movie_controller.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
@@ -80,11 +81,17 @@ TEST_F(SaveDocuments, SaveOfAFileOpenedReadOnlyFailsAndKeepsTheChanges) {
     const std::vector<char> bytes = FileBytes(path);
     SelectFrames(window, 5, 5);
     HandleEditCommand(window, kCutCommand);
+    prompter.ExpectMessageBox(IDOK);
     EXPECT_FALSE(SaveMovieDocument(window));
+    ExpectFailureMessage("The changes could not be saved in \"" + path.string() +
+                         "\".\n\nYou are not allowed to write there.");
     EXPECT_TRUE(Record(window)->isDirty);
     EXPECT_EQ(FileBytes(path), bytes);
 
+    // Yes to the close prompt saves, fails and says so again; the window
+    // stays with its changes.
     prompter.ExpectMessageBox(IDYES);
+    prompter.ExpectMessageBox(IDOK);
     SendMessageA(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(IsWindow(window));
     EXPECT_TRUE(Record(window)->isDirty);
@@ -206,10 +213,14 @@ TEST_F(SaveDocuments, SaveAsIntoAMissingFolderFailsAndChangesNothing) {
     HWND window = OpenAndCut(path);
     Movie movie = MovieOf(window);
     const std::int16_t refNum = Record(window)->fileRefNum;
-    prompter.ExpectSaveFile(SaveFileReply{true, (folder / "gone" / "copy.mov").string(), false});
+    const std::string copy = (folder / "gone" / "copy.mov").string();
+    prompter.ExpectSaveFile(SaveFileReply{true, copy, false});
+    prompter.ExpectMessageBox(IDOK);
     const OSErr status = SaveMovieDocumentAs(window);
     EXPECT_NE(status, noErr);
     EXPECT_NE(status, userCanceledErr);
+    ExpectFailureMessage("The movie could not be saved as \"" + copy +
+                         "\".\n\nThe file or its folder does not exist.");
     EXPECT_EQ(MovieOf(window), movie);
     EXPECT_EQ(Record(window)->fileRefNum, refNum);
     EXPECT_TRUE(Record(window)->isDirty);
@@ -296,10 +307,11 @@ TEST_F(SaveDocuments, ANewDocumentIsChangedUntilItsSaveWritesIt) {
     ASSERT_NE(window, source);
     HandleEditCommand(window, kPasteCommand);
     EXPECT_EQ(FrameCount(window), 8);
-    // The empty window grows to the pasted movie with its bar.
+    // The empty window fits the pasted movie with its bar, the bar as wide
+    // as a usable one is.
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 80);
+    EXPECT_EQ(client.right, kNarrowestMovieContent);
     EXPECT_EQ(client.bottom, 60 + 16);
 
     prompter.ExpectSaveFile(SaveFileReply{});

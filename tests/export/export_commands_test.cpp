@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "import/clip_import.h"
 #include "clip_test_files.h"
 #include "export/export_movie.h"
 #include "export/open_for_conversion.h"
 #include "export/progress_window.h"
 #include "export_fixture.h"
+#include "import/clip_import.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/files/finder_info.h"
 #include "shell/command_numbers.h"

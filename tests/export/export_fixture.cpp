@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "app/program_commands.h"
+#include "clip/clip_content.h"
 #include "documents/document_progress.h"
 #include "documents/open_document.h"
-#include "export/export_movie.h"
-#include "export/hint_movie.h"
 #include "export/hint_settings.h"
-#include "export/open_for_conversion.h"
 #include "export/progress_procedures.h"
 #include "export/progress_window.h"
 #include "quicktime/files/file_specs.h"
@@ -62,17 +61,8 @@ void ExportTest::SetUp() {
     desktop.reset();
     desktop = std::make_unique<DesktopScope>(display, watching);
     SetTickSource([this]() { return ticks; });
-    CommandHandlers handlers = Handlers();
-    handlers.openMovieDocument = OpenMovieDocument;
-    handlers.exportMovie = [](Movie movie) { (void)ExportMovie(movie); };
-    handlers.exportToWindowFile = [](Movie movie, const FileSpec& file) {
-        (void)ExportToWindowFile(movie, file);
-    };
-    handlers.openForConversion = [] { (void)OpenForConversion(); };
-    handlers.hintMovie = [](Movie movie, bool allowSettings) {
-        (void)HintMovie(movie, allowSettings);
-    };
-    SetCommandHandlers(std::move(handlers));
+    RegisterClipContentRecognizer();
+    SetCommandHandlers(ProgramCommandHandlers());
     display.SetIdleHandler([this]() {
         if (!progressAction_ || ProgressDialog() == nullptr || --pollsLeft_ > 0) return false;
         auto action = std::move(progressAction_);

@@ -32,9 +32,8 @@ class WatchingPrompter : public Prompter {
     Prompter& answers_;
 };
 
-// The program headless with its export, hint and open-for-conversion
-// commands in the handler table as its main puts them, and the start-up
-// step's progress procedures and settings file name.
+// The program headless with the program's own command-handler table, and
+// the start-up step's progress procedures and settings file name.
 class ExportTest : public ShellTest {
   protected:
     void SetUp() override;

@@ -11,72 +11,19 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <future>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "support/run_process.h"
+#include "support/wait.h"
+#include "support/x_screen.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry GeometryOf(const std::string& window) {
-    const ProcessResult shell = RunProcess("xdotool", {"getwindowgeometry", "--shell", window});
-    Geometry geometry;
-    std::istringstream lines(shell.out);
-    for (std::string line; std::getline(lines, line);) {
-        auto value = [&](const char* key) { return std::atoi(line.c_str() + std::strlen(key)); };
-        if (line.rfind("X=", 0) == 0) geometry.x = value("X=");
-        if (line.rfind("Y=", 0) == 0) geometry.y = value("Y=");
-        if (line.rfind("WIDTH=", 0) == 0) geometry.width = value("WIDTH=");
-        if (line.rfind("HEIGHT=", 0) == 0) geometry.height = value("HEIGHT=");
-    }
-    return geometry;
-}
-
-QImage Screenshot(const std::string& path) {
-    const char* display = std::getenv("DISPLAY");
-    ProcessResult grab =
-        RunProcess("ffmpeg", {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
-                              display != nullptr ? display : ":0", "-frames:v", "1", path});
-    EXPECT_EQ(grab.exitCode, 0) << grab.err;
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-}
-
-// The first visible window whose name matches, waiting up to `seconds`.
-std::string WaitForWindow(const std::string& name, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        const ProcessResult found =
-            RunProcess("xdotool", {"search", "--onlyvisible", "--name", name});
-        if (found.exitCode == 0 && !found.out.empty())
-            return found.out.substr(0, found.out.find('\n'));
-        std::this_thread::sleep_for(20ms);
-    }
-    return {};
-}
-
-bool Keys(const std::string& window, const std::vector<std::string>& keys) {
-    if (RunProcess("xdotool", {"windowfocus", "--sync", window}).exitCode != 0) return false;
-    std::vector<std::string> arguments = {"key", "--delay", "60"};
-    arguments.insert(arguments.end(), keys.begin(), keys.end());
-    return RunProcess("xdotool", arguments).exitCode == 0;
-}
-
-bool Type(const std::string& window, const std::string& text) {
-    if (RunProcess("xdotool", {"windowfocus", "--sync", window}).exitCode != 0) return false;
-    return RunProcess("xdotool", {"type", "--delay", "5", text}).exitCode == 0;
-}
-
-int Count(const QImage& screen, const Geometry& area, bool (*test)(QRgb)) {
+int Count(const QImage& screen, const WindowGeometry& area, bool (*test)(QRgb)) {
     int count = 0;
     for (int y = area.y; y < area.y + area.height && y < screen.height(); ++y)
         for (int x = area.x; x < area.x + area.width && x < screen.width(); ++x)
@@ -84,35 +31,73 @@ int Count(const QImage& screen, const Geometry& area, bool (*test)(QRgb)) {
     return count;
 }
 
-// File / Export: the destination typed, MPEG-4 chosen, confirmed.
-void ExportFromTheMenu(const std::string& frame, const std::string& destination) {
-    const Geometry frameArea = GeometryOf(frame);
-    ASSERT_EQ(RunProcess("xdotool", {"mousemove", "--sync", std::to_string(frameArea.x + 20),
-                                     std::to_string(frameArea.y + 9), "click", "1"})
-                  .exitCode,
-              0);
-    std::this_thread::sleep_for(300ms);
-    // The second item of the menu under "File", in the menu font's rows.
-    ASSERT_EQ(RunProcess("xdotool", {"mousemove", "--sync", std::to_string(frameArea.x + 50),
-                                     std::to_string(frameArea.y + 51), "click", "1"})
-                  .exitCode,
-              0);
-    const std::string dialog = WaitForWindow("^Export$", 20);
-    ASSERT_FALSE(dialog.empty()) << "no export dialog from the menu";
-    ASSERT_TRUE(Keys(dialog, {"ctrl+a"}));
-    // The format's extension replaces the one typed.
-    ASSERT_TRUE(
-        Type(dialog, std::filesystem::path(destination).replace_extension(".mov").string()));
-    ASSERT_TRUE(Keys(dialog, {"alt+e", "Down", "Return"}));
-}
-
 std::string shotBase() {
     const char* kept = std::getenv("KAZMO_SCREENSHOT");
     return kept != nullptr ? kept : "export-screen.png";
 }
 
+// The time an export of the test's movie may take on a loaded machine
+// under a sanitizer: a fail-safe only.
+constexpr std::chrono::minutes kExportLimit{5};
+
+bool Coloured(QRgb p) { return QColor(p).saturation() > 100 && QColor(p).value() > 80; }
+bool Dark(QRgb p) { return qGray(p) < 96; }
+
+// A failed check leaves the program running: when this goes first, the
+// program's connection to the X server is cut, which ends it.
+struct EndsTheProgram {
+    std::future<ProcessResult>& program;
+    ~EndsTheProgram() {
+        if (program.valid() && program.wait_for(0s) != std::future_status::ready)
+            (void)Xdotool({"search", "--name", "^Kazmo Clip Converter$", "windowkill"});
+    }
+};
+
+// The program's windows besides `frame`: its menus, each an X window.
+std::vector<std::string> PopupsBesides(const std::string& frame) {
+    std::vector<std::string> popups;
+    for (const std::string& id : VisibleWindows("^kazmo-clip-converter$", true))
+        if (id != frame) popups.push_back(id);
+    return popups;
+}
+
+// File / Export: the destination typed, MPEG-4 chosen, confirmed.
+void ExportFromTheMenu(const std::string& frame, const std::string& destination) {
+    const WindowGeometry frameArea = GeometryOf(frame);
+    ASSERT_TRUE(ClickAt(frameArea.x + 20, frameArea.y + 9));
+    std::vector<std::string> popups;
+    ASSERT_TRUE(WaitUntil([&] { return !(popups = PopupsBesides(frame)).empty(); }))
+        << "the File menu did not open";
+    // The second item of the menu under "File", in the menu font's rows:
+    // the pointer goes there and waits until the menu shows it highlighted,
+    // which it does once it follows the pointer; then the click.
+    const WindowGeometry menu = GeometryOf(popups.front());
+    const int itemX = frameArea.x + 50, itemY = frameArea.y + 51;
+    ASSERT_LT(itemY, menu.y + menu.height) << "the menu is shorter than two items";
+    const std::string shot = shotBase() + ".menu.png";
+    const QRect item(menu.x, itemY - 4, menu.width, 8);
+    const ScreenWait painted =
+        WaitForScreen(shot, [&](const QImage& screen) { return Count(screen, menu, Dark) > 20; });
+    ASSERT_TRUE(painted.shown) << "the menu shows no items on " << shot;
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(itemX), std::to_string(itemY)}));
+    ASSERT_TRUE(WaitForScreen(shot,
+                              [&](const QImage& screen) {
+                                  return screen.copy(item) != painted.screen.copy(item);
+                              })
+                    .shown)
+        << "the menu's item is not highlighted under the pointer, on " << shot;
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    const std::string dialog = WaitForWindow("^Export$");
+    ASSERT_FALSE(dialog.empty()) << "no export dialog from the menu";
+    ASSERT_TRUE(KeysTo(dialog, {"ctrl+a"}));
+    // The format's extension replaces the one typed.
+    ASSERT_TRUE(
+        TypeTo(dialog, std::filesystem::path(destination).replace_extension(".mov").string()));
+    ASSERT_TRUE(KeysTo(dialog, {"alt+e", "Down", "Return"}));
+}
+
 TEST(ExportOnScreen, TheImportedClipExportsToMpeg4WithTheProgressWindowShowing) {
-    if (RunProcess("xdotool", {"version"}).exitCode != 0) {
+    if (!HaveXdotool()) {
         GTEST_SKIP() << "xdotool is not installed";
     }
     const std::filesystem::path here = std::filesystem::current_path();
@@ -129,53 +114,56 @@ TEST(ExportOnScreen, TheImportedClipExportsToMpeg4WithTheProgressWindowShowing) 
     std::filesystem::remove(clip);
 
     std::future<ProcessResult> program = std::async(std::launch::async, [] {
-        return RunProcess("timeout",
-                          {"60", "env", "QT_QPA_PLATFORM=xcb", "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                           "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS, KAZMO_PROGRAM});
+        return RunProcess(
+            "timeout", {"600", "env", "QT_QPA_PLATFORM=xcb", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                        "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS, KAZMO_PROGRAM});
     });
-    const std::string frame = WaitForWindow("^Kazmo Clip Converter$", 30);
+    EndsTheProgram ender{program};
+    const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
     ASSERT_FALSE(frame.empty()) << "no frame window came up";
 
     // Ctrl+O: the movie through the real open dialog; the export it offers
     // first is cancelled.
-    ASSERT_TRUE(Keys(frame, {"ctrl+o"}));
-    const std::string open = WaitForWindow("^Open", 20);
+    ASSERT_TRUE(KeysTo(frame, {"ctrl+o"}));
+    const std::string open = WaitForWindow("^Open");
     ASSERT_FALSE(open.empty()) << "no open dialog";
-    ASSERT_TRUE(Type(open, movie));
-    ASSERT_TRUE(Keys(open, {"Return"}));
-    std::string offered = WaitForWindow("^Export$", 20);
+    ASSERT_TRUE(TypeTo(open, movie));
+    ASSERT_TRUE(KeysTo(open, {"Return"}));
+    std::string offered = WaitForWindow("^Export$");
     ASSERT_FALSE(offered.empty()) << "no export dialog after the open";
-    ASSERT_TRUE(Keys(offered, {"Escape"}));
+    ASSERT_TRUE(KeysTo(offered, {"Escape"}));
     // The movie window is a child of the frame, not a window of the X
-    // server: the export dialog going is what shows it was opened.
-    for (int wait = 0; wait < 100 && !WaitForWindow("^Export$", 0.05).empty(); ++wait) {
-        std::this_thread::sleep_for(50ms);
-    }
-    std::this_thread::sleep_for(500ms);
+    // server: the export dialog going, then the movie's picture in the
+    // frame, show that it was opened.
+    ASSERT_TRUE(WaitForNoWindow("^Export$")) << "Escape did not close the export dialog";
     const std::string opened = std::string(shotBase()) + ".opened.png";
-    ASSERT_FALSE(Screenshot(opened).isNull());
+    const WindowGeometry frameArea = GeometryOf(frame);
+    ASSERT_TRUE(
+        WaitForScreen(
+            opened, [&](const QImage& screen) { return Count(screen, frameArea, Coloured) > 1000; })
+            .shown)
+        << "the movie does not show in the frame, on " << opened;
 
     ExportFromTheMenu(frame, exported);
 
-    const std::string progress = WaitForWindow("^Progress$", 20);
+    const std::string progress = WaitForWindow("^Progress$");
     ASSERT_FALSE(progress.empty()) << "no progress window during the export";
-    const Geometry window = GeometryOf(progress);
+    const WindowGeometry window = GeometryOf(progress);
     const std::string shot = shotBase();
-    const QImage screen = Screenshot(shot);
-    ASSERT_FALSE(screen.isNull());
     EXPECT_GT(window.width, 200);
-    // The picture's sky and hills, the progress control and the words.
-    const int coloured = Count(screen, window, [](QRgb p) {
-        return QColor(p).saturation() > 100 && QColor(p).value() > 80;
+    // The picture's sky and hills, the progress control and the words, once
+    // the window has painted them.
+    int coloured = 0, dark = 0;
+    (void)WaitForScreen(shot, [&](const QImage& screen) {
+        coloured = Count(screen, window, Coloured);
+        dark = Count(screen, window, Dark);
+        return coloured > 200 && dark > 100;
     });
-    const int dark = Count(screen, window, [](QRgb p) { return qGray(p) < 96; });
     EXPECT_GT(coloured, 200) << "no picture or bar in the progress window on " << shot;
     EXPECT_GT(dark, 100) << "no words in the progress window on " << shot;
 
     // The window goes with the export; the file is a whole MPEG-4 movie.
-    for (int wait = 0; wait < 600 && !WaitForWindow("^Progress$", 0.05).empty(); ++wait) {
-        std::this_thread::sleep_for(50ms);
-    }
+    EXPECT_TRUE(WaitForNoWindow("^Progress$", kExportLimit)) << "the export did not end";
     const ProcessResult probe = RunProcess(
         "ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
                     "stream=codec_name,nb_read_frames,width", "-of", "default=nw=1", exported});
@@ -189,30 +177,30 @@ TEST(ExportOnScreen, TheImportedClipExportsToMpeg4WithTheProgressWindowShowing) 
     const std::string stopped = (here / "export-screen-stopped.mp4").string();
     std::filesystem::remove(stopped);
     ExportFromTheMenu(frame, stopped);
-    ASSERT_FALSE(WaitForWindow("^Progress$", 20).empty()) << "no progress window the second time";
-    ASSERT_EQ(RunProcess("xdotool", {"key", "Escape"}).exitCode, 0);
-    for (int wait = 0; wait < 600 && !WaitForWindow("^Progress$", 0.05).empty(); ++wait) {
-        std::this_thread::sleep_for(50ms);
-    }
+    ASSERT_FALSE(WaitForWindow("^Progress$").empty()) << "no progress window the second time";
+    ASSERT_TRUE(Keys({"Escape"}));
+    EXPECT_TRUE(WaitForNoWindow("^Progress$", kExportLimit)) << "the export did not end";
     EXPECT_FALSE(std::filesystem::exists(stopped)) << "Escape did not stop the export";
 
     // And once more, stopped with a real click on Stop (item 1 of dialog
     // 1000, its box 232..304 across and 94..116 down the window).
     ExportFromTheMenu(frame, stopped);
-    const std::string clicked = WaitForWindow("^Progress$", 20);
+    const std::string clicked = WaitForWindow("^Progress$");
     ASSERT_FALSE(clicked.empty()) << "no progress window the third time";
-    const Geometry stopWindow = GeometryOf(clicked);
-    ASSERT_EQ(RunProcess("xdotool", {"mousemove", std::to_string(stopWindow.x + 268),
-                                     std::to_string(stopWindow.y + 105), "click", "1"})
-                  .exitCode,
-              0);
-    for (int wait = 0; wait < 600 && !WaitForWindow("^Progress$", 0.05).empty(); ++wait) {
-        std::this_thread::sleep_for(50ms);
-    }
+    const WindowGeometry stopWindow = GeometryOf(clicked);
+    // The button is there once the window has painted its words.
+    const WindowGeometry stopBox{stopWindow.x + 232, stopWindow.y + 94, 72, 22};
+    ASSERT_TRUE(
+        WaitForScreen(shotBase() + ".stop.png",
+                      [&](const QImage& screen) { return Count(screen, stopBox, Dark) > 10; })
+            .shown)
+        << "no Stop button drawn";
+    ASSERT_TRUE(ClickAt(stopWindow.x + 268, stopWindow.y + 105));
+    EXPECT_TRUE(WaitForNoWindow("^Progress$", kExportLimit)) << "the export did not end";
     EXPECT_FALSE(std::filesystem::exists(stopped)) << "a click on Stop did not stop the export";
 
-    ASSERT_TRUE(Keys(frame, {"ctrl+q"}));
-    ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
+    ASSERT_TRUE(KeysTo(frame, {"ctrl+q"}));
+    ASSERT_EQ(program.wait_for(60s), std::future_status::ready) << "Ctrl+Q did not end the program";
     EXPECT_EQ(program.get().exitCode, 0);
     std::filesystem::remove(movie);
     std::filesystem::remove(exported);

@@ -10,14 +10,17 @@
 #include "export_fixture.h"
 #include "hint/rtp_replay.h"
 #include "quicktime/atom_container/qt_atom_container.h"
+#include "quicktime/base/movie_status.h"
 #include "quicktime/components/components.h"
 #include "quicktime/export/movie_exporter.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/files/finder_info.h"
+#include "quicktime/hint/hint_track_packets.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
 #include "shell/command_numbers.h"
 #include "shell/window_lookups.h"
+#include "support/rtp_receiver.h"
 #include "support/run_process.h"
 #include "win/input.h"
 
@@ -27,6 +30,26 @@
 namespace {
 
 constexpr int kDefaultPacketSize = 1450;
+
+// The packets as the server sends them: the engine's reader of the hint
+// track, with the offsets of `t` (a second pass moves them on). False for
+// a malformed hint track or a packet beyond the track's maximum size.
+bool ReplayPackets(const RtpTrackInfo& t, std::vector<std::vector<std::uint8_t>>& packets) {
+    for (HintTrackInfo info : SendableHintTracks(*t.hint->movie)) {
+        if (info.hint != t.hint) continue;
+        info.sequenceOffset = t.sequenceOffset;
+        info.timestampOffset = t.timestampOffset;
+        HintPacketReader reader(info, 0x12345678);
+        HintTrackPacket packet;
+        OSErr status;
+        while ((status = reader.Next(packet)) == noErr) {
+            if (info.maxPacketSize && packet.bytes.size() > info.maxPacketSize) return false;
+            packets.push_back(packet.bytes);
+        }
+        return status == eofErr;
+    }
+    return false;
+}
 
 std::vector<std::uint8_t> SettingsBlockOf(const std::vector<int>& values) {
     ComponentDescription hint;
@@ -229,59 +252,36 @@ TEST_F(HintCommand, TheHintedMovieStreamsTheMoviesFrames) {
     ASSERT_EQ(tracks.size(), 1u);
     std::vector<std::vector<std::uint8_t>> packets;
     RtpTrackInfo track = tracks[0];
-    ASSERT_TRUE(RebuildRtpPackets(track, packets));
+    ASSERT_TRUE(ReplayPackets(track, packets));
     // A second pass lets the receiver end the first pass's last frame.
     const std::size_t firstPass = packets.size();
     track.sequenceOffset += static_cast<std::int32_t>(firstPass);
     track.timestampOffset += static_cast<std::int32_t>(track.hint->media->samples.duration());
-    ASSERT_TRUE(RebuildRtpPackets(track, packets));
+    ASSERT_TRUE(ReplayPackets(track, packets));
 
     const int port = FreeRtpPort();
     ASSERT_NE(port, 0);
-    std::string media = tracks[0].sdp;
-    const std::string from = "m=video 0 ";
-    ASSERT_EQ(media.rfind(from, 0), 0u) << media;
-    media.replace(0, from.size(), "m=video " + std::to_string(port) + " ");
+    const std::string description = SdpForPort(SessionSdpOf(*hinted), tracks[0].sdp, port);
+    ASSERT_FALSE(description.empty()) << tracks[0].sdp;
     const auto sdp = folder / "stream.sdp", received = folder / "received.rgb";
-    std::ofstream(sdp) << SessionSdpOf(*hinted) << media;
+    std::ofstream(sdp) << description;
     DisposeMovie(hinted);
     (void)CloseMovieFile(ref);
 
     const std::vector<std::string> asFrames = {"-frames:v", "10",       "-fps_mode", "passthrough",
                                                "-f",        "rawvideo", "-pix_fmt",  "rgb24"};
-    std::vector<std::string> receive = {"20",
-                                        "ffmpeg",
-                                        "-v",
-                                        "error",
-                                        "-protocol_whitelist",
-                                        "file,udp,rtp",
-                                        "-threads",
-                                        "1",
-                                        "-analyzeduration",
-                                        "0",
-                                        "-probesize",
-                                        "32",
-                                        "-i",
-                                        sdp.string()};
-    receive.insert(receive.end(), asFrames.begin(), asFrames.end());
-    receive.insert(receive.end(), {"-y", received.string()});
-    ProcessResult result;
-    std::thread receiver([&] { result = RunProcess("timeout", receive); });
-    const bool listening = WaitForUdpListener(port, 10);
-    const bool sent = listening && SendRtp(packets, port);
-    receiver.join();
-    ASSERT_TRUE(listening);
-    ASSERT_TRUE(sent);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const RtpReception reception =
+        ReceiveRtp(sdp, port, asFrames, received, [&] { return SendRtp(packets, port); });
+    ASSERT_TRUE(reception.listening);
+    ASSERT_TRUE(reception.sent);
+    ASSERT_EQ(reception.ffmpeg.exitCode, 0) << reception.ffmpeg.err;
 
     const auto own = folder / "own.rgb";
-    std::vector<std::string> decode = {"-v", "error", "-i", source.string()};
-    decode.insert(decode.end(), asFrames.begin(), asFrames.end());
-    decode.insert(decode.end(), {"-y", own.string()});
-    ASSERT_EQ(RunProcess("ffmpeg", decode).exitCode, 0);
+    ASSERT_EQ(DecodeWithFfmpeg(source, {}, asFrames, own).exitCode, 0);
     const std::vector<std::uint8_t> frames = ReadWholeFile(own);
     ASSERT_EQ(frames.size(), std::size_t{64} * 48 * 3 * 10);
-    EXPECT_TRUE(ReadWholeFile(received) == frames) << "the stream decodes to the movie's frames";
+    const std::string difference = DecodeDifference(frames, ReadWholeFile(received));
+    EXPECT_TRUE(difference.empty()) << "the stream decodes to the movie's frames: " << difference;
 }
 
 }  // namespace

@@ -6,15 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/program_commands.h"
+#include "clip/clip_content.h"
 #include "clip/clip_preview.h"
-#include "import/import_progress_dialog.h"
 #include "clip/work_folder.h"
+#include "documents/open_document.h"
+#include "documents/window_sizing.h"
+#include "import/import_progress_dialog.h"
+#include "quicktime/controller/movie_controller.h"
 #include "quicktime/file_dialogs/file_preview.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/lifecycle/lifecycle.h"
@@ -24,6 +32,7 @@
 #include "shell/application.h"
 #include "shell/command_handlers.h"
 #include "shell/command_numbers.h"
+#include "shell/file_drops.h"
 #include "shell/movie_window.h"
 #include "shell/shell_values.h"
 #include "shell/window_lookups.h"
@@ -88,6 +97,7 @@ class ClipImportTest : public ::testing::Test {
     static void SetUpTestSuite() {
         EnsureGuiApplication();
         RegisterApplicationResources();
+        RegisterClipContentRecognizer();
     }
 
     void SetUp() override {
@@ -98,9 +108,7 @@ class ClipImportTest : public ::testing::Test {
         clipBaseName.clear();
         clipFrameRate = 0;
         clipConverted = false;
-        CommandHandlers handlers;
-        handlers.importClip = ImportClip;
-        SetCommandHandlers(handlers);
+        SetCommandHandlers(ProgramCommandHandlers());
         SetProcessCommandLine("kazmo-clip-converter");
         ASSERT_TRUE(StartApplication(GetModuleHandleA(nullptr), SW_SHOWNORMAL));
     }
@@ -171,9 +179,12 @@ TEST_F(ClipImportTest, AClipOpensInAWindowTitledWithItsRateAndName) {
     EXPECT_EQ(at.y, 50);
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 16);
+    EXPECT_EQ(client.right, kNarrowestMovieContent) << "a usable bar under the title";
     EXPECT_EQ(client.bottom, 8 + 16) << "the movie and the controller's bar";
     EXPECT_TRUE(IsMovieWindow(window)) << "the movie has its controller";
+    Rect box{};
+    GetMovieBox(MovieOf(window), &box);
+    EXPECT_EQ(box.right - box.left, 16) << "the movie at its size";
 
     Movie movie = MovieOf(window);
     ASSERT_NE(movie, nullptr);
@@ -365,6 +376,11 @@ TEST_F(ClipImportTest, AClipOfNoFramesOpensAWindowWithAnEmptyMovie) {
     EXPECT_EQ(TitleOf(window), "15 fps empty");
     ASSERT_NE(MovieOf(window), nullptr);
     EXPECT_EQ(GetMovieDuration(MovieOf(window)), 0);
+    // As wide as a movie window is made, with the title and the bar.
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_GE(client.right, kNarrowestMovieContent);
+    EXPECT_EQ(client.bottom, 16);
     EXPECT_FALSE(std::filesystem::exists(FrameFilePath(1)));
     EXPECT_EQ(display.shown, (std::vector<std::string>{"shown Importing...", "Please wait.",
                                                        "caption Loading..."}));
@@ -417,6 +433,77 @@ TEST_F(ClipImportTest, AClipHandedToTheProgramIsImportedWithoutAQuestion) {
     HWND window = ActiveMovieWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(TitleOf(window), "15 fps walk");
+}
+
+// The windows of the frame, by title.
+std::vector<std::string> WindowTitles() {
+    std::vector<std::string> titles;
+    for (HWND window = ActiveMovieWindow(); window != nullptr; window = NextWindow(window))
+        titles.push_back(ProgressWatchingDisplay::TextOf(window));
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
+// Dropped from a file manager on the frame: the first clip is imported
+// after the same Close All as Import's, then the movie and the image open
+// as Ctrl+O opens them, each with its export offered; the second clip is
+// passed over, as its import would close all the rest.
+TEST_F(ClipImportTest, FilesDroppedOnTheFrameAreImportedAndOpened) {
+    Import(MakeClip("walk.kvd", SmallClip(3, 15.0)));
+    ASSERT_EQ(WindowTitles(), std::vector<std::string>{"15 fps walk"});
+    const std::string park = MakeClip("park.kvd", SmallClip(4, 10.0));
+    const std::string other = MakeClip("other.kvd", SmallClip(2, 10.0));
+    const std::string movie = (scratch / "run.mp4").string();
+    ASSERT_EQ(
+        RunProcess("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10",
+                              "-frames:v", "5", "-pix_fmt", "yuv420p", movie})
+            .exitCode,
+        0);
+    const std::string image = (scratch / "still.png").string();
+    QImage still(30, 20, QImage::Format_RGB32);
+    still.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(still.save(QString::fromStdString(image)));
+
+    prompter.ExpectExport(ExportReply{});
+    prompter.ExpectExport(ExportReply{});
+    POINT at{20, 20};
+    ClientToScreen(mdiClient, &at);
+    ASSERT_TRUE(QueueFileDrop(at, {movie, park, image, other}));
+    PumpMessages();
+    EXPECT_EQ(WindowTitles(), (std::vector<std::string>{"10 fps park", "run.mp4", "still.png"}));
+    EXPECT_EQ(clipBaseName, "park");
+    ASSERT_EQ(prompter.asked().size(), 3u) << "the first Import's dialog and the two exports";
+    // Each export proposes the file itself, as a movie.
+    EXPECT_EQ(prompter.asked()[1].text, (scratch / "run.mov").string());
+    EXPECT_EQ(prompter.asked()[2].text, (scratch / "still.mov").string());
+}
+
+// A drop on a movie window is the frame's: the file opens beside it.
+TEST_F(ClipImportTest, AMovieDroppedOnAMovieWindowOpensBesideIt) {
+    Import(MakeClip("walk.kvd", SmallClip(3, 15.0)));
+    HWND window = ActiveMovieWindow();
+    ASSERT_NE(window, nullptr);
+    const std::string movie = (scratch / "park.mkv").string();
+    ASSERT_EQ(
+        RunProcess("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10",
+                              "-frames:v", "5", "-c:v", "mjpeg", movie})
+            .exitCode,
+        0);
+    prompter.ExpectExport(ExportReply{});
+    POINT at{4, 4};
+    ClientToScreen(window, &at);
+    ASSERT_TRUE(QueueFileDrop(at, {movie}));
+    PumpMessages();
+    EXPECT_EQ(WindowTitles(), (std::vector<std::string>{"15 fps walk", "park.mkv"}));
+    EXPECT_GT(GetMovieDuration(MovieOf(ActiveMovieWindow())), 0);
+}
+
+TEST(DroppedFiles, TheFirstClipComesFirstAndFurtherClipsArePassedOver) {
+    EXPECT_EQ(DroppedFilesInOrder({"/m/a.mov", "/c/b.kvd", "/i/c.png", "/c/d.KVD"}),
+              (std::vector<std::string>{"/c/b.kvd", "/m/a.mov", "/i/c.png"}));
+    EXPECT_EQ(DroppedFilesInOrder({"/m/a.mov", "/m/b.avi"}),
+              (std::vector<std::string>{"/m/a.mov", "/m/b.avi"}));
+    EXPECT_EQ(DroppedFilesInOrder({}), std::vector<std::string>{});
 }
 
 TEST(ImportArgument, IsTheNameAfterTheOption) {

@@ -80,3 +80,37 @@ TEST_F(CommandLineFiles, MoviesOpenAndEverythingElseIsPassedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// The working folder for the length of a test.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(saved_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+  private:
+    std::filesystem::path saved_;
+};
+
+// A relative name is the file in the folder the program started in, handed
+// on as a whole path, whatever folder it lies in.
+TEST_F(CommandLineFiles, RelativeNamesAreTakenInTheStartingFolder) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder / "many");
+    WriteWholeFile((folder / "many" / "m01.mov").string(), {});
+    WriteWholeFile((folder / "top.mov").string(), {});
+    const WorkingFolder here(folder.path());
+    SetProcessCommandLine("kazmo-clip-converter many/m01.mov ./top.mov");
+    Start();
+    const std::string whole = std::filesystem::current_path().string();
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"open none " + whole + "/many/m01.mov",
+                                                      "open none " + whole + "/top.mov"}));
+}
+
+}  // namespace

@@ -9,15 +9,12 @@
 #include <sstream>
 #include <vector>
 
+#include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
 
 namespace {
-
-ProcessResult Kvdconvert(const std::vector<std::string>& args) {
-    return RunProcess(ToolPath("kvdconvert").string(), args);
-}
 
 std::string Clip(const ScratchFolder& folder) {
     const std::string path = (folder / "walk.kvd").string();
@@ -38,8 +35,9 @@ std::string CodecOf(const std::filesystem::path& path) {
 struct FormatCase {
     const char* name;
     std::vector<std::string> options;
-    const char* written;  // the file ffprobe reads
+    const char* written;  // the file ffprobe reads, in the scratch folder
     const char* codec;
+    const char* outputName = nullptr;  // given with -o, in the scratch folder
 };
 
 class KvdconvertFormat : public testing::TestWithParam<FormatCase> {};
@@ -47,8 +45,10 @@ class KvdconvertFormat : public testing::TestWithParam<FormatCase> {};
 TEST_P(KvdconvertFormat, WritesTheFormatBesideTheClipAndNoMovieBesideIt) {
     ScratchFolder folder;
     std::vector<std::string> args = GetParam().options;
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "-o") args[i + 1] = (folder / args[i + 1]).string();
+    if (GetParam().outputName != nullptr) {
+        args.push_back("-o");
+        args.push_back((folder / GetParam().outputName).string());
+    }
     args.push_back(Clip(folder));
     ProcessResult r = Kvdconvert(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -65,7 +65,7 @@ const FormatCase kFormats[] = {
     {"PngImages", {"--format", "png"}, "walk1.png", "png"},
     {"JpegImages", {"--format", "jpeg"}, "walk6.jpg", "mjpeg"},
     {"BmpImages", {"--format", "bmp"}, "walk1.bmp", "bmp"},
-    {"NamedByO", {"--format", "mp4", "-o", "holiday.m4v"}, "holiday.m4v", "h264"},
+    {"NamedByO", {"--format", "mp4"}, "holiday.m4v", "h264", "holiday.m4v"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Export, KvdconvertFormat, testing::ValuesIn(kFormats),

@@ -18,6 +18,7 @@
 #include "movie_placement.h"
 #include "run_files.h"
 #include "run_status.h"
+#include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
@@ -28,18 +29,6 @@ extern char** environ;
 
 namespace {
 
-std::string MakeClipFile(const fs::path& folder, const TestClipSpec& spec,
-                         const std::string& name) {
-    std::string path = (folder / name).string();
-    std::string problem;
-    EXPECT_TRUE(WriteTestClip(spec, path, problem)) << problem;
-    return path;
-}
-
-ProcessResult Kvdconvert(const std::vector<std::string>& args) {
-    return RunProcess(ToolPath("kvdconvert").string(), args);
-}
-
 // kvdconvert run with TMPDIR set as given (unset for nullptr).
 ProcessResult KvdconvertWithTmpdir(const char* tmpdir, const std::vector<std::string>& args) {
     std::vector<std::string> env = {"env"};
@@ -47,7 +36,7 @@ ProcessResult KvdconvertWithTmpdir(const char* tmpdir, const std::vector<std::st
         env.push_back("-u"), env.push_back("TMPDIR");
     else
         env.push_back(std::string("TMPDIR=") + tmpdir);
-    env.push_back(ToolPath("kvdconvert").string());
+    env.push_back(KvdconvertPath());
     env.insert(env.end(), args.begin(), args.end());
     return RunProcess("env", std::vector<std::string>(env.begin() + 1, env.end()));
 }
@@ -77,7 +66,7 @@ struct Started {
 };
 
 Started Start(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {ToolPath("kvdconvert").string()};
+    std::vector<std::string> all = {KvdconvertPath()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -138,11 +127,11 @@ TEST_F(KvdconvertFaults, ANamedPipeIsRefusedWithoutWaiting) {
     const fs::path pipe = folder_.path() / "x.kvd";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     std::string b = MakeClipFile(folder_.path(), {16, 16, 2, 15.0, 0, 0}, "b.kvd");
-    ProcessResult r = RunProcess("timeout", {"20", ToolPath("kvdconvert").string(), pipe, b});
+    ProcessResult r = RunProcess("timeout", {"20", KvdconvertPath(), pipe, b});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("is a named pipe"), std::string::npos) << r.err;
     EXPECT_EQ(Probe((folder_.path() / "b.mov").string(), "stream=nb_frames"), "nb_frames=2\n");
-    r = RunProcess("timeout", {"20", ToolPath("kvdconvert").string(), "--info", pipe});
+    r = RunProcess("timeout", {"20", KvdconvertPath(), "--info", pipe});
     EXPECT_EQ(r.exitCode, 1);
 }
 
@@ -191,8 +180,8 @@ TEST_F(KvdconvertFaults, AHugeFrameRecordCostsOnlyItsPixels) {
     WriteWholeFile(clip, bytes);
     ASSERT_EQ(truncate(clip.c_str(), 512 + 0x100000000LL), 0);
     for (const char* way : {"-f", "--via-bitmaps"}) {
-        ProcessResult r = RunProcess("prlimit", {"--as=1073741824", ToolPath("kvdconvert").string(),
-                                                 "-f", way, clip.string()});
+        ProcessResult r =
+            RunProcess("prlimit", {"--as=1073741824", KvdconvertPath(), "-f", way, clip.string()});
         EXPECT_EQ(r.exitCode, 0) << way << ": " << r.err;
         EXPECT_EQ(Probe((folder_.path() / "huge.mov").string(), "stream=nb_frames"),
                   "nb_frames=1\n");
@@ -340,7 +329,7 @@ TEST_F(KvdconvertFaults, AnUnwritableFolderIsNamedWithPermissionDenied) {
     chmod(folder_.path().c_str(), 0755);
     chmod(clip.c_str(), 0644);
     // The superuser writes anywhere: run as nobody then.
-    std::vector<std::string> args = {ToolPath("kvdconvert").string(), "-d", out.string(), clip};
+    std::vector<std::string> args = {KvdconvertPath(), "-d", out.string(), clip};
     if (geteuid() == 0)
         args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
     ProcessResult r =

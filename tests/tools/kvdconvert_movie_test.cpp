@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
@@ -14,18 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-ProcessResult Kvdconvert(const std::vector<std::string>& args) {
-    return RunProcess(ToolPath("kvdconvert").string(), args);
-}
-
-std::string MakeClipFile(const fs::path& folder, const TestClipSpec& spec,
-                         const std::string& name) {
-    std::string path = (folder / name).string();
-    std::string problem;
-    EXPECT_TRUE(WriteTestClip(spec, path, problem)) << problem;
-    return path;
-}
 
 std::string Probe(const std::string& movie, const std::string& entries) {
     ProcessResult r = RunProcess("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
@@ -165,8 +154,7 @@ TEST_F(KvdconvertMovie, AConversionThatRunsOutOfRoomIsReportedAndLeavesNoFile) {
     std::string clip = MakeClipFile(folder_.path(), {16, 16, 200, 15.0, 0, 0}, "a.kvd");
     // Each frame file (822 bytes) fits; the frames together (over 150 kB)
     // do not.
-    ProcessResult r =
-        RunProcess("prlimit", {"--fsize=60000", ToolPath("kvdconvert").string(), clip});
+    ProcessResult r = RunProcess("prlimit", {"--fsize=60000", KvdconvertPath(), clip});
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("a read or write failed"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");

@@ -8,23 +8,12 @@
 
 #include "clip/frame_bitmap.h"
 #include "clip/work_folder.h"
+#include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
 
 namespace {
-
-ProcessResult Kvdconvert(const std::vector<std::string>& args) {
-    return RunProcess(ToolPath("kvdconvert").string(), args);
-}
-
-std::string MakeClipFile(const ScratchFolder& folder, const TestClipSpec& spec,
-                         const std::string& name) {
-    std::string path = (folder / name).string();
-    std::string problem;
-    EXPECT_TRUE(WriteTestClip(spec, path, problem)) << problem;
-    return path;
-}
 
 std::uint32_t CountFrameFiles(const std::filesystem::path& dir) {
     std::uint32_t n = 0;
@@ -57,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KvdconvertInfo, PrintsTheHeaderFieldsAndTheWholeFrames) {
     ScratchFolder folder;
-    std::string clip = MakeClipFile(folder, {100, 75, 12, 29.97, 15000, 0}, "walk.kvd");
+    std::string clip = MakeClipFile(folder.path(), {100, 75, 12, 29.97, 15000, 0}, "walk.kvd");
     ProcessResult r = Kvdconvert({"--info", clip});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* line :
@@ -72,7 +61,7 @@ TEST(KvdconvertInfo, SaysSoWhenTheClipWasCutShort) {
     ScratchFolder folder;
     TestClipSpec spec{160, 120, 10, 15.0, 0, 0};
     spec.cutBytes = 3 * 38400 + 7;
-    ProcessResult r = Kvdconvert({"--info", MakeClipFile(folder, spec, "cut.kvd")});
+    ProcessResult r = Kvdconvert({"--info", MakeClipFile(folder.path(), spec, "cut.kvd")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("whole frames:      6"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("announces 10 frames but the file holds only 6"), std::string::npos)
@@ -135,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KvdconvertBitmaps, WritesEveryFrameAsTheWorkFolderGetsThem) {
     ScratchFolder folder;
     TestClipSpec spec{101, 9, 5, 15.0, 0, 0};
-    std::string clip = MakeClipFile(folder, spec, "walk.kvd");
+    std::string clip = MakeClipFile(folder.path(), spec, "walk.kvd");
     std::string frames = (folder / "out").string();  // made when missing
     ProcessResult r = Kvdconvert({"--bitmaps", frames, clip});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -160,8 +149,8 @@ TEST(KvdconvertBitmaps, ClearsTheRunOfAnEarlierConversionFirst) {
     for (std::uint32_t n = 1; n <= 10; ++n) WriteWholeFile(FrameFilePathIn(frames, n), {1});
     WriteWholeFile(FrameFilePathIn(frames, 12), {1});  // outside the run: stays
 
-    ProcessResult r =
-        Kvdconvert({"--bitmaps", frames, MakeClipFile(folder, {8, 8, 3, 15.0, 0, 0}, "a.kvd")});
+    ProcessResult r = Kvdconvert(
+        {"--bitmaps", frames, MakeClipFile(folder.path(), {8, 8, 3, 15.0, 0, 0}, "a.kvd")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (std::uint32_t n = 1; n <= 12; ++n)
         EXPECT_EQ(std::filesystem::exists(FrameFilePathIn(frames, n)), n <= 3 || n == 12) << n;
@@ -171,8 +160,8 @@ TEST(KvdconvertBitmaps, ConvertsTheWholeFramesOfACutClipAndSaysSo) {
     ScratchFolder folder;
     TestClipSpec spec{16, 16, 8, 15.0, 0, 0};
     spec.cutBytes = 512 + 100;
-    ProcessResult r =
-        Kvdconvert({"--bitmaps", folder.path().string(), MakeClipFile(folder, spec, "cut.kvd")});
+    ProcessResult r = Kvdconvert(
+        {"--bitmaps", folder.path().string(), MakeClipFile(folder.path(), spec, "cut.kvd")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("announces 8 frames but the file holds only 6"), std::string::npos)
         << r.err;
@@ -181,7 +170,7 @@ TEST(KvdconvertBitmaps, ConvertsTheWholeFramesOfACutClipAndSaysSo) {
 
 TEST(KvdconvertBitmaps, StopsWithTheFileNameWhenAFrameCannotBeWritten) {
     ScratchFolder folder;
-    std::string clip = MakeClipFile(folder, {8, 8, 3, 15.0, 0, 0}, "a.kvd");
+    std::string clip = MakeClipFile(folder.path(), {8, 8, 3, 15.0, 0, 0}, "a.kvd");
     // The place for frame 2 is taken by a folder, so it cannot be created.
     std::filesystem::create_directories(folder / "frames" / "temp_2.bmp" / "x");
     ProcessResult r = Kvdconvert({"--bitmaps", (folder / "frames").string(), clip});

@@ -12,6 +12,7 @@
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movies.h"
+#include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
@@ -19,13 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string MakeClipFile(const fs::path& folder, const TestClipSpec& spec) {
-    std::string path = (folder / "c.kvd").string();
-    std::string problem;
-    EXPECT_TRUE(WriteTestClip(spec, path, problem)) << problem;
-    return path;
-}
 
 // The clip's pixels widened, as ffmpeg's rgb24 gives them.
 std::string ExpectedFrames(const TestClipSpec& spec) {
@@ -96,9 +90,9 @@ TEST_P(ConversionWays, GiveTheSameMovieThatDecodesToTheClipsPixels) {
     const std::string clip = MakeClipFile(folder.path(), spec);
     const std::string direct = (folder / "direct.mov").string();
     const std::string viaBitmaps = (folder / "bitmaps.mov").string();
-    ProcessResult r = RunProcess(ToolPath("kvdconvert").string(), {"-o", direct, clip});
+    ProcessResult r = RunProcess(KvdconvertPath(), {"-o", direct, clip});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    r = RunProcess(ToolPath("kvdconvert").string(), {"--via-bitmaps", "-o", viaBitmaps, clip});
+    r = RunProcess(KvdconvertPath(), {"--via-bitmaps", "-o", viaBitmaps, clip});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     const MovieContent a = ReadContent(direct), b = ReadContent(viaBitmaps);

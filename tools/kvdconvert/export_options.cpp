@@ -12,12 +12,15 @@
 #include "quicktime/components/components.h"
 #include "quicktime/export/convert_movie_to_file.h"
 #include "quicktime/export/movie_exporter.h"
+#include "quicktime/files/file_specs.h"
 #include "quicktime/hint/hint_exporter.h"
 #include "quicktime/hint/session_description.h"
 #include "quicktime/lifecycle/lifecycle.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movies.h"
+#include "run_files.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -67,7 +70,9 @@ bool SetSetting(ComponentInstance exporter, QTAtomType type, int value) {
 OSErr ShowProgress(Movie, std::int16_t message, std::int16_t, Fixed fraction, long refcon) {
     auto* bar = reinterpret_cast<ProgressBar*>(refcon);
     if (message == movieProgressUpdatePercent) bar->Update(std::uint32_t(fraction));
-    return noErr;
+    // Ctrl+C, SIGTERM or SIGHUP: the engine abandons the export and removes
+    // what it wrote.
+    return StopRequested() ? OSErr(userCanceledErr) : OSErr(noErr);
 }
 
 ComponentInstance OpenExporter(const ExportOptions& options) {
@@ -148,7 +153,14 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
     FileSpec in, out;
     std::int16_t ref = 0;
     Movie movie = nullptr;
-    if (!SetFileSpecPath(in, moviePath) || !SetFileSpecPath(out, exportPath) ||
+    // Any path the system takes: a long one is kept as its folder's id and
+    // its name (the export does not exist yet, so -43 is expected for it).
+    const OSErr outSpec = NativePathNameToFSSpec(exportPath.c_str(), &out, 0);
+    if (outSpec != noErr && outSpec != fnfErr) {
+        problem = "cannot write " + exportPath + ": its name is not one a file can have.";
+        return false;
+    }
+    if (NativePathNameToFSSpec(moviePath.c_str(), &in, 0) != noErr ||
         OpenMovieFile(&in, &ref, fsRdPerm) != noErr ||
         NewMovieFromFile(&movie, ref, nullptr, nullptr, newMovieActive, nullptr) != noErr) {
         problem = "cannot read the converted movie " + moviePath + ".";
@@ -179,6 +191,10 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
     if (exporter) (void)CloseComponent(exporter);
     DisposeMovie(movie);
     (void)CloseMovieFile(ref);
+    if (status == userCanceledErr || (status != noErr && StopRequested())) {
+        problem = "The export to " + exportPath + " was stopped.";
+        return false;
+    }
     if (status != noErr) {
         problem = status == dupFNErr
                       ? exportPath + " exists already (-f replaces it)."
@@ -194,16 +210,21 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
 bool ConvertAndExport(const MovieConversion& job, const ExportOptions& options,
                       std::string& announce, std::string& problem) {
     const std::string& exportPath = job.moviePath;
-    // The converted movie goes to a temporary file beside the export and
-    // is removed once the export has read it.
-    std::filesystem::path temp(exportPath);
-    temp.replace_filename("." + temp.filename().string() + ".kvdconvert-" +
-                          std::to_string(::getpid()) + ".mov");
+    // The converted movie goes to a temporary file beside the export, named
+    // after this process (so that a later run removes it should this one
+    // be killed) and short whatever the export's name, and is removed once
+    // the export has read it.
+    const std::filesystem::path temp =
+        TemporaryMoviePath(std::filesystem::path(exportPath).parent_path().string());
     MovieConversion convert = job;
     convert.moviePath = temp.string();
     convert.replace = true;
     bool done = ConvertClipToMovie(convert, announce, problem);
     std::string exported;
+    if (done && StopRequested()) {
+        problem = "The conversion of " + job.clipPath + " was stopped.";
+        done = false;
+    }
     if (done)
         done = ExportConvertedMovie(temp.string(), exportPath, options, job.replace, exported,
                                     problem);

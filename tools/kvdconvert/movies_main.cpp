@@ -4,6 +4,7 @@
 //
 //   kvdconvert [-f] [--via-bitmaps] [-o MOVIE | -d DIR] [EXPORT OPTIONS] CLIP.kvd ...
 //   kvdconvert --sdp MOVIE
+//   kvdconvert --serve MOVIE... [--address A] [--port N] [--loop]
 //   kvdconvert --help (the whole usage, on standard output)
 //
 // Exit status: 0 done, 1 a clip was refused or a movie could not be written
@@ -20,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include "clip/clip_content.h"
 #include "clip_commands.h"
 #include "clip_messages.h"
 #include "command_line.h"
@@ -29,6 +31,7 @@
 #include "resources/program_version.h"
 #include "run_files.h"
 #include "run_status.h"
+#include "serve_command.h"
 #include "stop_signals.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +46,7 @@ void PrintUsage(const OptionTable& options) {
         "       kvdconvert --bitmaps DIR CLIP.kvd\n"
         "       kvdconvert --thumbnail [-s SIZE] CLIP.kvd IMAGE.png\n"
         "       kvdconvert --sdp MOVIE\n"
+        "       kvdconvert --serve MOVIE... [--address A] [--port N] [--loop]\n"
         "\n"
         "Converts handheld video clips (.kvd, Kazmo Video Data) into QuickTime movies,\n"
         "beside each clip unless told otherwise, or exports them to other formats.\n"
@@ -54,6 +58,8 @@ void PrintUsage(const OptionTable& options) {
         "                        write the first frame as a PNG, at most SIZE pixels a side\n"
         "                        (1 to 1024, 128 when not given)\n"
         "  --sdp MOVIE           print the session description of a hinted movie\n"
+        "  --serve MOVIE... [--address A] [--port N] [--loop]\n"
+        "                        serve hinted movies over RTSP (127.0.0.1:8554 unless told)\n"
         "\n"
         "Options of a conversion:\n"
         "%s"
@@ -157,6 +163,8 @@ int Run(const std::vector<std::string>& args) {
         if (args.size() != 2) return UsageError("--sdp takes one movie (--sdp MOVIE).");
         return PrintSessionDescription(args[1]);
     }
+    if (!args.empty() && args[0] == "--serve")
+        return ServeMovies(std::vector<std::string>(args.begin() + 1, args.end()));
     std::string problem;
     if (!ParseArguments(args, options, settings.clips, problem)) return UsageError(problem);
     if (settings.clips.empty()) return UsageError("no clip is given.");
@@ -176,6 +184,8 @@ int main(int argc, char** argv) {
     // A TMPDIR that names no folder would fail every temporary file, the
     // movie engine's included: the convention's /tmp stands in for it.
     UseUsableTemporaryFolder();
+    // The movie engine knows clips by their type as the program does.
+    RegisterClipContentRecognizer();
     // Nothing escapes: whatever goes wrong is said, with a failing status.
     try {
         return Run(SplitCommandValue(std::vector<std::string>(argv + 1, argv + argc)));

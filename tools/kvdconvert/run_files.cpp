@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "clip/work_folder.h"
+#include "quicktime/movie/file_placement.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +31,21 @@ long PidBeforeDash(std::string_view rest) {
     return i > 0 && i < rest.size() && rest[i] == '-' ? pid : 0;
 }
 
+// Earlier versions put the movie an export was made from beside it as
+// ".<export's name>.kvdconvert-<pid>.mov".
+long ConvertedMovieOwner(std::string_view name) {
+    constexpr std::string_view mark = ".kvdconvert-", suffix = ".mov";
+    if (!name.starts_with('.') || !name.ends_with(suffix)) return 0;
+    const std::string_view stem = name.substr(0, name.size() - suffix.size());
+    const std::size_t at = stem.rfind(mark);
+    if (at == std::string_view::npos || at == 0) return 0;
+    const std::string_view digits = stem.substr(at + mark.size());
+    if (digits.empty() || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    return std::stol(std::string(digits));
+}
+
 bool IsDeadRuns(std::string_view name, std::string_view prefix) {
     if (!name.starts_with(prefix)) return false;
     const long pid = PidBeforeDash(name.substr(prefix.size()));
@@ -37,8 +53,6 @@ bool IsDeadRuns(std::string_view name, std::string_view prefix) {
 }
 
 }  // namespace
-
-bool ProcessIsAlive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
 std::string TemporaryFolder() {
     const char* tmpdir = std::getenv("TMPDIR");
@@ -83,15 +97,14 @@ int RemoveDeadRunsWorkFolders(const std::string& folder) {
 }
 
 int RemoveDeadRunsMovies(const std::string& folder) {
-    int removed = 0;
+    int removed = RemoveDeadProcessesTemporaries(folder);
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {
         const std::string name = entry.path().filename().string();
         std::error_code kindError;
-        if (!name.ends_with(kMovieSuffix) || !entry.is_regular_file(kindError) ||
-            entry.is_symlink(kindError) || !IsDeadRuns(name, kMoviePrefix))
-            continue;
-        if (::unlink(entry.path().c_str()) == 0) ++removed;
+        if (!entry.is_regular_file(kindError) || entry.is_symlink(kindError)) continue;
+        const long owner = ConvertedMovieOwner(name);
+        if (owner > 0 && !ProcessIsAlive(owner) && ::unlink(entry.path().c_str()) == 0) ++removed;
     }
     return removed;
 }

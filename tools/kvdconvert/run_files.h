@@ -7,6 +7,8 @@
 // from those of one still running:
 //   work folders  <temporary folder>/kvdconvert-<pid>-XXXXXX/
 //   movies        <movie's folder>/.kvdconvert-<pid>-<n>.tmp
+// The movie engine's temporary files (exports, hints) carry the process id
+// too (quicktime/movie/file_placement.h).
 
 // The folder for temporary files: $TMPDIR when it names a folder, else
 // /tmp, as is the convention.
@@ -24,9 +26,7 @@ std::string TemporaryMoviePath(const std::string& folder);
 
 // Removes, from `folder`, the work folders (with their frame files) or the
 // temporary movies of kvdconvert processes that no longer run; never those
-// of a live process. Answers how many were removed.
+// of a live process; the movies' sweep takes the engine's temporary files
+// of dead processes with them. Answers how many were removed.
 int RemoveDeadRunsWorkFolders(const std::string& folder);
 int RemoveDeadRunsMovies(const std::string& folder);
-
-// Whether a process with this id runs (or exists under another user).
-bool ProcessIsAlive(long pid);

@@ -1,21 +1,22 @@
 #include "stop_signals.h"
 
-#include <csignal>
+#include <signal.h>
+
 #include <initializer_list>
 
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
-
-void OnStopSignal(int) { stopRequested = 1; }
+void OnStopSignal(int) { RequestStop(); }
 
 }  // namespace
 
-bool StopRequested() { return stopRequested != 0; }
-
 void WatchForStopRequests() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnStopSignal);
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
     // Past a file-size limit a write then fails, and the conversion says
     // so, instead of the process being killed with its work files left.
-    std::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/stop_request.h"  // StopRequested
+
 // Ctrl+C (SIGINT), SIGTERM and a closed terminal (SIGHUP) ask the process to
-// stop: conversions check between frames and from the movie engine's
-// progress, and clean up what they wrote before they end.
+// stop: conversions check between frames, and the movie engine's exports
+// and hints at each progress report; each cleans up what it wrote before
+// it ends.
 void WatchForStopRequests();
-bool StopRequested();

@@ -1,9 +1,9 @@
 #include "quicktime/atoms/atom_dump.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "quicktime/atoms/atom.h"
+#include "quicktime/atoms/atom_description.h"
 #include "quicktime/atoms/edit_list_atom.h"
 #include "quicktime/atoms/file_type_atom.h"
 #include "quicktime/atoms/fragment_atoms.h"
@@ -16,21 +16,6 @@
 #include "quicktime/atoms/top_level_atoms.h"
 
 namespace {
-
-std::string Code(FourCharCode c) {
-    std::string s = "'";
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char ch = static_cast<char>((c >> shift) & 0xFF);
-        s += ch >= 0x20 && ch < 0x7F ? ch : '.';
-    }
-    return s + "'";
-}
-
-std::string Fixed16(std::int64_t v, int fractionBits) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", double(v) / double(1ll << fractionBits));
-    return text;
-}
 
 bool IsContainer(FourCharCode type) {
     switch (type) {
@@ -51,168 +36,47 @@ bool IsContainer(FourCharCode type) {
     }
 }
 
+// Each known leaf atom's describer, beside its reader in the atom's file.
+constexpr struct {
+    FourCharCode type;
+    AtomDescriber describe;
+} kDescribers[] = {
+    {FOUR_CC("ftyp"), DescribeFileTypeAtom},
+    {FOUR_CC("mvhd"), DescribeMovieHeaderAtom},
+    {FOUR_CC("tkhd"), DescribeTrackHeaderAtom},
+    {FOUR_CC("mdhd"), DescribeMediaHeaderAtom},
+    {FOUR_CC("hdlr"), DescribeHandlerAtom},
+    {FOUR_CC("elst"), DescribeEditListAtom},
+    {FOUR_CC("stsd"), DescribeSampleDescriptionAtom},
+    {FOUR_CC("stts"), DescribeTimeToSampleAtom},
+    {FOUR_CC("ctts"), DescribeCompositionOffsetAtom},
+    {FOUR_CC("stss"), DescribeSyncSampleAtom},
+    {FOUR_CC("stsc"), DescribeSampleToChunkAtom},
+    {FOUR_CC("stsz"), DescribeSampleSizeAtom},
+    {FOUR_CC("stco"), DescribeChunkOffsetAtom},
+    {FOUR_CC("co64"), DescribeWideChunkOffsetAtom},
+    {FOUR_CC("trex"), DescribeTrackExtendsAtom},
+    {FOUR_CC("tfhd"), DescribeTrackFragmentHeaderAtom},
+    {FOUR_CC("tfdt"), DescribeTrackFragmentDecodeTimeAtom},
+    {FOUR_CC("trun"), DescribeTrackRunAtom},
+};
+
 // The fields of a known leaf atom; empty for others.
 std::string Fields(FourCharCode type, ByteReader r) {
-    std::string f;
-    auto add = [&](const std::string& name, const std::string& value) {
-        f += " " + name + " " + value;
-    };
-    auto n = [](std::uint64_t v) { return std::to_string(v); };
-    auto s = [](std::int64_t v) { return std::to_string(v); };
-    bool ok = true;
-    switch (type) {
-        case FOUR_CC("ftyp"): {
-            FileTypeAtom a;
-            ok = ReadFileTypeAtom(r, a);
-            add("brand", Code(a.majorBrand));
-            add("minor", n(a.minorVersion));
-            std::string brands;
-            for (FourCharCode b : a.compatibleBrands)
-                brands += (brands.empty() ? "" : ",") + Code(b);
-            add("compatible", brands);
-            break;
-        }
-        case FOUR_CC("mvhd"): {
-            MovieHeaderAtom a;
-            ok = ReadMovieHeaderAtom(r, a);
-            add("created", n(a.creationTime));
-            add("modified", n(a.modificationTime));
-            add("scale", n(a.timeScale));
-            add("duration", n(a.duration));
-            add("rate", Fixed16(a.preferredRate, 16));
-            add("volume", Fixed16(a.preferredVolume, 8));
-            add("poster", s(a.posterTime));
-            add("selection", s(a.selectionTime) + "+" + s(a.selectionDuration));
-            add("next-track", n(a.nextTrackId));
-            break;
-        }
-        case FOUR_CC("tkhd"): {
-            TrackHeaderAtom a;
-            ok = ReadTrackHeaderAtom(r, a);
-            add("id", n(a.trackId));
-            add("flags", n(a.flags));
-            add("created", n(a.creationTime));
-            add("duration", n(a.duration));
-            add("layer", s(a.layer));
-            add("volume", Fixed16(a.volume, 8));
-            add("size", Fixed16(a.width, 16) + "x" + Fixed16(a.height, 16));
-            break;
-        }
-        case FOUR_CC("mdhd"): {
-            MediaHeaderAtom a;
-            ok = ReadMediaHeaderAtom(r, a);
-            add("created", n(a.creationTime));
-            add("scale", n(a.timeScale));
-            add("duration", n(a.duration));
-            add("language", n(a.language));
-            break;
-        }
-        case FOUR_CC("hdlr"): {
-            HandlerAtom a;
-            ok = ReadHandlerAtom(r, a);
-            add("type", Code(a.componentType));
-            add("subtype", Code(a.subtype));
-            add("name", "\"" + a.name + "\"");
-            break;
-        }
-        case FOUR_CC("elst"): {
-            std::vector<EditListEntry> e;
-            ok = ReadEditListAtom(r, e);
-            add("entries", n(e.size()));
-            for (const EditListEntry& x : e)
-                f += " [" + n(x.duration) + " from " + s(x.mediaTime) + " at " +
-                     Fixed16(x.mediaRate, 16) + "]";
-            break;
-        }
-        case FOUR_CC("stsd"): {
-            std::vector<std::vector<std::uint8_t>> e;
-            ok = ReadSampleDescriptionAtom(r, e);
-            add("entries", n(e.size()));
-            for (const auto& x : e)
-                if (x.size() >= 8) f += " " + Code(ByteReader(x.data() + 4, 4, 0).Code());
-            break;
-        }
-        case FOUR_CC("stts"):
-        case FOUR_CC("ctts"): {
-            std::vector<SampleRun> runs;
-            ok = type == FOUR_CC("stts") ? ReadTimeToSampleAtom(r, runs)
-                                         : ReadCompositionOffsetAtom(r, runs);
-            add("runs", n(runs.size()));
-            for (std::size_t i = 0; i < runs.size() && i < 4; ++i)
-                f += " [" + n(runs[i].count) + " x " + s(runs[i].value) + "]";
-            if (runs.size() > 4) f += " ...";
-            break;
-        }
-        case FOUR_CC("stss"): {
-            std::vector<std::uint32_t> e;
-            ok = ReadSyncSampleAtom(r, e);
-            add("sync-samples", n(e.size()));
-            break;
-        }
-        case FOUR_CC("stsc"): {
-            std::vector<SampleToChunkEntry> e;
-            ok = ReadSampleToChunkAtom(r, e);
-            add("entries", n(e.size()));
-            for (std::size_t i = 0; i < e.size() && i < 4; ++i)
-                f += " [chunk " + n(e[i].firstChunk) + ": " + n(e[i].samplesPerChunk) + " of " +
-                     n(e[i].descriptionIndex) + "]";
-            if (e.size() > 4) f += " ...";
-            break;
-        }
-        case FOUR_CC("stsz"): {
-            SampleSizes z;
-            ok = ReadSampleSizeAtom(r, UINT64_MAX, z);
-            add("samples", n(z.count));
-            add("size", z.constantSize ? n(z.constantSize) : std::string("each"));
-            break;
-        }
-        case FOUR_CC("stco"):
-        case FOUR_CC("co64"): {
-            std::vector<std::uint64_t> e;
-            ok = ReadChunkOffsetAtom(r, type == FOUR_CC("co64"), e);
-            add("chunks", n(e.size()));
-            if (!e.empty()) add("first", n(e.front()));
-            break;
-        }
-        case FOUR_CC("trex"): {
-            TrackExtendsAtom a;
-            ok = ReadTrackExtendsAtom(r, a);
-            add("track", n(a.trackId));
-            add("duration", n(a.duration));
-            add("size", n(a.size));
-            break;
-        }
-        case FOUR_CC("tfhd"): {
-            TrackFragmentHeaderAtom a;
-            ok = ReadTrackFragmentHeaderAtom(r, a);
-            add("track", n(a.trackId));
-            break;
-        }
-        case FOUR_CC("tfdt"): {
-            std::uint64_t t = 0;
-            ok = ReadTrackFragmentDecodeTimeAtom(r, t);
-            add("decode-time", n(t));
-            break;
-        }
-        case FOUR_CC("trun"): {
-            TrackRunAtom a;
-            ok = ReadTrackRunAtom(r, a);
-            add("samples", n(a.count));
-            if (a.hasDataOffset) add("data-offset", s(a.dataOffset));
-            break;
-        }
-        default:
-            return f;
+    for (const auto& d : kDescribers) {
+        if (d.type != type) continue;
+        AtomFields fields;
+        if (!d.describe(r, fields)) return fields.text() + " (damaged: " + r.failure() + ")";
+        return fields.text() + BytesPastFields(r);
     }
-    if (!ok) return f + " (damaged: " + r.failure() + ")";
-    return f + BytesPastFields(r);
+    return {};
 }
 
 void DumpChildren(ByteReader& parent, int depth, std::string& out) {
     AtomHeader h;
     ByteReader payload;
     while (NextAtom(parent, h, payload)) {
-        out += std::string(2 * depth, ' ') + Code(h.type).substr(1, 4) + " " +
+        out += std::string(2 * depth, ' ') + QuotedCode(h.type).substr(1, 4) + " " +
                std::to_string(h.size) + Fields(h.type, payload) + "\n";
         if (IsContainer(h.type)) DumpChildren(payload, depth + 1, out);
     }
@@ -237,7 +101,7 @@ std::string DumpAtomTree(const DataSource& file) {
     std::vector<std::uint8_t> bytes;
     while (atoms.Next(a)) {
         const AtomHeader& h = a.header;
-        out += Code(h.type).substr(1, 4) + " " + std::to_string(h.size) +
+        out += QuotedCode(h.type).substr(1, 4) + " " + std::to_string(h.size) +
                (a.cutOff ? " (cut off at the end of the file)" : "");
         const bool read = (IsContainer(h.type) || h.type == FOUR_CC("ftyp")) &&
                           a.payloadSize() <= kMaxMovieAtomSize;

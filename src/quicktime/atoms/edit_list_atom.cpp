@@ -42,3 +42,13 @@ void WriteEditsAtom(AtomWriter& w, const std::vector<EditListEntry>& entries) {
         w.U32(static_cast<std::uint32_t>(e.mediaRate));
     }
 }
+
+bool DescribeEditListAtom(ByteReader& payload, AtomFields& fields) {
+    std::vector<EditListEntry> entries;
+    const bool ok = ReadEditListAtom(payload, entries);
+    fields.Add("entries", entries.size());
+    for (const EditListEntry& e : entries)
+        fields.Append(" [" + std::to_string(e.duration) + " from " + std::to_string(e.mediaTime) +
+                      " at " + FixedText(e.mediaRate, 16) + "]");
+    return ok;
+}

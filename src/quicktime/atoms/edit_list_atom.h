@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "quicktime/atoms/atom_description.h"
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/byte_reader.h"
 
@@ -18,3 +19,6 @@ struct EditListEntry {
 bool ReadEditListAtom(ByteReader& payload, std::vector<EditListEntry>& out);
 // Writes 'edts' holding 'elst' (version 1 when a value needs 64 bits).
 void WriteEditsAtom(AtomWriter& w, const std::vector<EditListEntry>& entries);
+
+// Its fields in an atom dump: every entry.
+bool DescribeEditListAtom(ByteReader& payload, AtomFields& fields);

@@ -14,3 +14,14 @@ void WriteFileTypeAtom(AtomWriter& w, const FileTypeAtom& atom) {
     w.U32(atom.minorVersion);
     for (FourCharCode brand : atom.compatibleBrands) w.Code(brand);
 }
+
+bool DescribeFileTypeAtom(ByteReader& payload, AtomFields& fields) {
+    FileTypeAtom a;
+    const bool ok = ReadFileTypeAtom(payload, a);
+    fields.Add("brand", QuotedCode(a.majorBrand));
+    fields.Add("minor", a.minorVersion);
+    std::string brands;
+    for (FourCharCode b : a.compatibleBrands) brands += (brands.empty() ? "" : ",") + QuotedCode(b);
+    fields.Add("compatible", brands);
+    return ok;
+}

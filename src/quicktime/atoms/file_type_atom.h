@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "quicktime/atoms/atom_description.h"
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/byte_reader.h"
 
@@ -14,3 +15,6 @@ struct FileTypeAtom {
 
 bool ReadFileTypeAtom(ByteReader& payload, FileTypeAtom& out);
 void WriteFileTypeAtom(AtomWriter& w, const FileTypeAtom& atom);
+
+// Its fields in an atom dump: brand, minor version, compatible brands.
+bool DescribeFileTypeAtom(ByteReader& payload, AtomFields& fields);

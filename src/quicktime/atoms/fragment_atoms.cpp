@@ -61,3 +61,34 @@ bool ReadTrackRunAtom(ByteReader& r, TrackRunAtom& out) {
     }
     return r.ok();
 }
+
+bool DescribeTrackExtendsAtom(ByteReader& payload, AtomFields& fields) {
+    TrackExtendsAtom a;
+    const bool ok = ReadTrackExtendsAtom(payload, a);
+    fields.Add("track", a.trackId);
+    fields.Add("duration", a.duration);
+    fields.Add("size", a.size);
+    return ok;
+}
+
+bool DescribeTrackFragmentHeaderAtom(ByteReader& payload, AtomFields& fields) {
+    TrackFragmentHeaderAtom a;
+    const bool ok = ReadTrackFragmentHeaderAtom(payload, a);
+    fields.Add("track", a.trackId);
+    return ok;
+}
+
+bool DescribeTrackFragmentDecodeTimeAtom(ByteReader& payload, AtomFields& fields) {
+    std::uint64_t decodeTime = 0;
+    const bool ok = ReadTrackFragmentDecodeTimeAtom(payload, decodeTime);
+    fields.Add("decode-time", decodeTime);
+    return ok;
+}
+
+bool DescribeTrackRunAtom(ByteReader& payload, AtomFields& fields) {
+    TrackRunAtom a;
+    const bool ok = ReadTrackRunAtom(payload, a);
+    fields.Add("samples", a.count);
+    if (a.hasDataOffset) fields.AddSigned("data-offset", a.dataOffset);
+    return ok;
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "quicktime/atoms/atom_description.h"
 #include "quicktime/atoms/byte_reader.h"
 
 // The atoms of a fragmented movie, read only: 'trex' (a track's defaults,
@@ -60,3 +61,9 @@ struct TrackRunAtom {
     std::vector<Entry> entries;
 };
 bool ReadTrackRunAtom(ByteReader& payload, TrackRunAtom& out);
+
+// Their fields in an atom dump.
+bool DescribeTrackExtendsAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeTrackFragmentHeaderAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeTrackFragmentDecodeTimeAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeTrackRunAtom(ByteReader& payload, AtomFields& fields);

@@ -32,3 +32,12 @@ void WriteHandlerAtom(AtomWriter& w, const HandlerAtom& a) {
     w.U8(static_cast<std::uint8_t>(n));
     w.Bytes(reinterpret_cast<const std::uint8_t*>(a.name.data()), n);
 }
+
+bool DescribeHandlerAtom(ByteReader& payload, AtomFields& fields) {
+    HandlerAtom a;
+    const bool ok = ReadHandlerAtom(payload, a);
+    fields.Add("type", QuotedCode(a.componentType));
+    fields.Add("subtype", QuotedCode(a.subtype));
+    fields.Add("name", "\"" + a.name + "\"");
+    return ok;
+}

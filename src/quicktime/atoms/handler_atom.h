@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "quicktime/atoms/atom_description.h"
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/byte_reader.h"
 
@@ -18,3 +19,6 @@ struct HandlerAtom {
 
 bool ReadHandlerAtom(ByteReader& payload, HandlerAtom& out);
 void WriteHandlerAtom(AtomWriter& w, const HandlerAtom& atom);
+
+// Its fields in an atom dump: type, subtype, name.
+bool DescribeHandlerAtom(ByteReader& payload, AtomFields& fields);

@@ -32,9 +32,9 @@ void WriteMatrix(AtomWriter& w, const std::array<std::int32_t, 9>& m) {
 }  // namespace
 
 bool ReadMovieHeaderAtom(ByteReader& r, MovieHeaderAtom& out) {
-    std::uint8_t version = r.U8();
+    out.version = r.U8();
+    const std::uint8_t version = out.version == 1 ? 1 : 0;
     r.U24();
-    if (version > 1) r.Fail("unknown mvhd version");
     ReadTimes(
         r, version, out.creationTime, out.modificationTime, [&] { out.timeScale = r.U32(); },
         out.duration);
@@ -71,9 +71,9 @@ void WriteMovieHeaderAtom(AtomWriter& w, const MovieHeaderAtom& a) {
 }
 
 bool ReadTrackHeaderAtom(ByteReader& r, TrackHeaderAtom& out) {
-    std::uint8_t version = r.U8();
+    out.version = r.U8();
+    const std::uint8_t version = out.version == 1 ? 1 : 0;
     out.flags = r.U24();
-    if (version > 1) r.Fail("unknown tkhd version");
     ReadTimes(
         r, version, out.creationTime, out.modificationTime,
         [&] {
@@ -112,9 +112,9 @@ void WriteTrackHeaderAtom(AtomWriter& w, const TrackHeaderAtom& a) {
 }
 
 bool ReadMediaHeaderAtom(ByteReader& r, MediaHeaderAtom& out) {
-    std::uint8_t version = r.U8();
+    out.version = r.U8();
+    const std::uint8_t version = out.version == 1 ? 1 : 0;
     r.U24();
-    if (version > 1) r.Fail("unknown mdhd version");
     ReadTimes(
         r, version, out.creationTime, out.modificationTime, [&] { out.timeScale = r.U32(); },
         out.duration);
@@ -133,4 +133,43 @@ void WriteMediaHeaderAtom(AtomWriter& w, const MediaHeaderAtom& a) {
     WriteTime(w, wide, a.duration);
     w.U16(a.language);
     w.U16(a.quality);
+}
+
+bool DescribeMovieHeaderAtom(ByteReader& payload, AtomFields& fields) {
+    MovieHeaderAtom a;
+    const bool ok = ReadMovieHeaderAtom(payload, a);
+    fields.Add("created", a.creationTime);
+    fields.Add("modified", a.modificationTime);
+    fields.Add("scale", a.timeScale);
+    fields.Add("duration", a.duration);
+    fields.Add("rate", FixedText(a.preferredRate, 16));
+    fields.Add("volume", FixedText(a.preferredVolume, 8));
+    fields.AddSigned("poster", a.posterTime);
+    fields.Add("selection",
+               std::to_string(a.selectionTime) + "+" + std::to_string(a.selectionDuration));
+    fields.Add("next-track", a.nextTrackId);
+    return ok;
+}
+
+bool DescribeTrackHeaderAtom(ByteReader& payload, AtomFields& fields) {
+    TrackHeaderAtom a;
+    const bool ok = ReadTrackHeaderAtom(payload, a);
+    fields.Add("id", a.trackId);
+    fields.Add("flags", a.flags);
+    fields.Add("created", a.creationTime);
+    fields.Add("duration", a.duration);
+    fields.AddSigned("layer", a.layer);
+    fields.Add("volume", FixedText(a.volume, 8));
+    fields.Add("size", FixedText(a.width, 16) + "x" + FixedText(a.height, 16));
+    return ok;
+}
+
+bool DescribeMediaHeaderAtom(ByteReader& payload, AtomFields& fields) {
+    MediaHeaderAtom a;
+    const bool ok = ReadMediaHeaderAtom(payload, a);
+    fields.Add("created", a.creationTime);
+    fields.Add("scale", a.timeScale);
+    fields.Add("duration", a.duration);
+    fields.Add("language", a.language);
+    return ok;
 }

@@ -3,14 +3,18 @@
 #include <array>
 #include <cstdint>
 
+#include "quicktime/atoms/atom_description.h"
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/byte_reader.h"
 
 // The three header atoms: 'mvhd' (movie), 'tkhd' (track), 'mdhd' (media).
 // Version 1 (64-bit times and durations) is read, and written when a value
-// does not fit in 32 bits.
+// does not fit in 32 bits. A version past 1 is read as version 0, as other
+// readers do (a damaged version byte in front of intact fields); `version`
+// says what the atom held.
 
 struct MovieHeaderAtom {
+    std::uint8_t version = 0;
     std::uint64_t creationTime = 0;
     std::uint64_t modificationTime = 0;
     std::uint32_t timeScale = 600;
@@ -24,6 +28,7 @@ struct MovieHeaderAtom {
 };
 
 struct TrackHeaderAtom {
+    std::uint8_t version = 0;
     std::uint32_t flags = 0xF;
     std::uint64_t creationTime = 0;
     std::uint64_t modificationTime = 0;
@@ -38,6 +43,7 @@ struct TrackHeaderAtom {
 };
 
 struct MediaHeaderAtom {
+    std::uint8_t version = 0;
     std::uint64_t creationTime = 0;
     std::uint64_t modificationTime = 0;
     std::uint32_t timeScale = 600;
@@ -52,3 +58,8 @@ bool ReadTrackHeaderAtom(ByteReader& payload, TrackHeaderAtom& out);
 void WriteTrackHeaderAtom(AtomWriter& w, const TrackHeaderAtom& atom);
 bool ReadMediaHeaderAtom(ByteReader& payload, MediaHeaderAtom& out);
 void WriteMediaHeaderAtom(AtomWriter& w, const MediaHeaderAtom& atom);
+
+// Their fields in an atom dump.
+bool DescribeMovieHeaderAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeTrackHeaderAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeMediaHeaderAtom(ByteReader& payload, AtomFields& fields);

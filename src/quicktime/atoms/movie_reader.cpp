@@ -40,31 +40,44 @@ struct SampleTableAtoms {
     std::vector<std::uint64_t> chunkOffsets;
 };
 
+std::string FourCharText(FourCharCode type) {
+    const char text[] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
+    return text;
+}
+
 class Reader {
   public:
     Reader(DataSourceRef source, MovieReadReport* report)
         : source_(std::move(source)), report_(report), fileSize_(source_->Size()) {}
 
     OSErr Run(std::unique_ptr<MovieObject>& out);
+    std::uint64_t failureOffset() const { return failureOffset_; }
+    const std::string& failureWhat() const { return failureWhat_; }
 
   private:
     OSErr Fail(std::uint64_t offset, const char* what) {
-        if (report_) {
-            report_->offset = offset;
-            report_->what = what;
-        }
+        failureOffset_ = offset;
+        failureWhat_ = what;
         return invalidMovie;
     }
     OSErr Fail(const ByteReader& r) { return Fail(r.failureOffset(), r.failure()); }
+    void Note(const std::string& note) {
+        if (report_) report_->notes.push_back(note);
+    }
+    // Notes the last failure as damage that leaves out `what` and reads on.
+    void NoteLeftOut(const std::string& what) {
+        Note(what + " left out: " + failureWhat_ + " at " + std::to_string(failureOffset_));
+    }
+    void NoteUnknownVersion(const AtomHeader& h, std::uint8_t version) {
+        if (version > 1)
+            Note("'" + FourCharText(h.type) + "' at " + std::to_string(h.offset) + " of version " +
+                 std::to_string(version) + ", read as version 0");
+    }
     // Notes a fixed-layout atom whose reader left bytes unread.
     void NoteBytesPastFields(const AtomHeader& h, const ByteReader& afterFields) {
         const std::string past = BytesPastFields(afterFields);
-        if (report_ && !past.empty()) {
-            const char type[] = {char(h.type >> 24), char(h.type >> 16), char(h.type >> 8),
-                                 char(h.type), 0};
-            report_->notes.push_back("'" + std::string(type) + "' at " + std::to_string(h.offset) +
-                                     past);
-        }
+        if (!past.empty())
+            Note("'" + FourCharText(h.type) + "' at " + std::to_string(h.offset) + past);
     }
 
     OSErr FindAtoms(TopLevelAtom& moov, std::vector<TopLevelAtom>& fragments);
@@ -78,6 +91,9 @@ class Reader {
     void AddWholeMediaEdit(TrackObject& track, TimeScale movieScale);
     OSErr ReadMovieAtom(ByteReader& r, MovieObject& movie);
     OSErr ReadTrack(ByteReader& r, MovieObject& movie);
+    void LeaveOutTrack(const MovieObject& movie, std::uint64_t trackOffset);
+    void ReadUserData(ByteReader& r, const AtomHeader& h, UserDataList& list);
+    bool EditsInRange(const std::vector<EditListEntry>& edits, std::uint64_t trackOffset);
     OSErr ReadMedia(ByteReader& r, TrackObject& track, std::vector<EditListEntry>* edits);
     OSErr ReadMediaInfo(ByteReader& r, MediaObject& media, SampleTableAtoms& stbl,
                         std::vector<DataReferenceEntry>& drefs);
@@ -87,6 +103,9 @@ class Reader {
 
     DataSourceRef source_;
     MovieReadReport* report_;
+    // The last failure: why the movie is refused, or what was left out.
+    std::uint64_t failureOffset_ = 0;
+    std::string failureWhat_;
     std::uint64_t fileSize_;
     DataSourceRef unresolved_ = std::make_shared<UnresolvedDataSource>();
     // Per media, the source of the samples of each description.
@@ -96,6 +115,10 @@ class Reader {
     std::vector<TrackObject*> withoutEdits_;
     // Media whose header gives a duration: they must have samples.
     std::vector<const MediaObject*> withDuration_;
+    // Tracks left out for damage confined to them.
+    int leftOut_ = 0;
+    // A fragment named a track the movie does not have.
+    bool unmatchedFragment_ = false;
 };
 
 OSErr Reader::FindAtoms(TopLevelAtom& moov, std::vector<TopLevelAtom>& fragments) {
@@ -116,8 +139,11 @@ OSErr Reader::FindAtoms(TopLevelAtom& moov, std::vector<TopLevelAtom>& fragments
                 report_->brand = ByteReader(brand, 4, 0).Code();
         }
         if (h.type == FOUR_CC("moov") && !found) {
-            // Other readers take the first movie atom only; so do we.
-            if (a.cutOff) return Fail(h.offset, "movie atom beyond the end of the file");
+            // Other readers take the first movie atom only; so do we. Cut
+            // off, it is read as far as the file goes: what its cut-off
+            // part held is left out below.
+            if (a.cutOff)
+                Note("'moov' at " + std::to_string(h.offset) + " cut off at the end of the file");
             moov = a;
             found = true;
         }
@@ -150,12 +176,22 @@ OSErr Reader::Run(std::unique_ptr<MovieObject>& out) {
     if (OSErr err = ReadFragments(*movie, fragments); err != noErr) return err;
     for (TrackObject* t : withoutEdits_) AddWholeMediaEdit(*t, movie->timeScale);
     // A track whose samples we could not find must not pass for an empty
-    // one: the movie would open and show nothing.
-    for (const auto& t : movie->tracks)
-        if (t->media && t->media->samples.empty() &&
-            std::find(withDuration_.begin(), withDuration_.end(), t->media.get()) !=
-                withDuration_.end())
-            return Fail(moov.header.offset, "track whose samples cannot be read");
+    // one: it is left out, and a movie left with no track is refused.
+    auto& tracks = movie->tracks;
+    for (auto t = tracks.begin(); t != tracks.end();) {
+        const MediaObject* media = (*t)->media.get();
+        if (media && media->samples.empty() &&
+            std::find(withDuration_.begin(), withDuration_.end(), media) != withDuration_.end()) {
+            (void)Fail(moov.header.offset, "track whose samples cannot be read");
+            NoteLeftOut("track " + std::to_string((*t)->id));
+            ++leftOut_;
+            t = tracks.erase(t);
+        } else {
+            ++t;
+        }
+    }
+    // Damage that left out every track leaves nothing to open.
+    if (tracks.empty() && leftOut_ > 0) return invalidMovie;
     out = std::move(movie);
     return noErr;
 }
@@ -183,14 +219,22 @@ OSErr Reader::ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>&
         AtomHeader h;
         ByteReader payload, child;
         if (!NextAtom(whole, h, payload)) return Fail(whole);
+        // A damaged track's defaults are left out: its fragments give their own.
         while (NextAtom(payload, h, child)) {
             if (h.type != FOUR_CC("trex")) continue;
             TrackExtendsAtom trex;
-            if (!ReadTrackExtendsAtom(child, trex)) return Fail(child);
+            if (!ReadTrackExtendsAtom(child, trex)) {
+                (void)Fail(child);
+                NoteLeftOut("'trex' at " + std::to_string(h.offset));
+                continue;
+            }
             NoteBytesPastFields(h, child);
             defaults[trex.trackId] = trex;
         }
-        if (!payload.ok()) return Fail(payload);
+        if (!payload.ok()) {
+            (void)Fail(payload);
+            NoteLeftOut("the rest of the 'mvex'");
+        }
     }
     movie.extraAtoms.erase(mvex);
     // Every track of a fragmented movie must find its samples.
@@ -200,8 +244,14 @@ OSErr Reader::ReadFragments(MovieObject& movie, const std::vector<TopLevelAtom>&
     for (const TopLevelAtom& f : fragments) {
         if (OSErr err = ReadPayload(f, payload); err != noErr) return err;
         ByteReader moof(payload.data(), payload.size(), f.payloadOffset());
-        if (OSErr err = ReadFragment(moof, f.header.offset, movie, defaults); err != noErr)
-            return err;
+        if (OSErr err = ReadFragment(moof, f.header.offset, movie, defaults); err != noErr) {
+            // The samples before the damaged fragment play; none after it.
+            // A fragment naming a track that is not there is no damage to
+            // read past: its samples may be anyone's.
+            if (err != invalidMovie || unmatchedFragment_) return err;
+            NoteLeftOut("the 'moof' at " + std::to_string(f.header.offset) + " and those after it");
+            break;
+        }
     }
     return noErr;
 }
@@ -227,7 +277,12 @@ OSErr Reader::ReadFragment(ByteReader& moof, std::uint64_t moofOffset, MovieObje
                 NoteBytesPastFields(ch, c);
                 for (auto& t : movie.tracks)
                     if (t->id == tfhd.trackId && t->media) track = t.get();
-                if (!track) return Fail(ch.offset, "fragment of an unknown track");
+                // Other readers refuse such a file too: its fragments cannot
+                // be matched with its tracks.
+                if (!track) {
+                    unmatchedFragment_ = true;
+                    return Fail(ch.offset, "fragment of an unknown track");
+                }
                 base = tfhd.hasBaseDataOffset           ? tfhd.baseDataOffset
                        : (tfhd.baseIsMoof || firstTraf) ? moofOffset
                                                         : previousEnd;
@@ -307,6 +362,7 @@ OSErr Reader::ReadMovieAtom(ByteReader& r, MovieObject& movie) {
                 MovieHeaderAtom mvhd;
                 if (!ReadMovieHeaderAtom(child, mvhd)) return Fail(child);
                 NoteBytesPastFields(h, child);
+                NoteUnknownVersion(h, mvhd.version);
                 if (mvhd.timeScale == 0 || mvhd.timeScale > 0x7FFFFFFF)
                     return Fail(h.offset, "movie time scale out of range");
                 movie.timeScale = static_cast<TimeScale>(mvhd.timeScale);
@@ -328,16 +384,25 @@ OSErr Reader::ReadMovieAtom(ByteReader& r, MovieObject& movie) {
             }
             case FOUR_CC("trak"):
                 if (!haveHeader) return Fail(h.offset, "track before the movie header");
-                if (OSErr err = ReadTrack(child, movie); err != noErr) return err;
+                if (OSErr err = ReadTrack(child, movie); err != noErr) {
+                    // Damage inside one track leaves the others readable.
+                    if (err != invalidMovie) return err;
+                    LeaveOutTrack(movie, h.offset);
+                }
                 break;
             case FOUR_CC("udta"):
-                if (!ReadUserDataAtom(child, movie.userData.list)) return Fail(child);
+                ReadUserData(child, h, movie.userData.list);
                 break;
             default:
                 movie.extraAtoms.push_back(RawAtom{h.type, AtomBytes(h, child)});
         }
     }
-    if (!r.ok()) return Fail(r);
+    if (!r.ok()) {
+        // What came before the damage was read whole.
+        if (!haveHeader) return Fail(r);
+        (void)Fail(r);
+        NoteLeftOut("the rest of the movie atom");
+    }
     if (!haveHeader) return Fail(r.fileOffset(), "movie atom without a movie header");
 
     // The box: the largest visual track, placed by the movie's matrix.
@@ -357,6 +422,49 @@ OSErr Reader::ReadMovieAtom(ByteReader& r, MovieObject& movie) {
     return noErr;
 }
 
+void Reader::ReadUserData(ByteReader& r, const AtomHeader& h, UserDataList& list) {
+    if (ReadUserDataAtom(r, list)) return;
+    // The items read before the damage stand.
+    (void)Fail(r);
+    NoteLeftOut("the rest of the 'udta' at " + std::to_string(h.offset));
+}
+
+bool Reader::EditsInRange(const std::vector<EditListEntry>& edits, std::uint64_t trackOffset) {
+    // Segment times and their sum stay far below what a time value holds,
+    // so the edit arithmetic (durations summed, media times advanced) never
+    // overflows.
+    constexpr std::uint64_t kMaxEditTime = 0x7FFFFFFFFFFFull;
+    std::uint64_t total = 0;
+    for (const EditListEntry& e : edits) {
+        if (e.duration > kMaxEditTime || e.duration > kMaxEditTime - total) {
+            (void)Fail(trackOffset, "edit duration out of range");
+            return false;
+        }
+        total += e.duration;
+        if (e.mediaTime > static_cast<std::int64_t>(kMaxEditTime)) {
+            (void)Fail(trackOffset, "edit media time out of range");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Reader::LeaveOutTrack(const MovieObject& movie, std::uint64_t trackOffset) {
+    NoteLeftOut("'trak' at " + std::to_string(trackOffset));
+    ++leftOut_;
+    // What was noted about the track's media goes with it.
+    auto kept = [&](const MediaObject* media) {
+        for (const auto& t : movie.tracks)
+            if (t->media.get() == media) return true;
+        return false;
+    };
+    withDuration_.erase(std::remove_if(withDuration_.begin(), withDuration_.end(),
+                                       [&](const MediaObject* m) { return !kept(m); }),
+                        withDuration_.end());
+    for (auto it = descriptionSources_.begin(); it != descriptionSources_.end();)
+        it = kept(it->first) ? std::next(it) : descriptionSources_.erase(it);
+}
+
 OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
     auto track = std::make_unique<TrackObject>();
     track->movie = &movie;
@@ -372,6 +480,7 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
                 TrackHeaderAtom tkhd;
                 if (!ReadTrackHeaderAtom(child, tkhd)) return Fail(child);
                 NoteBytesPastFields(h, child);
+                NoteUnknownVersion(h, tkhd.version);
                 track->id = tkhd.trackId;
                 track->flags = tkhd.flags;
                 track->creationTime = static_cast<std::uint32_t>(tkhd.creationTime);
@@ -390,11 +499,23 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
                 ByteReader elst;
                 while (NextAtom(child, eh, elst)) {
                     if (eh.type != FOUR_CC("elst")) continue;
-                    if (!ReadEditListAtom(elst, edits)) return Fail(elst);
+                    if (!ReadEditListAtom(elst, edits)) {
+                        // The whole media plays, as without an edit list.
+                        (void)Fail(elst);
+                        NoteLeftOut("edit list at " + std::to_string(eh.offset));
+                        edits.clear();
+                        haveEdits = false;
+                        break;
+                    }
                     NoteBytesPastFields(eh, elst);
                     haveEdits = true;
                 }
-                if (!child.ok()) return Fail(child);
+                if (!child.ok()) {
+                    (void)Fail(child);
+                    NoteLeftOut("edit list at " + std::to_string(h.offset));
+                    edits.clear();
+                    haveEdits = false;
+                }
                 break;
             }
             case FOUR_CC("mdia"):
@@ -402,10 +523,14 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
                 if (OSErr err = ReadMedia(child, *track, nullptr); err != noErr) return err;
                 break;
             case FOUR_CC("tref"):
-                if (!ReadTrackReferenceAtom(child, track->references)) return Fail(child);
+                if (!ReadTrackReferenceAtom(child, track->references)) {
+                    // The references read before the damage stand.
+                    (void)Fail(child);
+                    NoteLeftOut("the rest of the 'tref' at " + std::to_string(h.offset));
+                }
                 break;
             case FOUR_CC("udta"):
-                if (!ReadUserDataAtom(child, track->userData.list)) return Fail(child);
+                ReadUserData(child, h, track->userData.list);
                 break;
             default:
                 track->extraAtoms.push_back(RawAtom{h.type, AtomBytes(h, child)});
@@ -414,21 +539,15 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
     if (!r.ok()) return Fail(r);
     if (!haveHeader || !track->media) return Fail(trackOffset, "track without header or media");
 
+    if (haveEdits && !EditsInRange(edits, trackOffset)) {
+        // The whole media plays, as without an edit list.
+        NoteLeftOut("edit list of the 'trak' at " + std::to_string(trackOffset));
+        haveEdits = false;
+    }
     if (haveEdits) {
-        // Segment times and their sum stay far below what a time value holds,
-        // so the edit arithmetic (durations summed, media times advanced)
-        // never overflows.
-        constexpr std::uint64_t kMaxEditTime = 0x7FFFFFFFFFFFull;
-        std::uint64_t total = 0;
-        for (const EditListEntry& e : edits) {
-            if (e.duration > kMaxEditTime || e.duration > kMaxEditTime - total)
-                return Fail(trackOffset, "edit duration out of range");
-            total += e.duration;
-            if (e.mediaTime > static_cast<std::int64_t>(kMaxEditTime))
-                return Fail(trackOffset, "edit media time out of range");
+        for (const EditListEntry& e : edits)
             track->edits.Append(Edit{static_cast<TimeValue64>(e.duration),
                                      e.mediaTime < 0 ? -1 : e.mediaTime, e.mediaRate});
-        }
     } else {
         // Without an edit list the whole media plays from the start.
         withoutEdits_.push_back(track.get());
@@ -455,6 +574,7 @@ OSErr Reader::ReadMedia(ByteReader& r, TrackObject& track, std::vector<EditListE
                 MediaHeaderAtom mdhd;
                 if (!ReadMediaHeaderAtom(child, mdhd)) return Fail(child);
                 NoteBytesPastFields(h, child);
+                NoteUnknownVersion(h, mdhd.version);
                 if (mdhd.timeScale == 0 || mdhd.timeScale > 0x7FFFFFFF)
                     return Fail(h.offset, "media time scale out of range");
                 media->timeScale = static_cast<TimeScale>(mdhd.timeScale);
@@ -658,6 +778,9 @@ OSErr ReadMovie(const DataSourceRef& source, std::unique_ptr<MovieObject>& movie
     OSErr err = reader.Run(movie);
     if (err == noErr) {
         for (auto& t : movie->tracks) t->movie = movie.get();
+    } else if (report && err == invalidMovie) {
+        report->offset = reader.failureOffset();
+        report->what = reader.failureWhat();
     }
     return err;
 }

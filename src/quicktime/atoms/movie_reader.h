@@ -13,8 +13,10 @@ struct MovieReadReport {
     std::uint64_t offset = 0;
     std::string what;
     FourCharCode brand = 0;  // the 'ftyp' major brand, 0 without one
-    // Atoms of a fixed layout that hold more bytes than their fields (read
-    // all the same): "'mvhd' at 40 (+4 bytes past its fields)".
+    // What was read past: atoms of a fixed layout that hold more bytes than
+    // their fields ("'mvhd' at 40 (+4 bytes past its fields)"), versions
+    // read as version 0, and damaged parts left out ("'trak' at 120 left
+    // out: stsz count beyond its atom at 900").
     std::vector<std::string> notes;
 };
 
@@ -25,7 +27,13 @@ inline constexpr std::uint64_t kMaxMovieAtomSize = 512ull << 20;
 // Reads the first movie atom of a QuickTime or MPEG-4 file in `source` and
 // builds the movie: tracks, media, sample tables (samples refer to `source`
 // for data in the same file), edit lists, user data, unknown atoms kept.
-// -2048 without a movie atom; -2010 for a malformed one (report says where);
+// Damage confined to a part is read past, as other readers read it, and
+// noted: a track that cannot be read is left out beside those that can, a
+// damaged edit list leaves its track playing its whole media, damaged user
+// data or track references keep the items before the damage, a damaged
+// fragment ends the fragments, a movie atom cut off at the end of the file
+// is read as far as it goes. -2048 without a movie atom; -2010 for a
+// malformed one, or one whose every track is damaged (report says where);
 // -108 for a movie atom beyond kMaxMovieAtomSize; read errors pass through.
 // Nothing is allocated beyond what the file's bytes can hold.
 [[nodiscard]] OSErr ReadMovie(const DataSourceRef& source, std::unique_ptr<MovieObject>& movie,

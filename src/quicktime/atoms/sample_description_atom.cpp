@@ -37,3 +37,12 @@ void WriteSampleDescriptionAtom(AtomWriter& w,
         w.Patch16(at + 14, 1);  // data reference index
     }
 }
+
+bool DescribeSampleDescriptionAtom(ByteReader& payload, AtomFields& fields) {
+    std::vector<std::vector<std::uint8_t>> entries;
+    const bool ok = ReadSampleDescriptionAtom(payload, entries);
+    fields.Add("entries", entries.size());
+    for (const auto& e : entries)
+        if (e.size() >= 8) fields.Append(" " + QuotedCode(ByteReader(e.data() + 4, 4, 0).Code()));
+    return ok;
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "quicktime/atoms/atom_description.h"
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/byte_reader.h"
 
@@ -12,3 +13,6 @@ bool ReadSampleDescriptionAtom(ByteReader& payload, std::vector<std::vector<std:
 // reference we write).
 void WriteSampleDescriptionAtom(AtomWriter& w,
                                 const std::vector<std::vector<std::uint8_t>>& entries);
+
+// Its fields in an atom dump: the count and each entry's format.
+bool DescribeSampleDescriptionAtom(ByteReader& payload, AtomFields& fields);

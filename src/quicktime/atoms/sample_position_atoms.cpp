@@ -91,3 +91,50 @@ void WriteChunkOffsetAtom(AtomWriter& w, bool wide, const std::vector<std::uint6
             w.U32(static_cast<std::uint32_t>(o));
     }
 }
+
+bool DescribeSyncSampleAtom(ByteReader& payload, AtomFields& fields) {
+    std::vector<std::uint32_t> numbers;
+    const bool ok = ReadSyncSampleAtom(payload, numbers);
+    fields.Add("sync-samples", numbers.size());
+    return ok;
+}
+
+bool DescribeSampleToChunkAtom(ByteReader& payload, AtomFields& fields) {
+    std::vector<SampleToChunkEntry> e;
+    const bool ok = ReadSampleToChunkAtom(payload, e);
+    fields.Add("entries", e.size());
+    for (std::size_t i = 0; i < e.size() && i < 4; ++i)
+        fields.Append(" [chunk " + std::to_string(e[i].firstChunk) + ": " +
+                      std::to_string(e[i].samplesPerChunk) + " of " +
+                      std::to_string(e[i].descriptionIndex) + "]");
+    if (e.size() > 4) fields.Append(" ...");
+    return ok;
+}
+
+bool DescribeSampleSizeAtom(ByteReader& payload, AtomFields& fields) {
+    SampleSizes sizes;
+    const bool ok = ReadSampleSizeAtom(payload, UINT64_MAX, sizes);
+    fields.Add("samples", sizes.count);
+    fields.Add("size", sizes.constantSize ? std::to_string(sizes.constantSize) : "each");
+    return ok;
+}
+
+namespace {
+
+bool DescribeOffsets(ByteReader& payload, bool wide, AtomFields& fields) {
+    std::vector<std::uint64_t> offsets;
+    const bool ok = ReadChunkOffsetAtom(payload, wide, offsets);
+    fields.Add("chunks", offsets.size());
+    if (!offsets.empty()) fields.Add("first", offsets.front());
+    return ok;
+}
+
+}  // namespace
+
+bool DescribeChunkOffsetAtom(ByteReader& payload, AtomFields& fields) {
+    return DescribeOffsets(payload, false, fields);
+}
+
+bool DescribeWideChunkOffsetAtom(ByteReader& payload, AtomFields& fields) {
+    return DescribeOffsets(payload, true, fields);
+}

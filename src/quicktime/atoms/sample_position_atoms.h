@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "quicktime/atoms/atom_description.h"
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/byte_reader.h"
 
@@ -41,3 +42,10 @@ void WriteSampleSizeAtom(AtomWriter& w, const SampleSizes& sizes);
 // 'stco' (32-bit) or 'co64' (64-bit) chunk offsets.
 bool ReadChunkOffsetAtom(ByteReader& payload, bool wide, std::vector<std::uint64_t>& out);
 void WriteChunkOffsetAtom(AtomWriter& w, bool wide, const std::vector<std::uint64_t>& offsets);
+
+// Their fields in an atom dump.
+bool DescribeSyncSampleAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeSampleToChunkAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeSampleSizeAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeChunkOffsetAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeWideChunkOffsetAtom(ByteReader& payload, AtomFields& fields);

@@ -55,3 +55,29 @@ void AppendRun(std::vector<SampleRun>& runs, std::int64_t value) {
     else
         runs.push_back(SampleRun{1, value});
 }
+
+namespace {
+
+void AddRuns(const std::vector<SampleRun>& runs, AtomFields& fields) {
+    fields.Add("runs", runs.size());
+    for (std::size_t i = 0; i < runs.size() && i < 4; ++i)
+        fields.Append(" [" + std::to_string(runs[i].count) + " x " + std::to_string(runs[i].value) +
+                      "]");
+    if (runs.size() > 4) fields.Append(" ...");
+}
+
+}  // namespace
+
+bool DescribeTimeToSampleAtom(ByteReader& payload, AtomFields& fields) {
+    std::vector<SampleRun> runs;
+    const bool ok = ReadTimeToSampleAtom(payload, runs);
+    AddRuns(runs, fields);
+    return ok;
+}
+
+bool DescribeCompositionOffsetAtom(ByteReader& payload, AtomFields& fields) {
+    std::vector<SampleRun> runs;
+    const bool ok = ReadCompositionOffsetAtom(payload, runs);
+    AddRuns(runs, fields);
+    return ok;
+}

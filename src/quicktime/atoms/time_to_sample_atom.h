@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "quicktime/atoms/atom_description.h"
 #include "quicktime/atoms/atom_writer.h"
 #include "quicktime/atoms/byte_reader.h"
 
@@ -21,3 +22,7 @@ void WriteCompositionOffsetAtom(AtomWriter& w, const std::vector<SampleRun>& run
 
 // Appends `value` to run-length coded `runs`.
 void AppendRun(std::vector<SampleRun>& runs, std::int64_t value);
+
+// Their fields in an atom dump: the count and the first runs.
+bool DescribeTimeToSampleAtom(ByteReader& payload, AtomFields& fields);
+bool DescribeCompositionOffsetAtom(ByteReader& payload, AtomFields& fields);

@@ -1,5 +1,6 @@
 #include "quicktime/codec/av_video_decoder.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +35,35 @@ std::vector<std::uint8_t> ExtraDataOf(const SampleDescription& description) {
         if (DecoderSpecificInfoFromEsds(payload, config)) return config;
     }
     return {};
+}
+
+// libswscale's vector paths write whole vectors: past the last pixel of a
+// row, and when a row has no room for that they leave its last pixels
+// unconverted. Rows are padded as FFmpeg pads its own pictures (a width
+// rounded up to kRowPixels, rows aligned to kRowAlign) and the buffer has
+// a vector's slack past the last row.
+constexpr int kRowPixels = 32;
+constexpr int kRowAlign = 64;
+constexpr std::size_t kSlack = 64;
+
+void FreePicture(void* data) { av_free(data); }
+
+QImage NewPaddedPicture(int width, int height) {
+    const int padded = FFALIGN(width, kRowPixels);
+    if (padded > (INT_MAX - kRowAlign) / 3) return {};
+    const int stride = FFALIGN(padded * 3, kRowAlign);
+    const std::size_t size = std::size_t(stride) * std::size_t(height) + kSlack;
+    auto* data = static_cast<std::uint8_t*>(av_malloc(size));
+    if (data == nullptr) return {};
+    // The padding is never shown, but it is copied with the picture: it
+    // holds no leftovers of other memory.
+    const std::size_t used = std::size_t(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memset(data + std::size_t(y) * stride + used, 0, std::size_t(stride) - used);
+    std::memset(data + std::size_t(stride) * height, 0, kSlack);
+    QImage picture(data, width, height, stride, QImage::Format_RGB888, FreePicture, data);
+    if (picture.isNull()) av_free(data);
+    return picture;
 }
 
 }  // namespace
@@ -162,7 +192,7 @@ OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
     const int* table = sws_getCoefficients(matrix);
     sws_setColorspaceDetails(s, table, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
                              1 << 16, 1 << 16);
-    QImage picture(f->width, f->height, QImage::Format_RGB888);
+    QImage picture = NewPaddedPicture(f->width, f->height);
     if (picture.isNull()) return memFullErr;
     std::uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};

@@ -56,9 +56,56 @@ OSErr MovieControllerObject::Play(Fixed rate) {
     return noErr;
 }
 
+namespace {
+
+// What reaching an end of the play bounds did to playback.
+enum class EndStep { kPlaying, kTurned, kStopped };
+
+struct Playhead {
+    long double time = 0;
+    EndStep step = EndStep::kPlaying;
+};
+
+// The movie's time by the clock: the sound's own while it plays (a sound
+// played out is at its end, whatever its last frames rounded to), else the
+// wall clock from the anchor.
+long double ClockTime(MovieControllerObject& c, Fixed rate, TimeValue low, TimeValue high) {
+    TimeValue64 soundTime = 0;
+    if (c.SoundTime(&soundTime))
+        return MovieSoundFinished(c.movie) ? (rate > 0 ? high : low)
+                                           : static_cast<long double>(soundTime);
+    const TimeScale scale = GetMovieTimeScale(c.movie);
+    const long double elapsed = static_cast<DWORD>(GetTickCount() - c.anchorMs) / 1000.0L;
+    return c.anchorTime + elapsed * scale * rate / fixed1;
+}
+
+// Past an end the movie stops there, starts over from the other end
+// (looping), or turns back (palindrome, which reverses the movie's rate).
+Playhead EndOrLoop(MovieControllerObject& c, long double t, Fixed rate, TimeValue low,
+                   TimeValue high) {
+    if (high <= low) return {static_cast<long double>(low), EndStep::kStopped};
+    const bool pastHigh = rate > 0 && t >= high;
+    const bool pastLow = rate < 0 && t <= low;
+    if (!pastHigh && !pastLow) return {t, EndStep::kPlaying};
+    if (!c.looping) return {static_cast<long double>(pastHigh ? high : low), EndStep::kStopped};
+    if (c.palindrome) {
+        SetMovieRate(c.movie, -rate);
+        return {pastHigh ? std::max<long double>(low, high - (t - high))
+                         : std::min<long double>(high, low + (low - t)),
+                EndStep::kTurned};
+    }
+    const auto span = static_cast<long double>(high - low);
+    return {pastHigh ? low + std::fmod(t - high, span) : high - std::fmod(low - t, span),
+            EndStep::kTurned};
+}
+
+}  // namespace
+
+// Each tick: follow a rate set from outside, read the clock, deal with an
+// end or a loop, then draw what changed.
 void MovieControllerObject::Idle() {
     const Fixed rate = GetMovieRate(movie);
-    if (rate == 0) {
+    if (rate == 0) {  // stopped from outside
         if (timerRunning) StopTimer();
         StopSound();
         if (drawnPlaying) DrawBarPart(false);
@@ -70,53 +117,14 @@ void MovieControllerObject::Idle() {
     }
     TimeValue low = 0, high = 0;
     PlayBounds(&low, &high);
-    long double t = 0;
-    TimeValue64 soundTime = 0;
-    if (SoundTime(&soundTime)) {
-        // A sound played out is at its end, whatever its last frames rounded to.
-        t = MovieSoundFinished(movie) ? (rate > 0 ? high : low)
-                                      : static_cast<long double>(soundTime);
-    } else {
-        const TimeScale scale = GetMovieTimeScale(movie);
-        const long double elapsed = static_cast<DWORD>(GetTickCount() - anchorMs) / 1000.0L;
-        t = anchorTime + elapsed * scale * rate / fixed1;
-    }
-    bool stop = false;
-    bool turned = false;  // looped or reversed: the clock starts again from here
-    if (high <= low) {
-        stop = true;
-        t = low;
-    } else if (rate > 0 && t >= high) {
-        if (looping && palindrome) {
-            t = std::max<long double>(low, high - (t - high));
-            SetMovieRate(movie, -rate);
-            turned = true;
-        } else if (looping) {
-            t = low + std::fmod(t - high, static_cast<long double>(high - low));
-            turned = true;
-        } else {
-            t = high;
-            stop = true;
-        }
-    } else if (rate < 0 && t <= low) {
-        if (looping && palindrome) {
-            t = std::min<long double>(high, low + (low - t));
-            SetMovieRate(movie, -rate);
-            turned = true;
-        } else if (looping) {
-            t = high - std::fmod(low - t, static_cast<long double>(high - low));
-            turned = true;
-        } else {
-            t = low;
-            stop = true;
-        }
-    }
-    SetMovieTimeValue(movie, static_cast<TimeValue>(t));
-    if (stop) {
+    const Playhead next = EndOrLoop(*this, ClockTime(*this, rate, low, high), rate, low, high);
+    SetMovieTimeValue(movie, static_cast<TimeValue>(next.time));
+    if (next.step == EndStep::kStopped) {
         StopMovie(movie);
         StopSound();
         StopTimer();
-    } else if (turned) {
+    } else if (next.step == EndStep::kTurned) {
+        // The clock starts again from here.
         AnchorClock();
         StartSound();
     }
@@ -124,7 +132,7 @@ void MovieControllerObject::Idle() {
         DrawFrameIfChanged(false);
         DrawBarIfChanged();
     }
-    if (!stop) ScheduleTimer();
+    if (next.step != EndStep::kStopped) ScheduleTimer();
 }
 
 void MovieControllerObject::ScheduleTimer() {

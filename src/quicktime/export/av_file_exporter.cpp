@@ -171,6 +171,139 @@ const TrackObject* FirstSoundTrack(Movie movie, Track onlyTrack) {
     return nullptr;
 }
 
+// The picture side: the track's frames as the movie shows them, encoded
+// (H.264 or Motion-JPEG) and written as they come, with the sound written
+// up to each picture first so that the file interleaves.
+class VideoStream {
+  public:
+    VideoStream(AVFormatContext* format, SoundStream* sound) : format_(format), sound_(sound) {}
+
+    OSErr Open(const TrackObject& track, bool mp4, TimeScale scale, int quality, int speed) {
+        mp4_ = mp4;
+        frames_ = ShownFrames(track);
+        const SampleDescription* d = track.media->samples.Description(1);
+        VideoEncoderSettings settings;
+        settings.codec = mp4 ? VideoCodec::kH264 : VideoCodec::kMotionJpeg;
+        settings.width = d && d->width > 0 ? d->width : track.width >> 16;
+        settings.height = d && d->height > 0 ? d->height : track.height >> 16;
+        // H.264 4:2:0 wants even sizes.
+        if (mp4) {
+            settings.width &= ~1;
+            settings.height &= ~1;
+        }
+        settings.timeScale = scale;
+        period_ = NominalFramePeriod(frames_, scale);
+        settings.frameRate = std::max<int>(1, int(scale / period_));
+        settings.crf = quality;
+        settings.preset = kX264Presets[std::clamp(speed, 0, 8)];
+        settings.jpegQuality = quality;
+        settings.globalHeader = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+        if (OSErr err = AvVideoEncoder::Create(settings, encoder_); err != noErr) return err;
+        stream_ = avformat_new_stream(format_, nullptr);
+        if (!stream_) return memFullErr;
+        if (OSErr err = encoder_->FillParameters(stream_->codecpar); err != noErr) return err;
+        stream_->avg_frame_rate = AVRational{scale, int(period_)};
+        // MPEG-4 keeps each frame's own time (an empty segment at the start
+        // becomes an empty edit, one later lengthens the frame before it);
+        // AVI counts frames of one period.
+        timeBase_ = mp4 ? AVRational{1, scale} : AVRational{int(period_), scale};
+        stream_->time_base = timeBase_;
+        black_ = QImage(settings.width, settings.height, QImage::Format_RGB888);
+        black_.fill(Qt::black);
+        packet_.reset(av_packet_alloc());
+        return packet_ ? noErr : memFullErr;
+    }
+
+    // Every frame of `track` (the one opened), the sound up to each; then
+    // the encoder's last packets.
+    OSErr EncodeAll(const TrackObject& track, MovieProgress& progress) {
+        FrameGrid grid(period_);
+        QImage held;
+        const FrameGrid::Fill fill = [&](std::int64_t slot, bool repeat) {
+            return Encode(repeat ? held : black_, slot);
+        };
+        OSErr err = PumpPictures(
+            track, frames_, progress, 0.0, 0.99,
+            [&](std::size_t index, const QImage& picture) -> OSErr {
+                const ShownFrame& frame = frames_[index];
+                if (mp4_) return Encode(picture, frame.movieStart);
+                std::int64_t slot = -1;
+                if (OSErr e = grid.Place(frame.movieStart, frame.movieDuration, fill, slot);
+                    e != noErr)
+                    return e;
+                held = picture;
+                return slot < 0 ? noErr : Encode(picture, slot);
+            });
+        if (err == noErr && !mp4_) err = grid.FillTo(TrackEndTime(track), fill);
+        if (err == noErr) err = encoder_->SendEnd();
+        if (err == noErr) err = Drain();
+        return err;
+    }
+
+  private:
+    // One picture at `pts` (in timeBase_), the sound up to it first.
+    OSErr Encode(const QImage& picture, std::int64_t pts) {
+        if (sound_) {
+            const double seconds = double(pts) * timeBase_.num / timeBase_.den;
+            if (OSErr e = sound_->EncodeUntil(seconds, format_); e != noErr) return e;
+        }
+        if (OSErr e = encoder_->Send(picture, pts); e != noErr) return e;
+        return Drain();
+    }
+
+    // Packets come out in decode order; each takes the next frame's duration.
+    OSErr Drain() {
+        AVPacket* packet = packet_.get();
+        for (;;) {
+            bool got = false;
+            EncodedFrame coded;
+            if (OSErr err = encoder_->Receive(got, coded); err != noErr) return err;
+            if (!got) return noErr;
+            if (av_new_packet(packet, int(coded.bytes.size())) < 0) return memFullErr;
+            std::copy(coded.bytes.begin(), coded.bytes.end(), packet->data);
+            packet->pts = coded.pts;
+            packet->dts = coded.dts;
+            packet->duration = !mp4_                       ? 1
+                               : written_ < frames_.size() ? frames_[written_].movieDuration
+                                                           : 1;
+            ++written_;
+            if (coded.key) packet->flags |= AV_PKT_FLAG_KEY;
+            av_packet_rescale_ts(packet, timeBase_, stream_->time_base);
+            packet->stream_index = stream_->index;
+            if (const int e = av_interleaved_write_frame(format_, packet); e < 0)
+                return MuxError(e);
+        }
+    }
+
+    AVFormatContext* format_;
+    SoundStream* sound_;  // null without sound
+    bool mp4_ = true;
+    std::vector<ShownFrame> frames_;
+    std::unique_ptr<AvVideoEncoder> encoder_;
+    std::unique_ptr<AVPacket, AvPacketFree> packet_;
+    AVStream* stream_ = nullptr;
+    TimeValue64 period_ = 1;
+    AVRational timeBase_{1, 1};
+    QImage black_;
+    std::size_t written_ = 0;
+};
+
+// Writes the header, before which every stream is made, to `path`.
+OSErr OpenOutput(AVFormatContext* format, const std::filesystem::path& path) {
+    if (const int e = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE); e < 0)
+        return MuxError(e);
+    if (const int e = avformat_write_header(format, nullptr); e < 0) return MuxError(e);
+    return noErr;
+}
+
+// Writes the trailer and closes the file: a full disk may show only when
+// closing flushes the last bytes.
+OSErr CloseOutput(AVFormatContext* format) {
+    if (const int e = av_write_trailer(format); e < 0) return MuxError(e);
+    if (const int e = avio_closep(&format->pb); e < 0) return MuxError(e);
+    return noErr;
+}
+
 }  // namespace
 
 AvFileExporter::AvFileExporter(Kind kind)
@@ -236,119 +369,25 @@ OSErr AvFileExporter::Write(const ExportJob& job) {
     if (avformat_alloc_output_context2(&raw, nullptr, mp4 ? "mp4" : "avi", temp.c_str()) < 0)
         return memFullErr;
     std::unique_ptr<AVFormatContext, FormatFree> format(raw);
-    const TimeScale scale = job.movie->timeScale;
 
-    std::vector<ShownFrame> frames;
-    std::unique_ptr<AvVideoEncoder> encoder;
-    AVStream* videoStream = nullptr;
-    TimeValue64 period = std::max<TimeValue64>(1, scale / 15);
-    AVRational packetTimeBase{1, scale};
-    QImage black;
-    if (video) {
-        frames = ShownFrames(*video);
-        const SampleDescription* d = video->media->samples.Description(1);
-        VideoEncoderSettings settings;
-        settings.codec = mp4 ? VideoCodec::kH264 : VideoCodec::kMotionJpeg;
-        settings.width = d && d->width > 0 ? d->width : video->width >> 16;
-        settings.height = d && d->height > 0 ? d->height : video->height >> 16;
-        // H.264 4:2:0 wants even sizes.
-        if (mp4) {
-            settings.width &= ~1;
-            settings.height &= ~1;
-        }
-        settings.timeScale = scale;
-        period = NominalFramePeriod(frames, scale);
-        settings.frameRate = std::max<int>(1, int(scale / period));
-        settings.crf = quality_;
-        settings.preset = kX264Presets[std::clamp(speed_, 0, 8)];
-        settings.jpegQuality = quality_;
-        settings.globalHeader = (format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-        if (OSErr err = AvVideoEncoder::Create(settings, encoder); err != noErr) return err;
-        videoStream = avformat_new_stream(format.get(), nullptr);
-        if (!videoStream) return memFullErr;
-        if (OSErr err = encoder->FillParameters(videoStream->codecpar); err != noErr) return err;
-        videoStream->avg_frame_rate = AVRational{scale, int(period)};
-        // MPEG-4 keeps each frame's own time (an empty segment at the start
-        // becomes an empty edit, one later lengthens the frame before it);
-        // AVI counts frames of one period.
-        packetTimeBase = mp4 ? AVRational{1, scale} : AVRational{int(period), scale};
-        videoStream->time_base = packetTimeBase;
-        black = QImage(settings.width, settings.height, QImage::Format_RGB888);
-        black.fill(Qt::black);
-    }
     SoundStream soundStream;
+    VideoStream videoStream(format.get(), sound ? &soundStream : nullptr);
+    if (video) {
+        if (OSErr err = videoStream.Open(*video, mp4, job.movie->timeScale, quality_, speed_);
+            err != noErr)
+            return err;
+    }
     if (sound) {
         if (OSErr err = soundStream.Open(*sound, format.get(), mp4); err != noErr) return err;
     }
-    if (const int e = avio_open(&format->pb, temp.c_str(), AVIO_FLAG_WRITE); e < 0)
-        return MuxError(e);
-    if (const int e = avformat_write_header(format.get(), nullptr); e < 0) return MuxError(e);
-
-    std::unique_ptr<AVPacket, AvPacketFree> packet(av_packet_alloc());
-    if (!packet) return memFullErr;
-    // Packets come out in decode order; each takes the next frame's duration.
-    std::size_t written = 0;
-    auto drain = [&]() -> OSErr {
-        for (;;) {
-            bool got = false;
-            EncodedFrame coded;
-            if (OSErr err = encoder->Receive(got, coded); err != noErr) return err;
-            if (!got) return noErr;
-            if (av_new_packet(packet.get(), int(coded.bytes.size())) < 0) return memFullErr;
-            std::copy(coded.bytes.begin(), coded.bytes.end(), packet->data);
-            packet->pts = coded.pts;
-            packet->dts = coded.dts;
-            packet->duration = !mp4                      ? 1
-                               : written < frames.size() ? frames[written].movieDuration
-                                                         : 1;
-            ++written;
-            if (coded.key) packet->flags |= AV_PKT_FLAG_KEY;
-            av_packet_rescale_ts(packet.get(), packetTimeBase, videoStream->time_base);
-            packet->stream_index = videoStream->index;
-            if (const int e = av_interleaved_write_frame(format.get(), packet.get()); e < 0)
-                return MuxError(e);
-        }
-    };
-    // One picture at `pts` (in packetTimeBase), the sound up to it first so
-    // that the file interleaves.
-    auto encode = [&](const QImage& picture, std::int64_t pts) -> OSErr {
-        if (sound) {
-            const double seconds = double(pts) * packetTimeBase.num / packetTimeBase.den;
-            if (OSErr e = soundStream.EncodeUntil(seconds, format.get()); e != noErr) return e;
-        }
-        if (OSErr e = encoder->Send(picture, pts); e != noErr) return e;
-        return drain();
-    };
+    if (OSErr err = OpenOutput(format.get(), temp); err != noErr) return err;
     if (video) {
-        FrameGrid grid(period);
-        QImage held;
-        const FrameGrid::Fill fill = [&](std::int64_t slot, bool repeat) {
-            return encode(repeat ? held : black, slot);
-        };
-        OSErr err = PumpPictures(
-            *video, frames, *job.progress, 0.0, 0.99,
-            [&](std::size_t index, const QImage& picture) -> OSErr {
-                const ShownFrame& frame = frames[index];
-                if (mp4) return encode(picture, frame.movieStart);
-                std::int64_t slot = -1;
-                if (OSErr e = grid.Place(frame.movieStart, frame.movieDuration, fill, slot);
-                    e != noErr)
-                    return e;
-                held = picture;
-                return slot < 0 ? noErr : encode(picture, slot);
-            });
-        if (err == noErr && !mp4) err = grid.FillTo(TrackEndTime(*video), fill);
-        if (err == noErr) err = encoder->SendEnd();
-        if (err == noErr) err = drain();
-        if (err != noErr) return err;
+        if (OSErr err = videoStream.EncodeAll(*video, *job.progress); err != noErr) return err;
     }
     if (sound) {
         if (OSErr err = soundStream.EncodeUntil(-1, format.get()); err != noErr) return err;
     }
-    if (const int e = av_write_trailer(format.get()); e < 0) return MuxError(e);
-    // Closing flushes the last bytes: a full disk may show only here.
-    if (const int e = avio_closep(&format->pb); e < 0) return MuxError(e);
-    return noErr;
+    return CloseOutput(format.get());
 }
 
 void RegisterAvFileExporters() {

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+
+#include "quicktime/movie/file_placement.h"
 
 namespace {
 
@@ -46,12 +49,16 @@ ExportFiles::~ExportFiles() {
 }
 
 OSErr ExportFiles::Create(const std::filesystem::path& finalPath, std::filesystem::path& temp) {
-    std::filesystem::path folder = finalPath.parent_path();
-    if (folder.empty()) folder = ".";
-    static unsigned counter = 0;
+    const std::filesystem::path folder = finalPath.parent_path();
+    // What exports that were killed left in this folder goes first.
+    if (!swept_ || sweptFolder_ != folder) {
+        (void)RemoveDeadProcessesTemporaries(folder);
+        swept_ = true;
+        sweptFolder_ = folder;
+    }
+    static std::atomic<unsigned> counter{0};
     for (int tries = 0; tries < 100; ++tries) {
-        temp = folder / ("." + finalPath.filename().string() + "." + std::to_string(::getpid()) +
-                         "." + std::to_string(++counter) + ".part");
+        temp = TemporaryPathFor(finalPath, ++counter, ".part");
         const int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
@@ -69,11 +76,24 @@ OSErr ExportFiles::Commit() {
         if (!replace_ && std::filesystem::exists(entry.finalPath, ec)) return dupFNErr;
         if (OSErr err = SyncFile(entry.temp); err != noErr) return err;
     }
-    for (const Entry& entry : entries_) {
-        if (::rename(entry.temp.c_str(), entry.finalPath.c_str()) != 0)
-            return ExportWriteError(errno);
+    // Without `replace` each file is placed so that it cannot overwrite one
+    // that appeared meanwhile (another export to the same name); when one
+    // is refused, the files this export placed already go again, so that
+    // no half sequence stays.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const int placed = PlaceFile(entries_[i].temp, entries_[i].finalPath, replace_);
+        if (placed == 0) continue;
+        if (!replace_)
+            for (std::size_t j = 0; j < i; ++j) ::unlink(entries_[j].finalPath.c_str());
+        return placed == EEXIST ? dupFNErr : ExportWriteError(placed);
     }
     committed_ = true;
+    std::filesystem::path lastFolder;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::filesystem::path folder = entries_[i].finalPath.parent_path();
+        if (i == 0 || folder != lastFolder) SyncFolder(folder);
+        lastFolder = folder;
+    }
     if (replace_)
         for (const std::filesystem::path& path : stale_) ::unlink(path.c_str());
     return noErr;

@@ -9,10 +9,11 @@
 // The files an export writes, kept safe until the export is complete: each
 // is written under a temporary name in its destination's folder and renamed
 // over its final name only by Commit, after every byte was flushed to the
-// disk. Whatever was not committed is removed when the object goes, so a
-// cancelled or failed export leaves an earlier file at the destination as
-// it was. A file that an open movie still reads keeps its data: the rename
-// gives the name to a new file and never writes into the old one.
+// disk. The temporary names carry the process id (TemporaryPathFor), and
+// the first Create in a folder removes those of processes that died. Whatever was not committed is
+// removed when the object goes, so a cancelled or failed export leaves an earlier file at the
+// destination as it was. A file that an open movie still reads keeps its data: the rename gives the
+// name to a new file and never writes into the old one.
 class ExportFiles {
   public:
     // `replace`: an existing file at a final name may be replaced (else
@@ -44,6 +45,8 @@ class ExportFiles {
     bool committed_ = false;
     std::vector<Entry> entries_;
     std::vector<std::filesystem::path> stale_;
+    bool swept_ = false;
+    std::filesystem::path sweptFolder_;  // where dead exports' files were last removed
 };
 
 // The status for an errno value of a failed write, with a full disk as -34.

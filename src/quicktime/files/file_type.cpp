@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "quicktime/atoms/top_level_atoms.h"
-#include "quicktime/files/clip_content.h"
 #include "base/full_io.h"
 #include "base/regular_file.h"
+#include "quicktime/atoms/top_level_atoms.h"
+#include "quicktime/files/content_recognizers.h"
 
 namespace {
 
-constexpr std::size_t kHeadSize = 512;
+constexpr std::size_t kHeadSize = kContentHeadBytes;
 
 std::uint32_t Big32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
@@ -96,9 +96,7 @@ OSType RecognizeFileType(const std::string& path) {
     if (!ReadAt(fd.get(), 0, head, headSize)) return unknown;
     if (OSType image = ImageType(head, headSize)) return image;
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    if (IsClipFileName(name) && headSize == kClipHeaderBytes &&
-        CheckClipHeaderBytes(head) == ClipHeaderFault::kNone)
-        return FOUR_CC("KVD ");
+    if (OSType registered = RecognizeRegisteredContent(name, head, headSize)) return registered;
     if (OSType movie = MovieType(fd.get(), length)) return movie;
     return unknown;
 }

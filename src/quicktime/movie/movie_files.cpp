@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <map>
 #include <string>
 
+#include "base/unique_fd.h"
 #include "quicktime/atoms/movie_file_writer.h"
 #include "quicktime/atoms/movie_reader.h"
 #include "quicktime/demux/foreign_movie.h"
@@ -17,7 +19,6 @@
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"
-#include "base/unique_fd.h"
 
 namespace {
 
@@ -62,14 +63,13 @@ OSErr SpecPath(const FileSpec* spec, std::filesystem::path& path) {
 }
 
 // A new file beside `target`, created exclusively so nothing else is
-// overwritten; the mode follows the umask like any new file.
+// overwritten; the mode follows the umask like any new file. What saves
+// that were killed left in the folder goes first.
 OSErr CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temp) {
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    static unsigned counter = 0;
+    (void)RemoveDeadProcessesTemporaries(target.parent_path());
+    static std::atomic<unsigned> counter{0};
     for (int tries = 0; tries < 100; ++tries) {
-        temp = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                         std::to_string(++counter) + ".tmp");
+        temp = TemporaryPathFor(target, ++counter, ".tmp");
         UniqueFd fd(::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666));
         if (fd) return noErr;
         if (errno != EEXIST) return errno == ENOENT || errno == ENOTDIR ? fnfErr : ioErr;

@@ -1,5 +1,6 @@
 #include "quicktime/movie/movie_progress.h"
 
+#include "base/stop_request.h"
 #include "quicktime/movie/movies.h"
 
 namespace {
@@ -33,12 +34,16 @@ OSErr MovieProgress::Send(std::int16_t message, Fixed fraction) {
 }
 
 OSErr MovieProgress::Begin() {
+    if (StopRequested()) return userCanceledErr;
     if (!proc_) return noErr;
     open_ = true;
     return Send(movieProgressOpen, 0);
 }
 
 OSErr MovieProgress::Update(std::uint64_t done, std::uint64_t total) {
+    // A stop asked for by a signal ends the operation as Stop does, with or
+    // without a procedure to report to.
+    if (StopRequested()) return userCanceledErr;
     if (!open_) return noErr;
     Fixed fraction = total == 0 ? fixed1
                                 : static_cast<Fixed>((static_cast<__int128>(done) * fixed1) /

@@ -6,6 +6,7 @@
 // Begin, updates with the fraction done, close when the reporter goes (on
 // every path once open was sent). A non-zero answer stops the operation:
 // Begin and Update then give -128 when the procedure said -128, else -2019.
+// A stop request of the process (base/stop_request.h) gives -128 too.
 class MovieProgress {
   public:
     MovieProgress(Movie movie, std::int16_t operation);

@@ -48,6 +48,9 @@ bool OpenSoundOutput(SoundOutputFormat& format) {
     if (!o.device) {
         if (o.tried) return false;
         o.tried = true;
+        // The program's signals stay its own: SDL would turn SIGINT and
+        // SIGTERM into events nobody reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec want{};
         want.freq = 48000;

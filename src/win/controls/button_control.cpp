@@ -1,5 +1,6 @@
 #include "win/gdi_api.h"
 #include "win/message_api.h"
+#include "win/message_crackers.h"
 #include "win/window_api.h"
 #include "win/windows/builtin_classes.h"
 #include "win/windows/window_internal.h"
@@ -84,7 +85,7 @@ LRESULT ButtonControlProc(HWND button, UINT message, WPARAM wParam, LPARAM lPara
             if (ButtonState* state = StateOf(button); state && state->tracking) {
                 RECT client;
                 GetClientRect(button, &client);
-                POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                const POINT point = PointFromLParam(lParam);
                 SetPressed(button, point.x >= 0 && point.y >= 0 && point.x < client.right &&
                                        point.y < client.bottom);
             }
@@ -100,10 +101,10 @@ LRESULT ButtonControlProc(HWND button, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         case WM_KEYDOWN:
-            if (wParam == static_cast<WPARAM>(VK_SPACE)) SetPressed(button, true);
+            if (VirtualKeyOf(wParam) == static_cast<UINT>(VK_SPACE)) SetPressed(button, true);
             return 0;
         case WM_KEYUP:
-            if (wParam == static_cast<WPARAM>(VK_SPACE)) {
+            if (VirtualKeyOf(wParam) == static_cast<UINT>(VK_SPACE)) {
                 ButtonState* state = StateOf(button);
                 bool wasPressed = state && state->pressed;
                 SetPressed(button, false);
@@ -124,7 +125,7 @@ LRESULT ButtonControlProc(HWND button, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case BM_SETSTYLE:
             window->style =
-                (window->style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
+                (window->style & ~BS_TYPEMASK) | (FlagsFromWParam(wParam) & BS_TYPEMASK);
             if (lParam) InvalidateRect(button, nullptr, TRUE);
             return 0;
         case WM_SETTEXT: {

@@ -2,6 +2,7 @@
 
 #include "win/gdi_api.h"
 #include "win/message_api.h"
+#include "win/message_crackers.h"
 #include "win/window_api.h"
 #include "win/windows/builtin_classes.h"
 #include "win/windows/window_internal.h"
@@ -85,33 +86,34 @@ LRESULT ProgressBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case PBM_SETRANGE: {
             LRESULT old = MAKELONG(static_cast<WORD>(state->low), static_cast<WORD>(state->high));
-            state->low = LOWORD(lParam);
-            state->high = HIWORD(lParam);
+            const RangeParams range = CrackWordRange(lParam);
+            state->low = range.low;
+            state->high = range.high;
             state->position = Clamped(*state, state->position);
             InvalidateRect(bar, nullptr, TRUE);
             return old;
         }
         case PBM_SETRANGE32: {
             LRESULT old = MAKELONG(static_cast<WORD>(state->low), static_cast<WORD>(state->high));
-            state->low = static_cast<int>(wParam);
-            state->high = static_cast<int>(lParam);
+            state->low = IntFromWParam(wParam);
+            state->high = IntFromLParam(lParam);
             state->position = Clamped(*state, state->position);
             InvalidateRect(bar, nullptr, TRUE);
             return old;
         }
         case PBM_GETRANGE:
-            if (auto* range = reinterpret_cast<PBRANGE*>(lParam)) {
+            if (auto* range = PointerFromLParam<PBRANGE>(lParam)) {
                 range->iLow = state->low;
                 range->iHigh = state->high;
             }
             return wParam ? state->low : state->high;
         case PBM_SETPOS:
-            return Move(bar, *state, Clamped(*state, static_cast<int>(wParam)));
+            return Move(bar, *state, Clamped(*state, IntFromWParam(wParam)));
         case PBM_DELTAPOS:
-            return Move(bar, *state, Clamped(*state, state->position + static_cast<int>(wParam)));
+            return Move(bar, *state, Clamped(*state, state->position + IntFromWParam(wParam)));
         case PBM_SETSTEP: {
             LRESULT old = state->step;
-            state->step = static_cast<int>(wParam);
+            state->step = IntFromWParam(wParam);
             return old;
         }
         case PBM_STEPIT:

@@ -1,5 +1,6 @@
 #include "win/gdi_api.h"
 #include "win/message_api.h"
+#include "win/message_crackers.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
 #include "win/windows/builtin_classes.h"
@@ -101,7 +102,7 @@ LRESULT StaticControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lPar
         }
         case WM_CREATE:
             if ((window->style & SS_TYPEMASK) == SS_ICON) {
-                auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+                const auto* create = PointerFromLParam<const CREATESTRUCTA>(lParam);
                 HICON icon = IconFromText(create ? create->hInstance : nullptr,
                                           create ? create->lpszName : nullptr);
                 StateOf(control)->icon = icon;
@@ -117,7 +118,7 @@ LRESULT StaticControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lPar
         case STM_SETICON: {
             StaticState* state = StateOf(control);
             HICON old = state->icon;
-            state->icon = reinterpret_cast<HICON>(wParam);
+            state->icon = HandleFromWParam<HICON>(wParam);
             FitToIcon(control, state->icon);
             InvalidateRect(control, nullptr, TRUE);
             return reinterpret_cast<LRESULT>(old);

@@ -6,6 +6,7 @@
 #include "win/dialogs/dialog_units.h"
 #include "win/gdi_api.h"
 #include "win/message_api.h"
+#include "win/message_crackers.h"
 #include "win/resource_registry.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
@@ -271,12 +272,12 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(dialog, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            FillRect(HandleFromWParam<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
             return 1;
         }
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE && ApplyPendingFocus(dialog)) {
-            } else if (LOWORD(wParam) != WA_INACTIVE) {
+            if (IsActivating(wParam) && ApplyPendingFocus(dialog)) {
+            } else if (IsActivating(wParam)) {
                 HWND focus = GetFocus();
                 if (focus != dialog && !IsChild(dialog, focus))
                     if (HWND first = FirstTabStop(dialog)) SetFocus(first);
@@ -285,14 +286,14 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case DM_GETDEFID:
             for (HWND child : window->children)
                 if (SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
-                    return MAKELONG(static_cast<WORD>(GetDlgCtrlID(child)), DC_HASDEFID);
+                    return DefaultIdAnswer(static_cast<UINT>(GetDlgCtrlID(child)));
             return 0;
         case DM_SETDEFID: {
             std::vector<HWND> children = window->children;
             for (HWND child : children) {
                 LRESULT code = SendMessageA(child, WM_GETDLGCODE, 0, 0);
                 if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) continue;
-                bool isDefault = GetDlgCtrlID(child) == static_cast<int>(wParam);
+                bool isDefault = GetDlgCtrlID(child) == IntFromWParam(wParam);
                 SendMessageA(child, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
                              TRUE);
             }
@@ -312,8 +313,9 @@ BOOL IsDialogMessageA(HWND dialog, MSG* message) {
         if (!(code & DLGC_WANTALLKEYS)) {
             switch (message->wParam) {
                 case VK_RETURN: {
-                    LRESULT defined = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-                    int id = HIWORD(defined) == DC_HASDEFID ? LOWORD(defined) : IDOK;
+                    const DefaultIdParams defined =
+                        CrackDefaultId(SendMessageA(dialog, DM_GETDEFID, 0, 0));
+                    int id = defined.found ? static_cast<int>(defined.id) : IDOK;
                     HWND focus = GetFocus();
                     if (focus && IsChild(dialog, focus) && IsPushButton(focus))
                         id = GetDlgCtrlID(focus);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "win/message_crackers.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
 
@@ -111,7 +112,7 @@ INT_PTR DialogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         for (int i = 0; i < map->count; ++i) {
             const DialogMessageEntry& entry = map->entries[i];
             if (entry.message != message) continue;
-            if (message == WM_COMMAND && entry.commandId && entry.commandId != LOWORD(wParam))
+            if (message == WM_COMMAND && entry.commandId && entry.commandId != CommandIdOf(wParam))
                 continue;
             return (this->*entry.handler)(wParam, lParam);
         }

@@ -6,6 +6,7 @@
 #include "win/mdi_api.h"
 #include "win/menu_api.h"
 #include "win/message_api.h"
+#include "win/message_crackers.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
 #include "win/windows/builtin_classes.h"
@@ -303,7 +304,7 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCCREATE: {
             Window* window = LookUpWindow(client);
             auto state = std::make_unique<MdiClientState>();
-            auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            const auto* create = PointerFromLParam<const CREATESTRUCTA>(lParam);
             if (create && create->lpCreateParams) {
                 auto* data = static_cast<const CLIENTCREATESTRUCT*>(create->lpCreateParams);
                 state->windowMenu = data->hWindowMenu;
@@ -316,7 +317,7 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProcA(client, message, wParam, lParam);
         }
         case WM_MDICREATE: {
-            auto* create = reinterpret_cast<const MDICREATESTRUCTA*>(lParam);
+            const auto* create = PointerFromLParam<const MDICREATESTRUCTA>(lParam);
             if (!create) return 0;
             return reinterpret_cast<LRESULT>(
                 CreateWindowExA(WS_EX_MDICHILD, create->szClass, create->szTitle, create->style,
@@ -324,16 +325,18 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
                                 create->hOwner, reinterpret_cast<LPVOID>(create->lParam)));
         }
         case WM_MDIDESTROY:
-            DestroyChild(client, reinterpret_cast<HWND>(wParam));
+            DestroyChild(client, HandleFromWParam<HWND>(wParam));
             return 0;
         case WM_PARENTNOTIFY:
             // A child destroyed without WM_MDIDESTROY leaves the client as
             // one destroyed through it does: another child active, the ids
             // without a gap.
-            if (LOWORD(wParam) == WM_DESTROY) ForgetChild(client, reinterpret_cast<HWND>(lParam));
+            if (const ParentNotifyParams notify = CrackParentNotify(wParam, lParam);
+                notify.event == WM_DESTROY)
+                ForgetChild(client, notify.child);
             return 0;
         case WM_MDIACTIVATE: {
-            HWND child = reinterpret_cast<HWND>(wParam);
+            HWND child = HandleFromWParam<HWND>(wParam);
             // Raising the child asks it to activate itself (WM_CHILDACTIVATE,
             // which DefMDIChildProcA answers).
             if (Window* window = LookUpWindow(child);
@@ -343,16 +346,18 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_MDIGETACTIVE: {
             HWND active = ActiveMdiChild(client);
-            if (auto* maximized = reinterpret_cast<BOOL*>(lParam))
+            if (auto* maximized = PointerFromLParam<BOOL>(lParam))
                 *maximized = active && IsZoomed(active) ? TRUE : FALSE;
             return reinterpret_cast<LRESULT>(active);
         }
         case WM_MDINEXT: {
-            HWND from = wParam ? reinterpret_cast<HWND>(wParam) : ActiveMdiChild(client);
-            HWND to = NeighbourOf(client, from, lParam == 0);
+            HWND from = wParam ? HandleFromWParam<HWND>(wParam) : ActiveMdiChild(client);
+            // lParam 0 goes to the next child, any other value to the previous.
+            const bool forward = lParam == 0;
+            HWND to = NeighbourOf(client, from, forward);
             if (!to) return 0;
             ActivateMdiChild(client, to);
-            if (lParam == 0 && from)
+            if (forward && from)
                 SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             return 0;
@@ -367,17 +372,17 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
             ArrangeIcons(client);
             return 0;
         case WM_MDIRESTORE:
-            ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE);
+            ShowWindow(HandleFromWParam<HWND>(wParam), SW_RESTORE);
             return 0;
         case WM_MDIMAXIMIZE:
-            ShowWindow(reinterpret_cast<HWND>(wParam), SW_SHOWMAXIMIZED);
+            ShowWindow(HandleFromWParam<HWND>(wParam), SW_SHOWMAXIMIZED);
             return 0;
         case WM_MDISETMENU: {
             MdiClientState* state = StateOf(client);
             if (!state) return 0;
             HMENU old = GetMenu(GetParent(client));
-            if (lParam) state->windowMenu = reinterpret_cast<HMENU>(lParam);
-            if (wParam) SetMenu(GetParent(client), reinterpret_cast<HMENU>(wParam));
+            if (HMENU windowMenu = HandleFromLParam<HMENU>(lParam)) state->windowMenu = windowMenu;
+            if (HMENU bar = HandleFromWParam<HMENU>(wParam)) SetMenu(GetParent(client), bar);
             // A maximised child's system menu and boxes move to the new bar.
             UpdateFrameMenu(client);
             RefreshWindowMenu(client);
@@ -401,10 +406,11 @@ LRESULT DefFrameProcA(HWND frame, HWND client, UINT message, WPARAM wParam, LPAR
     if (!state) return DefWindowProcA(frame, message, wParam, lParam);
     switch (message) {
         case WM_COMMAND: {
-            UINT id = LOWORD(wParam);
+            const UINT id = CommandIdOf(wParam);
             // The maximised child's system menu and boxes in the frame's menu
             // bar answer as its own system commands; keys do not.
-            if (IsSystemCommand(id) && HIWORD(wParam) == 0 && IsWindow(state->maximized))
+            if (IsSystemCommand(id) && NotificationCodeOf(wParam) == 0 &&
+                IsWindow(state->maximized))
                 return SendMessageA(state->maximized, WM_SYSCOMMAND, id, lParam);
             for (HWND child : ChildrenOf(client)) {
                 if (GetDlgCtrlID(child) != static_cast<int>(id)) continue;
@@ -422,14 +428,16 @@ LRESULT DefFrameProcA(HWND frame, HWND client, UINT message, WPARAM wParam, LPAR
             SetFocus(client);
             return 0;
         case WM_SETTEXT: {
-            const char* text = reinterpret_cast<const char*>(lParam);
+            const char* text = PointerFromLParam<const char>(lParam);
             state->frameTitle = text ? text : "";
             UpdateFrameText(client);
             return TRUE;
         }
-        case WM_SIZE:
-            MoveWindow(client, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        case WM_SIZE: {
+            const SizeParams size = CrackSize(wParam, lParam);
+            MoveWindow(client, 0, 0, size.width, size.height, TRUE);
             return 0;
+        }
         default:
             return DefWindowProcA(frame, message, wParam, lParam);
     }
@@ -451,7 +459,7 @@ LRESULT DefMDIChildProcA(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
             NoteChildSize(client, child, wParam);
             return DefWindowProcA(child, message, wParam, lParam);
         case WM_CLOSE:
-            SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+            SendMessageA(client, WM_MDIDESTROY, HandleToWParam(child), 0);
             return 0;
         case WM_SETFOCUS:
             if (ActiveMdiChild(client) != child) ActivateMdiChild(client, child);
@@ -460,7 +468,7 @@ LRESULT DefMDIChildProcA(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
             ActivateMdiChild(client, child);
             return 0;
         case WM_SYSCOMMAND:
-            switch (wParam & 0xFFF0) {
+            switch (SystemCommandOf(wParam)) {
                 case SC_NEXTWINDOW:
                     SendMessageA(client, WM_MDINEXT, 0, 0);
                     return 0;

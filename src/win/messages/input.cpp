@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "win/message_api.h"
+#include "win/message_crackers.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
 #include "win/windows/window_internal.h"
@@ -65,60 +66,82 @@ HWND MouseTarget(WindowSystem&, POINT screen) {
     return WindowFromPoint(screen);
 }
 
+bool IsCaptionButton(LRESULT hit) {
+    return hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON;
+}
+
+bool DragsLeftEdge(LRESULT hit) { return hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT; }
+bool DragsRightEdge(LRESULT hit) {
+    return hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
+}
+bool DragsTopEdge(LRESULT hit) { return hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT; }
+bool DragsBottomEdge(LRESULT hit) {
+    return hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
+}
+
+// The system command of a caption button released over itself.
+WPARAM CaptionButtonCommand(HWND window, LRESULT hit) {
+    if (hit == HTCLOSE) return SC_CLOSE;
+    if (hit == HTMINBUTTON) return IsIconic(window) ? SC_RESTORE : SC_MINIMIZE;
+    return IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE;
+}
+
+// A press on a caption button acts when it is released over the same
+// button, as the button's system command; released elsewhere, nothing.
+void FinishCaptionButton(HWND window, LRESULT hit, POINT screen) {
+    const LPARAM at = PointToLParam(screen);
+    if (SendMessageA(window, WM_NCHITTEST, 0, at) != hit) return;
+    PostMessageA(window, WM_SYSCOMMAND, CaptionButtonCommand(window, hit), at);
+}
+
+// The rectangle a border drag gives: the dragged edges moved by (dx, dy),
+// the size held within the window's tracking limits, the opposite edges
+// kept where they were.
+RECT SizedByBorder(HWND window, LRESULT hit, RECT rect, int dx, int dy) {
+    if (DragsLeftEdge(hit)) rect.left += dx;
+    if (DragsRightEdge(hit)) rect.right += dx;
+    if (DragsTopEdge(hit)) rect.top += dy;
+    if (DragsBottomEdge(hit)) rect.bottom += dy;
+    const MINMAXINFO limits = QueryMinMaxInfo(window);
+    const int width = std::clamp<int>(RectWidth(rect), limits.ptMinTrackSize.x,
+                                      std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+    const int height = std::clamp<int>(RectHeight(rect), limits.ptMinTrackSize.y,
+                                       std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+    if (DragsLeftEdge(hit))
+        rect.left = rect.right - width;
+    else
+        rect.right = rect.left + width;
+    if (DragsTopEdge(hit))
+        rect.top = rect.bottom - height;
+    else
+        rect.bottom = rect.top + height;
+    return rect;
+}
+
 // Follows a caption drag or a border sizing the default procedure began.
 void Track(WindowSystem& system, const InputEvent& event) {
     NonClientTracking& tracking = system.tracking;
-    Window* window = LookUpWindow(tracking.window);
-    if (!window) {
+    if (!LookUpWindow(tracking.window)) {
         tracking = {};
         return;
     }
-    HWND handle = tracking.window;
-    int dx = event.screen.x - tracking.start.x;
-    int dy = event.screen.y - tracking.start.y;
-    RECT rect = tracking.startRect;
-    LRESULT hit = tracking.hit;
-    bool released = event.kind == InputEvent::Kind::kMouseButton && !event.down;
-    if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
+    const HWND handle = tracking.window;
+    const LRESULT hit = tracking.hit;
+    const bool released = event.kind == InputEvent::Kind::kMouseButton && !event.down;
+    if (IsCaptionButton(hit)) {
         if (!released) return;
         tracking = {};
-        LRESULT now = SendMessageA(
-            handle, WM_NCHITTEST, 0,
-            MAKELPARAM(static_cast<WORD>(event.screen.x), static_cast<WORD>(event.screen.y)));
-        if (now != hit) return;
-        WPARAM command = hit == HTCLOSE       ? SC_CLOSE
-                         : hit == HTMINBUTTON ? SC_MINIMIZE
-                         : IsZoomed(handle)   ? SC_RESTORE
-                                              : SC_MAXIMIZE;
-        if (hit == HTMINBUTTON && IsIconic(handle)) command = SC_RESTORE;
-        PostMessageA(
-            handle, WM_SYSCOMMAND, command,
-            MAKELPARAM(static_cast<WORD>(event.screen.x), static_cast<WORD>(event.screen.y)));
+        FinishCaptionButton(handle, hit, event.screen);
         return;
     }
+    const int dx = event.screen.x - tracking.start.x;
+    const int dy = event.screen.y - tracking.start.y;
     if (hit == HTCAPTION) {
-        SetWindowPos(handle, nullptr, rect.left + dx, rect.top + dy, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(handle, nullptr, tracking.startRect.left + dx, tracking.startRect.top + dy, 0,
+                     0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-        if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) rect.left += dx;
-        if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) rect.right += dx;
-        if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) rect.top += dy;
-        if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) rect.bottom += dy;
-        MINMAXINFO limits = QueryMinMaxInfo(handle);
-        int width = std::clamp<int>(RectWidth(rect), limits.ptMinTrackSize.x,
-                                    std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
-        int height = std::clamp<int>(RectHeight(rect), limits.ptMinTrackSize.y,
-                                     std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
-        // The edge being dragged moves; the opposite one stays.
-        if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT)
-            rect.left = rect.right - width;
-        else
-            rect.right = rect.left + width;
-        if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT)
-            rect.top = rect.bottom - height;
-        else
-            rect.bottom = rect.top + height;
-        SetWindowPos(handle, nullptr, rect.left, rect.top, width, height,
+        const RECT rect = SizedByBorder(handle, hit, tracking.startRect, dx, dy);
+        SetWindowPos(handle, nullptr, rect.left, rect.top, RectWidth(rect), RectHeight(rect),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (released) {
@@ -141,9 +164,8 @@ void ActivateForPress(HWND target, LRESULT hit, UINT buttonMessage) {
     bool topInactive = topWindow != GetActiveWindow();
     bool childInactive = child && ActiveMdiChild(client) != child;
     if (!topInactive && !childInactive) return;
-    LRESULT answer =
-        SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topWindow),
-                     MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(buttonMessage)));
+    LRESULT answer = SendMessageA(target, WM_MOUSEACTIVATE, HandleToWParam(topWindow),
+                                  HitToLParam(hit, buttonMessage));
     if (answer == MA_NOACTIVATE || answer == MA_NOACTIVATEANDEAT) return;
     if (topInactive && LookUpWindow(topWindow)) ActivateTopLevel(topWindow, true);
     if (childInactive && LookUpWindow(child)) ActivateMdiChild(client, child);
@@ -162,19 +184,16 @@ bool MakeKeyMessage(WindowSystem& system, const InputEvent& event, MSG& message)
     message.message =
         event.down ? (system_ ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system_ ? WM_SYSKEYUP : WM_KEYUP);
     message.wParam = static_cast<WPARAM>(event.virtualKey);
-    DWORD bits = 1;
-    if (alt && !control) bits |= 1u << 29;
-    if (event.down ? wasDown : true) bits |= 1u << 30;
-    if (!event.down) bits |= 1u << 31;
-    message.lParam = static_cast<LPARAM>(static_cast<LONG>(bits));
+    // A release was always down before it.
+    message.lParam = KeyToLParam(KeyParams{static_cast<UINT>(event.virtualKey), alt && !control,
+                                           event.down ? wasDown : true, !event.down});
     return true;
 }
 
 bool MakeMouseMessage(WindowSystem& system, const InputEvent& event, MSG& message) {
     HWND target = MouseTarget(system, event.screen);
     if (!target) return false;
-    LPARAM screenPoint =
-        MAKELPARAM(static_cast<WORD>(event.screen.x), static_cast<WORD>(event.screen.y));
+    const LPARAM screenPoint = PointToLParam(event.screen);
     LRESULT hit = GetCapture() ? HTCLIENT : SendMessageA(target, WM_NCHITTEST, 0, screenPoint);
     if (!LookUpWindow(target) || hit == HTNOWHERE || hit == HTERROR || hit == HTTRANSPARENT)
         return false;
@@ -191,8 +210,7 @@ bool MakeMouseMessage(WindowSystem& system, const InputEvent& event, MSG& messag
             if (!LookUpWindow(target)) return false;
         }
     }
-    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-                 MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(clientMessage)));
+    SendMessageA(target, WM_SETCURSOR, HandleToWParam(target), HitToLParam(hit, clientMessage));
     if (!LookUpWindow(target)) return false;
     message.hwnd = target;
     if (hit == HTCLIENT) {
@@ -200,7 +218,7 @@ bool MakeMouseMessage(WindowSystem& system, const InputEvent& event, MSG& messag
         ScreenToClient(target, &client);
         message.message = clientMessage;
         message.wParam = MouseKeys(event.keyStateAfter);
-        message.lParam = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+        message.lParam = PointToLParam(client);
     } else {
         message.message = nonClientMessage;
         message.wParam = static_cast<WPARAM>(hit);

@@ -1,8 +1,17 @@
 #include "win/qt/client_view.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
+
+#include <string>
+#include <vector>
+
+#include "win/drop_api.h"
 
 #include "win/input.h"
 #include "win/qt/key_mapping.h"
@@ -14,6 +23,7 @@ ClientView::ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(
     setMouseTracking(true);
     // Every pixel comes from the layer's surfaces.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
 }
 
 POINT ClientView::LayerPoint(QPointF position) const {
@@ -93,4 +103,46 @@ void ClientView::focusOutEvent(QFocusEvent* event) {
     if (!keysDown_.empty()) emit InputQueued();
     keysDown_.clear();
     QWidget::focusOutEvent(event);
+}
+
+namespace {
+
+// The local files among what is dragged, as paths; remote addresses are
+// no files the program can open.
+std::vector<std::string> DraggedFiles(const QMimeData* mime) {
+    std::vector<std::string> paths;
+    if (mime == nullptr || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    }
+    return paths;
+}
+
+}  // namespace
+
+bool ClientView::TakesDrag(const QDropEvent* event) const {
+    return !DraggedFiles(event->mimeData()).empty() &&
+           AcceptsFilesAt(LayerPoint(event->position()));
+}
+
+void ClientView::dragEnterEvent(QDragEnterEvent* event) {
+    // Accepted as a whole here; each move says whether the window under
+    // the pointer takes files.
+    if (DraggedFiles(event->mimeData()).empty()) return event->ignore();
+    event->acceptProposedAction();
+}
+
+void ClientView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!TakesDrag(event)) return event->ignore();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void ClientView::dropEvent(QDropEvent* event) {
+    if (!TakesDrag(event)) return event->ignore();
+    if (!QueueFileDrop(LayerPoint(event->position()), DraggedFiles(event->mimeData())))
+        return event->ignore();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit InputQueued();
 }

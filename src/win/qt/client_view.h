@@ -9,7 +9,9 @@
 // The client area of a top-level window on the screen: shows what the
 // window and its children drew, and passes the person's mouse and keys to
 // the layer's input queue in the layer's screen coordinates. Keys reach
-// the program's message loop first: Qt's shortcuts never take one.
+// the program's message loop first: Qt's shortcuts never take one. Files
+// dropped from another program go to the layer's window under the point
+// when it takes them (DragAcceptFiles).
 class ClientView : public QWidget {
     Q_OBJECT
   public:
@@ -32,9 +34,14 @@ class ClientView : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void MouseButton(QMouseEvent* event, bool down);
+    // Local files dragged over a window of the layer that takes them.
+    bool TakesDrag(const QDropEvent* event) const;
 
     HWND window_;
     std::set<int> keysDown_;  // injected down and not yet up

@@ -22,14 +22,27 @@
 #include "win/qt/qt_text.h"
 #include "win/qt/save_file_dialog.h"
 
-std::string WithExtension(const std::string& path, const std::string& extension) {
+namespace {
+
+std::string Dotted(const std::string& extension) {
+    return extension.empty() || extension.front() == '.' ? extension : "." + extension;
+}
+
+}  // namespace
+
+std::string WithExtension(const std::string& path, const std::string& extension,
+                          const std::vector<std::string>& extensionsAlone) {
     if (extension.empty()) return path;
     const std::string::size_type slash = path.rfind('/');
     const std::string::size_type nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string name = path.substr(nameStart);
+    const std::string dotted = Dotted(extension);
+    for (const std::string& alone : extensionsAlone) {
+        if (!alone.empty() && name == Dotted(alone)) return path.substr(0, nameStart) + dotted;
+    }
     std::string::size_type dot = path.rfind('.');
     // A leading dot names a hidden file, not an extension.
     if (dot == std::string::npos || dot <= nameStart) dot = path.size();
-    const std::string dotted = extension.front() == '.' ? extension : "." + extension;
     return path.substr(0, dot) + dotted;
 }
 
@@ -133,8 +146,14 @@ class ExportDialog : public QDialog {
         const ExportFormat* format = Format(index);
         options_->setEnabled(format && format->hasSettings);
         if (format && !destination_->text().isEmpty())
-            destination_->setText(
-                QtPath(WithExtension(LayerPath(destination_->text()), format->extension)));
+            destination_->setText(QtPath(
+                WithExtension(LayerPath(destination_->text()), format->extension, Extensions())));
+    }
+
+    std::vector<std::string> Extensions() const {
+        std::vector<std::string> extensions;
+        for (const ExportFormat& format : question_.formats) extensions.push_back(format.extension);
+        return extensions;
     }
 
     void Browse() {

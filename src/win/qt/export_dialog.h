@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/prompter.h"
 
@@ -15,5 +16,8 @@ ExportReply RunExportDialog(QWidget* parent, const ExportQuestion& question);
 
 // `path` with the extension of its file name replaced by `extension`
 // (".mp4"), or the extension added when the name has none; unchanged for an
-// empty extension. A leading dot of a file name is no extension.
-std::string WithExtension(const std::string& path, const std::string& extension);
+// empty extension. A leading dot of a file name is no extension, except
+// that a name which is one of `extensionsAlone` (".mov", as proposed for a
+// movie with no name of its own) is an extension alone and is replaced whole.
+std::string WithExtension(const std::string& path, const std::string& extension,
+                          const std::vector<std::string>& extensionsAlone = {});

@@ -3,6 +3,7 @@
 
 #include "win/gdi_api.h"
 #include "win/message_api.h"
+#include "win/message_crackers.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
 #include "win/windows/window_internal.h"
@@ -12,14 +13,14 @@
 namespace {
 
 LRESULT SetText(Window& window, LPARAM lParam) {
-    const char* text = reinterpret_cast<const char*>(lParam);
+    const char* text = PointerFromLParam<const char>(lParam);
     window.text = text ? text : "";
     NotifyDisplay(window.handle, kWindowCaption);
     return TRUE;
 }
 
 LRESULT GetText(const Window& window, WPARAM size, LPARAM lParam) {
-    char* buffer = reinterpret_cast<char*>(lParam);
+    char* buffer = PointerFromLParam<char>(lParam);
     if (!buffer || size == 0) return 0;
     size_t count = std::min<size_t>(window.text.size(), size - 1);
     std::memcpy(buffer, window.text.data(), count);
@@ -87,7 +88,7 @@ void BeginTracking(HWND handle, Window& window, LRESULT hit, LPARAM lParam) {
     if (sizing && !(window.style & WS_THICKFRAME)) return;
     system->tracking.window = handle;
     system->tracking.hit = hit;
-    system->tracking.start = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    system->tracking.start = PointFromLParam(lParam);
     system->tracking.startRect = window.rect;
     system->tracking.active = true;
     if (moving || sizing) SendMessageA(handle, WM_ENTERSIZEMOVE, 0, 0);
@@ -101,7 +102,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     if (!system || !window) return 0;
     switch (message) {
         case WM_NCCREATE: {
-            auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            const auto* create = PointerFromLParam<const CREATESTRUCTA>(lParam);
             if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName))
                 window->text = create->lpszName;
             return TRUE;
@@ -122,17 +123,17 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case WM_ERASEBKGND:
-            return EraseBackground(handle, *window, reinterpret_cast<HDC>(wParam));
+            return EraseBackground(handle, *window, HandleFromWParam<HDC>(wParam));
         case WM_WINDOWPOSCHANGING:
-            if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam))
+            if (auto* position = PointerFromLParam<WINDOWPOS>(lParam))
                 ApplyTrackingLimits(handle, *window, *position);
             return 0;
         case WM_WINDOWPOSCHANGED:
-            if (auto* position = reinterpret_cast<const WINDOWPOS*>(lParam))
+            if (const auto* position = PointerFromLParam<const WINDOWPOS>(lParam))
                 ReportPositionChange(handle, *position);
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE && !(window->style & WS_MINIMIZE)) {
+            if (IsActivating(wParam) && !(window->style & WS_MINIMIZE)) {
                 HWND focus = GetFocus();
                 if (focus != handle && !IsChild(handle, focus)) SetFocus(handle);
             }
@@ -152,7 +153,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
                 return TRUE;
             window = LookUpWindow(handle);
             if (!window) return FALSE;
-            if (static_cast<SHORT>(LOWORD(lParam)) == HTCLIENT) {
+            if (CrackHit(lParam).hitTest == HTCLIENT) {
                 if (window->windowClass && window->windowClass->cursor) {
                     SetCursor(window->windowClass->cursor);
                     return TRUE;
@@ -163,17 +164,17 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
             return TRUE;
         }
         case WM_NCHITTEST:
-            return DefaultHitTest(*window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return DefaultHitTest(*window, PointFromLParam(lParam));
         case WM_NCLBUTTONDOWN:
-            BeginTracking(handle, *window, static_cast<LRESULT>(wParam), lParam);
+            BeginTracking(handle, *window, HitTestOf(wParam), lParam);
             return 0;
         case WM_NCLBUTTONDBLCLK:
-            if (wParam == HTCAPTION && (window->style & WS_MAXIMIZEBOX))
+            if (HitTestOf(wParam) == HTCAPTION && (window->style & WS_MAXIMIZEBOX))
                 PostMessageA(handle, WM_SYSCOMMAND, window->maximized ? SC_RESTORE : SC_MAXIMIZE,
                              lParam);
             return 0;
         case WM_SYSCOMMAND:
-            switch (wParam & 0xFFF0) {
+            switch (SystemCommandOf(wParam)) {
                 case SC_CLOSE:
                     SendMessageA(handle, WM_CLOSE, 0, 0);
                     return 0;
@@ -190,26 +191,27 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
                     return 0;
             }
         case WM_SYSKEYDOWN:
-            if (wParam == static_cast<WPARAM>(VK_F4) && (HIWORD(lParam) & KF_ALTDOWN)) {
+            if (const KeyParams key = CrackKey(wParam, lParam);
+                key.virtualKey == static_cast<UINT>(VK_F4) && key.altDown) {
                 Window* top = TopLevelOf(window);
                 PostMessageA(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
             }
             return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORDLG: {
-            HDC dc = reinterpret_cast<HDC>(wParam);
+            HDC dc = HandleFromWParam<HDC>(wParam);
             SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
         case WM_SETFONT:
-            window->font = reinterpret_cast<HFONT>(wParam);
+            window->font = HandleFromWParam<HFONT>(wParam);
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(window->font);
         case WM_SETICON: {
             HICON old = window->icon;
-            window->icon = reinterpret_cast<HICON>(lParam);
+            window->icon = HandleFromLParam<HICON>(lParam);
             return reinterpret_cast<LRESULT>(old);
         }
         case WM_GETICON:

@@ -94,8 +94,8 @@ struct HostileCase {
 
 class HostileFile : public testing::TestWithParam<HostileCase> {};
 
-// Refused with its error; the one damage that still opens is the file's
-// last atom cut off (a recording stopped short), which reads as running to
+// Refused with its error when the movie's one track cannot be read; the
+// file's last atom cut off (a recording stopped short) reads as running to
 // the end of the file.
 TEST_P(HostileFile, IsRefusedWithAnErrorUnlessOnlyItsLastAtomIsCutOff) {
     std::unique_ptr<MovieObject> movie;
@@ -109,7 +109,8 @@ std::vector<HostileCase> HostileCases() {
     std::vector<HostileCase> cases;
     cases.push_back({"Empty", {}, noMovieFound});
     cases.push_back({"NoMovieAtom", {0, 0, 0, 8, 'f', 'r', 'e', 'e'}, noMovieFound});
-    cases.push_back({"MovieAtomBeyondTheFile", With32(good, 0, 0x7FFFFFF0), invalidMovie});
+    // The movie atom then holds the media data atom as a child of its own.
+    cases.push_back({"MovieAtomBeyondTheFile", With32(good, 0, 0x7FFFFFF0), noErr});
     cases.push_back({"AtomSizeBelowItsHeader", With32(good, 0, 4), invalidMovie});
     cases.push_back(
         {"ChildBeyondItsParent", With32(good, Find(good, "mvhd", 4), 0x10000), invalidMovie});
@@ -146,6 +147,142 @@ std::vector<HostileCase> HostileCases() {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFile, testing::ValuesIn(HostileCases()),
                          [](const auto& info) { return info.param.name; });
 
+// A movie of two tracks of two 2x2 'raw ' frames each (track 1's bytes 1,
+// track 2's bytes 2), as a file image: moov, mdat (or mdat, moov).
+std::vector<std::uint8_t> TwoTrackMovieFile(std::vector<RawAtom> extraMoov = {},
+                                            bool mediaFirst = false) {
+    Movie movie = NewMovie(0);
+    SetMovieTimeScale(movie, 10);
+    std::vector<const TrackObject*> tracks;
+    std::vector<std::uint8_t> data;
+    std::vector<std::vector<std::uint64_t>> offsets;
+    const std::uint32_t frameBytes = RawVideoFrameBytes(2, 2);
+    for (int i = 1; i <= 2; ++i) {
+        Track t = NewMovieTrack(movie, 2 << 16, 2 << 16, 0);
+        Media m = NewTrackMedia(t, VideoMediaType, 10);
+        long d = 0;
+        (void)AddMediaSampleDescription(m, MakeRawVideoDescription(2, 2), &d);
+        std::vector<std::uint8_t> frame(frameBytes, static_cast<std::uint8_t>(i));
+        offsets.emplace_back();
+        for (int k = 0; k < 2; ++k) {
+            (void)AddMediaSample(m, frame.data(), frameBytes, 1, d, 0, nullptr);
+            offsets.back().push_back(data.size());
+            data.insert(data.end(), frame.begin(), frame.end());
+        }
+        (void)InsertMediaIntoTrack(t, 0, 0, 2, fixed1);
+        tracks.push_back(t);
+    }
+    movie->extraAtoms = std::move(extraMoov);
+    const std::uint64_t base =
+        mediaFirst ? 8 : BuildMovieAtom(*movie, tracks, offsets, false, 1).size() + 8;
+    for (auto& track : offsets)
+        for (auto& o : track) o += base;
+    std::vector<std::uint8_t> moov = BuildMovieAtom(*movie, tracks, offsets, false, 1);
+    DisposeMovie(movie);
+    AtomWriter mdat;
+    {
+        AtomScope scope(mdat, FOUR_CC("mdat"));
+        mdat.Bytes(data);
+    }
+    std::vector<std::uint8_t> file = mediaFirst ? mdat.bytes() : moov;
+    const std::vector<std::uint8_t>& second = mediaFirst ? moov : mdat.bytes();
+    file.insert(file.end(), second.begin(), second.end());
+    return file;
+}
+
+// Where the `nth` (from 1) occurrence of the four characters starts, minus
+// `back` bytes.
+std::size_t FindNth(const std::vector<std::uint8_t>& b, const char* type, int nth,
+                    std::size_t back = 0) {
+    std::string text(b.begin(), b.end());
+    std::size_t at = text.find(type);
+    while (--nth > 0) at = text.find(type, at + 1);
+    return at - back;
+}
+
+struct ConfinedDamageCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    OSErr expected;
+    std::vector<std::uint32_t> trackIds;  // the tracks read, when it opens
+};
+
+class ConfinedDamage : public testing::TestWithParam<ConfinedDamageCase> {};
+
+// Damage confined to one track or one atom leaves the rest of the movie
+// readable, as other readers read it: the damaged part is left out and
+// noted, and what is left plays its own samples. Damage to every track
+// leaves nothing to open.
+TEST_P(ConfinedDamage, LeavesOutWhatCannotBeReadAndReadsTheRest) {
+    const ConfinedDamageCase& c = GetParam();
+    std::unique_ptr<MovieObject> movie;
+    MovieReadReport report;
+    ASSERT_EQ(Read(c.bytes, movie, &report), c.expected) << report.what;
+    if (c.expected != noErr) {
+        EXPECT_FALSE(report.what.empty());
+        return;
+    }
+    EXPECT_FALSE(report.notes.empty());
+    std::vector<std::uint32_t> ids;
+    for (const auto& t : movie->tracks) {
+        ids.push_back(t->id);
+        std::vector<std::uint8_t> bytes;
+        ASSERT_EQ(t->media->samples.ReadSample(1, bytes), noErr);
+        EXPECT_EQ(bytes, std::vector<std::uint8_t>(12, static_cast<std::uint8_t>(t->id)));
+    }
+    EXPECT_EQ(ids, c.trackIds);
+    EXPECT_EQ(MovieDuration(*movie), 2);
+}
+
+std::vector<ConfinedDamageCase> ConfinedDamageCases() {
+    const std::vector<std::uint8_t> good = TwoTrackMovieFile();
+    std::vector<ConfinedDamageCase> cases;
+    cases.push_back({"SampleSizeCountBeyondItsAtom",
+                     With32(good, FindNth(good, "stsz", 2, 4) + 16, 0x40000000),
+                     noErr,
+                     {1}});
+    // A version past 1 is read as version 0, as other readers do.
+    cases.push_back({"TrackHeaderOfUnknownVersion",
+                     With32(good, FindNth(good, "tkhd", 1, 4) + 8, 0x7F00000F),
+                     noErr,
+                     {1, 2}});
+    cases.push_back({"MediaAtomBeyondItsTrack",
+                     With32(good, FindNth(good, "mdia", 1, 4), 0x10000),
+                     noErr,
+                     {2}});
+    cases.push_back({"SampleToChunkNamingAMissingDescription",
+                     With32(good, FindNth(good, "stsc", 2, 4) + 24, 9),
+                     noErr,
+                     {1}});
+    {
+        auto both = With32(good, FindNth(good, "stsz", 1, 4) + 16, 0x40000000);
+        both = With32(both, FindNth(both, "stsz", 2, 4) + 16, 0x40000000);
+        cases.push_back({"EveryTrackDamaged", both, invalidMovie, {}});
+    }
+    // After the tracks, an atom whose size is below its header.
+    {
+        const RawAtom damaged{FOUR_CC("bad!"), {0, 0, 0, 4, 'b', 'a', 'd', '!'}};
+        cases.push_back({"DamagedAtomAfterTheTracks", TwoTrackMovieFile({damaged}), noErr, {1, 2}});
+    }
+    // User data whose one item claims less than its header.
+    {
+        const RawAtom udta{FOUR_CC("udta"),
+                           {0, 0, 0, 16, 'u', 'd', 't', 'a', 0, 0, 0, 4, 'x', 'x', 'x', 'x'}};
+        cases.push_back({"DamagedUserData", TwoTrackMovieFile({udta}), noErr, {1, 2}});
+    }
+    // A recording stopped short: the movie atom, last in the file, cut off
+    // inside its second track.
+    {
+        std::vector<std::uint8_t> cut = TwoTrackMovieFile({}, true);
+        cut.resize(FindNth(cut, "trak", 2) + 40);
+        cases.push_back({"MovieAtomCutOffInsideATrack", cut, noErr, {1}});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfinedDamage, testing::ValuesIn(ConfinedDamageCases()),
+                         [](const auto& info) { return info.param.name; });
+
 // A movie atom whose one track has the given raw 'edts' atom for edit list.
 std::vector<std::uint8_t> MovieWithEdits(const std::vector<std::uint8_t>& edts) {
     Movie movie = NewMovie(0);
@@ -178,31 +315,33 @@ std::vector<std::uint8_t> EditsAtom(std::size_t count, std::uint64_t duration,
     return w.Take();
 }
 
-TEST(MovieReader, EditListsWhoseTimesPassWhatATimeValueHoldsAreRefused) {
+// An edit list whose times pass what a time value holds is left out: the
+// track plays its whole media (one sample of 1/10 s: 60 units of the
+// movie's 600), as without an edit list.
+TEST(MovieReader, EditListsWhoseTimesPassWhatATimeValueHoldsAreLeftOut) {
     struct Row {
         const char* name;
         std::size_t count;
         std::uint64_t duration;
         std::int64_t mediaTime;
-        OSErr expected;
+        TimeValue64 expectedDuration;
     };
     const Row rows[] = {
-        {"LongButSound", 3, 0x7FFFFFFFFFFFull / 4, 0, noErr},
+        {"LongButSound", 3, 0x7FFFFFFFFFFFull / 4, 0, 3 * (0x7FFFFFFFFFFFll / 4)},
         // Each segment allowed, their sum far beyond 2^63.
-        {"SumOfDurations", 70000, 0x7FFFFFFFFFFFull, -1, invalidMovie},
-        {"MediaTimeNearTheTop", 1, 100, 0x7FFFFFFFFFFFFFF0ll, invalidMovie},
+        {"SumOfDurations", 70000, 0x7FFFFFFFFFFFull, -1, 60},
+        {"MediaTimeNearTheTop", 1, 100, 0x7FFFFFFFFFFFFFF0ll, 60},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<MovieObject> movie;
         MovieReadReport report;
-        EXPECT_EQ(
+        ASSERT_EQ(
             Read(MovieWithEdits(EditsAtom(row.count, row.duration, row.mediaTime)), movie, &report),
-            row.expected)
+            noErr)
             << report.what;
-        if (row.expected == noErr && movie) {
-            EXPECT_EQ(MovieDuration(*movie), 3 * static_cast<TimeValue64>(row.duration));
-        }
+        EXPECT_EQ(MovieDuration(*movie), row.expectedDuration);
+        EXPECT_EQ(report.notes.empty(), row.expectedDuration != 60);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QBuffer>
 #include <QImage>
 
@@ -51,6 +53,10 @@ struct DamageCase {
     bool cut;
     BmpParse expected;
 };
+
+// By name: the bytes of a case with padding between its members are not
+// all written.
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
 class DamagedBitmaps : public ::testing::TestWithParam<DamageCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "codec/damaged_movie.h"
@@ -74,6 +76,10 @@ struct DamagedCase {
     const char* name;
     std::vector<std::string> encode;
 };
+
+// By name: the bytes of a case with padding between its members are not
+// all written.
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
 
 // A long movie whose samples from frame 40 on are noise of the same sizes:
 // the reader takes it, the decoder gets nothing but garbage from there.

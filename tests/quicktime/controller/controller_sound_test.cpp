@@ -209,15 +209,43 @@ TEST_F(ControllerSound, ALoopAndAPalindromeKeepTheirSoundGoing) {
         ASSERT_EQ(MCDoAction(w.controller, mcActionSetLooping, Value(1)), noErr);
         ASSERT_EQ(MCDoAction(w.controller, mcActionSetLoopIsPalindrome, Value(c.palindrome)),
                   noErr);
+        const TimeValue duration = GetMovieDuration(w.movie);
+        const double seconds = double(duration) / GetMovieTimeScale(w.movie);
         ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(fixed1)), noErr);
-        PlayFor(w, 450, 0.0);  // once through and half way again
+        // Played (only the sound's clock moving) until the movie's time has
+        // come round once: a loop starts again, a palindrome turns back.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        TimeValue previous = GetMovieTime(w.movie, nullptr);
+        bool cameRound = false;
+        while (!cameRound && std::chrono::steady_clock::now() < limit) {
+            PlayFor(w, 10, 0.0);
+            const TimeValue now = GetMovieTime(w.movie, nullptr);
+            cameRound = c.palindrome ? GetMovieRate(w.movie) < 0 : now < previous;
+            previous = now;
+        }
+        ASSERT_TRUE(cameRound) << "the movie's time did not come round; at " << previous
+                               << ", rate " << GetMovieRate(w.movie);
         EXPECT_NE(GetMovieRate(w.movie), 0);
         EXPECT_EQ(GetMovieRate(w.movie) < 0, c.palindrome) << "on the way back";
         EXPECT_TRUE(MovieSoundAudible(w.movie)) << "the way back plays its sound too";
-        const TimeValue before = GetMovieTime(w.movie, nullptr);
-        PlayFor(w, 60, 0.0);
-        const TimeValue after = GetMovieTime(w.movie, nullptr);
-        EXPECT_EQ(after < before, c.palindrome) << before << " then " << after;
+        // Two moments of that pass in the middle of the movie, closer together
+        // on the device's clock than a quarter of it, so that the time cannot
+        // have come round between them: the loop goes on forward, the
+        // palindrome back.
+        bool compared = false;
+        while (!compared && std::chrono::steady_clock::now() < limit) {
+            const TimeValue before = GetMovieTime(w.movie, nullptr);
+            const std::uint64_t framesBefore = SoundOutputFramesTaken();
+            PlayFor(w, 10, 0.0);
+            const TimeValue after = GetMovieTime(w.movie, nullptr);
+            const double apart = double(SoundOutputFramesTaken() - framesBefore) / kPlayedRate;
+            if (before < duration / 4 || before > duration * 3 / 4 || after == before ||
+                apart >= seconds / 4)
+                continue;
+            EXPECT_EQ(after < before, c.palindrome) << before << " then " << after;
+            compared = true;
+        }
+        EXPECT_TRUE(compared) << "no two moments in the middle of the movie, a little apart";
         CloseMovieWindow(w);
         windows_.clear();
     }

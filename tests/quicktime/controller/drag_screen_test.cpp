@@ -12,11 +12,7 @@
 #include <QMimeData>
 #include <QWindow>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <future>
 
@@ -25,17 +21,16 @@
 #include "quicktime/events/native_events.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/scrap/movie_scrap.h"
+#include "support/message_pump.h"
 #include "support/raw_movie.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
+#include "support/screen_test_main.h"
+#include "support/x_screen.h"
 #include "win/message_api.h"
 #include "win/window_api.h"
 
 namespace {
-
-int savedArgc = 0;
-char** savedArgv = nullptr;
-using Clock = std::chrono::steady_clock;
 
 MovieController theController = nullptr;
 
@@ -74,18 +69,9 @@ class DropTarget : public QWindow {
     }
 };
 
-void Pump(std::chrono::milliseconds span) {
-    MSG message;
-    const auto end = Clock::now() + span;
-    while (Clock::now() < end) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        usleep(10000);
-    }
-}
-
 TEST(DragOnScreen, DraggingTheMovieOutDropsTheFlattenedMovieOnAnotherWindow) {
-    ASSERT_EQ(RunProcess("xdotool", {"version"}).exitCode, 0) << "xdotool is missing";
-    std::unique_ptr<RealScreen> screen = InstallRealScreen(savedArgc, savedArgv);
+    ASSERT_TRUE(HaveXdotool()) << "xdotool is missing";
+    std::unique_ptr<RealScreen> screen = InstallRealScreen(ScreenTestArgc(), ScreenTestArgv());
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = MovieProc;
     windowClass.lpszClassName = "DragScreenMovie";
@@ -109,7 +95,10 @@ TEST(DragOnScreen, DraggingTheMovieOutDropsTheFlattenedMovieOnAnotherWindow) {
     DropTarget target;
     target.setGeometry(500, 300, 200, 150);
     target.show();
-    Pump(std::chrono::milliseconds(700));
+    // Both windows on the server, where the real mouse finds them.
+    ASSERT_TRUE(PumpMessagesUntil([&] {
+        return target.isExposed() && ShownWindowsAreExposed() && !VisibleWindows("^movie$").empty();
+    })) << "the windows did not show";
 
     POINT from{80, 32};
     ClientToScreen(window, &from);
@@ -125,13 +114,13 @@ TEST(DragOnScreen, DraggingTheMovieOutDropsTheFlattenedMovieOnAnotherWindow) {
     }
     moves.insert(moves.end(), {"sleep", "0.3", "mouseup", "1"});
     const int dragsBefore = LastMovieDrag().count;
-    auto dragged = std::async(std::launch::async, [&] { return RunProcess("xdotool", moves); });
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    MSG message;
-    while (Clock::now() < end && target.dropped.isEmpty()) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        usleep(10000);
-    }
+    auto dragged = XdotoolInBackground(moves);
+    // Until the drop, and until xdotool has let go: the layer sees the
+    // release too.
+    (void)PumpMessagesUntil([&] {
+        return !target.dropped.isEmpty() &&
+               dragged.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     EXPECT_EQ(dragged.get().exitCode, 0);
     EXPECT_EQ(LastMovieDrag().count, dragsBefore + 1);
     ASSERT_FALSE(target.dropped.isEmpty()) << "nothing was dropped";
@@ -139,11 +128,11 @@ TEST(DragOnScreen, DraggingTheMovieOutDropsTheFlattenedMovieOnAnotherWindow) {
     EXPECT_EQ(GetMovieRate(movie), 0) << "a drag is not a click";
 
     // The program goes on: the layer saw the press end, so a click plays.
-    Pump(std::chrono::milliseconds(200));
     const std::string x = std::to_string(from.x), y = std::to_string(from.y);
-    EXPECT_EQ(RunProcess("xdotool", {"mousemove", "--sync", x, y, "click", "1"}).exitCode, 0);
-    Pump(std::chrono::milliseconds(300));
-    EXPECT_NE(GetMovieRate(movie), 0);
+    auto clicked = XdotoolInBackground({"mousemove", "--sync", x, y, "click", "1"});
+    const bool plays = PumpMessagesUntil([&] { return GetMovieRate(movie) != 0; });
+    EXPECT_EQ(clicked.get().exitCode, 0);
+    EXPECT_TRUE(plays) << "the click after the drag did not play the movie";
 
     ScratchFolder scratch;
     const auto file = scratch / "dropped.mov";
@@ -161,16 +150,3 @@ TEST(DragOnScreen, DraggingTheMovieOutDropsTheFlattenedMovieOnAnotherWindow) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "drag screen test: no X display; run it through xvfb-run\n");
-        return 1;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    ::testing::InitGoogleTest(&argc, argv);
-    savedArgc = argc;
-    savedArgv = argv;
-    return RUN_ALL_TESTS();
-}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QImage>
 
 #include <cstdlib>
@@ -70,6 +72,10 @@ struct CodecCase {
     const char* file;
     std::vector<std::string> encode;
 };
+
+// By name: the bytes of a case with padding between its members are not
+// all written.
+void PrintTo(const CodecCase& c, std::ostream* out) { *out << c.name; }
 
 // Movies written by FFmpeg's own muxers and encoders, read through our
 // movie-file reader, drawn through libavcodec: each frame asked for must be

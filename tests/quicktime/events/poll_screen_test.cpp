@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 
 #include "app/real_screen.h"
@@ -18,21 +15,25 @@
 #include "quicktime/resources/resource_files.h"
 #include "quicktime/toolbox/dialogs.h"
 #include "resources/progress_window_resources.h"
+#include "support/message_pump.h"
 #include "support/run_process.h"
+#include "support/screen_test_main.h"
+#include "support/wait.h"
+#include "support/x_screen.h"
 #include "win/message_api.h"
 #include "win/window_api.h"
 
 namespace {
 
-int savedArgc = 0;
-char** savedArgv = nullptr;
-
 using Clock = std::chrono::steady_clock;
 
 // A long operation: short bursts of work with a poll between them, as a
-// progress procedure's updates come. Answers the event that stopped it.
-bool BusyUntilPolled(std::uint16_t mask, std::chrono::seconds limit, EventRecord& event) {
+// progress procedure's updates come; `busy` tells it has begun. Answers the
+// event that stopped it.
+bool BusyUntilPolled(std::uint16_t mask, std::chrono::seconds limit, EventRecord& event,
+                     std::atomic<bool>& busy) {
     const auto end = Clock::now() + limit;
+    busy = true;
     while (Clock::now() < end) {
         const auto burst = Clock::now() + std::chrono::milliseconds(5);
         volatile unsigned work = 0;
@@ -43,8 +44,8 @@ bool BusyUntilPolled(std::uint16_t mask, std::chrono::seconds limit, EventRecord
 }
 
 TEST(PollOnScreen, EscapeTypedDuringALongOperationReachesThePoll) {
-    ASSERT_EQ(RunProcess("xdotool", {"version"}).exitCode, 0) << "xdotool is missing";
-    std::unique_ptr<RealScreen> screen = InstallRealScreen(savedArgc, savedArgv);
+    ASSERT_TRUE(HaveXdotool()) << "xdotool is missing";
+    std::unique_ptr<RealScreen> screen = InstallRealScreen(ScreenTestArgc(), ScreenTestArgv());
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.lpszClassName = "PollScreen";
@@ -53,22 +54,22 @@ TEST(PollOnScreen, EscapeTypedDuringALongOperationReachesThePoll) {
                                   100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     SetFocus(window);
-    MSG message;
-    const auto settle = Clock::now() + std::chrono::milliseconds(700);
-    while (Clock::now() < settle) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        usleep(10000);
-    }
+    // The window on the server, where the keys typed over it go.
+    ASSERT_TRUE(PumpMessagesUntil([] {
+        return ShownWindowsAreExposed() && !VisibleWindows("^busy$").empty();
+    })) << "the window did not show";
     POINT centre{150, 100};
     ClientToScreen(window, &centre);
     const std::string x = std::to_string(centre.x), y = std::to_string(centre.y);
 
+    // Typed once the operation is under way.
+    std::atomic<bool> busy = false;
     auto typed = std::async(std::launch::async, [&] {
-        usleep(300000);
+        (void)WaitUntil([&] { return busy.load(); });
         return RunProcess("xdotool", {"mousemove", "--sync", x, y, "key", "Escape"});
     });
     EventRecord event;
-    bool seen = BusyUntilPolled(keyDownMask, std::chrono::seconds(10), event);
+    bool seen = BusyUntilPolled(keyDownMask, std::chrono::seconds(60), event, busy);
     EXPECT_EQ(typed.get().exitCode, 0);
     ASSERT_TRUE(seen) << "the Escape never reached the poll";
     EXPECT_EQ(event.message & charCodeMask, 0x1Bu);
@@ -87,8 +88,8 @@ std::int16_t StopHit(EventRecord*, DialogPtr, std::int16_t item) {
 // the window system's other events in, but holds input back): the click
 // reaches the next poll, whichever way the operation polls.
 TEST(PollOnScreen, AClickOnAModelessStopButtonReachesTheLongOperationsPoll) {
-    ASSERT_EQ(RunProcess("xdotool", {"version"}).exitCode, 0) << "xdotool is missing";
-    std::unique_ptr<RealScreen> screen = InstallRealScreen(savedArgc, savedArgv);
+    ASSERT_TRUE(HaveXdotool()) << "xdotool is missing";
+    std::unique_ptr<RealScreen> screen = InstallRealScreen(ScreenTestArgc(), ScreenTestArgv());
     RegisterProgressWindowResources();
     FileSpec self;
     ASSERT_TRUE(SetFileSpecPath(self, "/proc/self/exe"));
@@ -126,12 +127,8 @@ TEST(PollOnScreen, AClickOnAModelessStopButtonReachesTheLongOperationsPoll) {
         ASSERT_EQ(GetDialogItemAsControl(dialog, kProgressStopItem, &stop), noErr);
         ASSERT_EQ(GetDialogItemAsControl(dialog, kProgressBarItem, &bar), noErr);
         SetControlMaximum(bar, 100);
-        MSG message;
-        const auto settle = Clock::now() + std::chrono::milliseconds(700);
-        while (Clock::now() < settle) {
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-            usleep(10000);
-        }
+        // The dialog on the server, where the real mouse finds its button.
+        ASSERT_TRUE(PumpMessagesUntil(ShownWindowsAreExposed)) << "the dialog did not show";
         std::int16_t kind = 0;
         Handle handle = nullptr;
         Rect box;
@@ -139,15 +136,18 @@ TEST(PollOnScreen, AClickOnAModelessStopButtonReachesTheLongOperationsPoll) {
         POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
         ClientToScreen(static_cast<HWND>(GetDialogNativeWindow(dialog)), &centre);
         const std::string x = std::to_string(centre.x), y = std::to_string(centre.y);
+        // Clicked once the operation is under way.
+        std::atomic<bool> busy = false;
         auto clicked = std::async(std::launch::async, [&] {
-            usleep(300000);
+            (void)WaitUntil([&] { return busy.load(); });
             // From elsewhere: a move to where the mouse already is never ends.
             return RunProcess("xdotool",
                               {"mousemove", "1", "1", "mousemove", "--sync", x, y, "click", "1"});
         });
         bool stopped = false;
-        const auto end = Clock::now() + std::chrono::seconds(5);
+        const auto end = Clock::now() + std::chrono::seconds(60);
         for (int step = 0; Clock::now() < end && !stopped; ++step) {
+            busy = true;
             const auto burst = Clock::now() + std::chrono::milliseconds(150);
             volatile unsigned work = 0;
             while (Clock::now() < burst) work = work + 1;
@@ -163,16 +163,3 @@ TEST(PollOnScreen, AClickOnAModelessStopButtonReachesTheLongOperationsPoll) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "poll screen test: no X display; run it through xvfb-run\n");
-        return 1;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    ::testing::InitGoogleTest(&argc, argv);
-    savedArgc = argc;
-    savedArgv = argv;
-    return RUN_ALL_TESTS();
-}

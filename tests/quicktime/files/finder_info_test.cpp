@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_test_support.h"
+#include "quicktime/files/content_recognizers.h"
 #include "quicktime/files/file_type.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
@@ -85,24 +88,6 @@ std::vector<std::uint8_t> Join(std::initializer_list<std::vector<std::uint8_t>> 
     return out;
 }
 
-// A clip header of 160 x 120 at 15 frames per second, padded to 512 bytes.
-std::vector<std::uint8_t> ClipHeader(std::uint32_t frameBytes) {
-    std::vector<std::uint8_t> h(512, 0);
-    h[0] = 0;
-    h[1] = 160;
-    h[2] = 0;
-    h[3] = 120;
-    h[6] = std::uint8_t(frameBytes >> 24);
-    h[7] = std::uint8_t(frameBytes >> 16);
-    h[8] = std::uint8_t(frameBytes >> 8);
-    h[9] = std::uint8_t(frameBytes);
-    const double rate = 15.0;
-    std::uint64_t bits;
-    std::memcpy(&bits, &rate, 8);
-    for (int i = 0; i < 8; ++i) h[22 + i] = std::uint8_t(bits >> (56 - 8 * i));
-    return h;
-}
-
 struct ContentCase {
     const char* name;
     const char* fileName;
@@ -121,8 +106,6 @@ TEST_P(ContentTypes, AreRecognised) {
     EXPECT_EQ(FourCharCodeText(TypeOf(path)), FourCharCodeText(c.expected));
 }
 
-const std::uint32_t kClipFrame = 2 * 160 * 120;
-
 INSTANTIATE_TEST_SUITE_P(
     Files, ContentTypes,
     ::testing::Values(
@@ -140,13 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"AtomBeyondTheFile", "x", Atom("moov", 4000), FOUR_CC("????")},
         ContentCase{"AtomTooSmall", "x", Join({Atom("moov", 4), Atom("mdat", 8)}), FOUR_CC("????")},
         ContentCase{"UnknownAtom", "x", Atom("abcd", 8), FOUR_CC("????")},
-        ContentCase{"Clip", "walk.kvd", ClipHeader(kClipFrame), FOUR_CC("KVD ")},
-        ContentCase{"ClipInCapitals", "WALK.KVD", ClipHeader(kClipFrame), FOUR_CC("KVD ")},
-        ContentCase{"ClipHeaderUnderAnotherName", "walk.bin", ClipHeader(kClipFrame),
-                    FOUR_CC("????")},
-        ContentCase{"ClipWithFramesTooSmall", "walk.kvd", ClipHeader(100), FOUR_CC("????")},
-        ContentCase{"ClipCutInItsHeader", "walk.kvd", std::vector<std::uint8_t>(100, 0),
-                    FOUR_CC("????")},
         ContentCase{"Png", "p", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0}, FOUR_CC("PNGf")},
         ContentCase{"Jpeg", "j", {0xFF, 0xD8, 0xFF, 0xE0}, FOUR_CC("JPEG")},
         ContentCase{"Gif", "g", {'G', 'I', 'F', '8', '7', 'a'}, FOUR_CC("GIFf")},
@@ -159,6 +135,63 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"JustBM", "b.bmp", {'B', 'M', 'x'}, FOUR_CC("????")},
         ContentCase{"Empty", "e", {}, FOUR_CC("????")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a registered recogniser was given, and the type it answers for a
+// file whose name starts with "mine".
+struct Asked {
+    std::string name;
+    std::size_t headSize = 0;
+    int calls = 0;
+};
+Asked asked;
+
+OSType RecognizeMine(std::string_view fileName, const std::uint8_t*, std::size_t headSize) {
+    asked = {std::string(fileName), headSize, asked.calls + 1};
+    return fileName.starts_with("mine") ? FOUR_CC("MINE") : 0;
+}
+
+class RegisteredContent : public ::testing::Test {
+  protected:
+    void SetUp() override { asked = {}; }
+    void TearDown() override { UnregisterContentRecognizer(RecognizeMine); }
+    ScratchFolder folder_;
+};
+
+TEST_F(RegisteredContent, IsAskedWithTheNameAndTheFilesFirstBytes) {
+    const std::string path = (folder_ / "mine.dat").string();
+    WriteWholeFile(path, std::vector<std::uint8_t>(2000, 7));
+    EXPECT_EQ(FourCharCodeText(RecognizeFileType(path)), "????") << "nothing registered yet";
+    EXPECT_EQ(asked.calls, 0);
+
+    RegisterContentRecognizer(RecognizeMine);
+    RegisterContentRecognizer(RecognizeMine);
+    EXPECT_EQ(FourCharCodeText(RecognizeFileType(path)), "MINE");
+    EXPECT_EQ(asked.calls, 1) << "registered twice, asked once";
+    EXPECT_EQ(asked.name, "mine.dat");
+    EXPECT_EQ(asked.headSize, kContentHeadBytes);
+    EXPECT_EQ(FourCharCodeText(TypeOf(path)), "MINE");
+
+    const std::string shortFile = (folder_ / "mine.short").string();
+    WriteWholeFile(shortFile, {1, 2, 3});
+    EXPECT_EQ(FourCharCodeText(RecognizeFileType(shortFile)), "MINE");
+    EXPECT_EQ(asked.headSize, 3u);
+
+    UnregisterContentRecognizer(RecognizeMine);
+    EXPECT_EQ(FourCharCodeText(RecognizeFileType(path)), "????");
+}
+
+TEST_F(RegisteredContent, ComesAfterImagesAndBeforeMovies) {
+    RegisterContentRecognizer(RecognizeMine);
+    const std::string image = (folder_ / "mine.png").string();
+    WriteWholeFile(image, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0});
+    EXPECT_EQ(FourCharCodeText(RecognizeFileType(image)), "PNGf");
+    const std::string movie = (folder_ / "mine.mov").string();
+    WriteWholeFile(movie, Atom("moov", 8));
+    EXPECT_EQ(FourCharCodeText(RecognizeFileType(movie)), "MINE");
+    const std::string other = (folder_ / "other.mov").string();
+    WriteWholeFile(other, Atom("moov", 8));
+    EXPECT_EQ(FourCharCodeText(RecognizeFileType(other)), "MooV");
+}
 
 // Movies written by an independent muxer.
 TEST(ContentTypesOfRealFiles, MoviesFromFfmpeg) {

@@ -10,9 +10,12 @@
 #include "export/export_test_support.h"
 #include "hint/rtp_replay.h"
 #include "movie/movie_test_support.h"
+#include "quicktime/base/movie_status.h"
 #include "quicktime/components/components.h"
 #include "quicktime/export/movie_exporter.h"
+#include "quicktime/hint/hint_track_packets.h"
 #include "quicktime/movie/movie_files.h"
+#include "support/rtp_receiver.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 
@@ -20,6 +23,26 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 48, kFrames = 5;
 constexpr OSType kHint = FOUR_CC("hint");
+
+// The packets as the server sends them: the engine's reader of the hint
+// track, with the offsets of `t` (a second pass moves them on). False for
+// a malformed hint track or a packet beyond the track's maximum size.
+bool ReplayPackets(const RtpTrackInfo& t, std::vector<std::vector<std::uint8_t>>& packets) {
+    for (HintTrackInfo info : SendableHintTracks(*t.hint->movie)) {
+        if (info.hint != t.hint) continue;
+        info.sequenceOffset = t.sequenceOffset;
+        info.timestampOffset = t.timestampOffset;
+        HintPacketReader reader(info, 0x12345678);
+        HintTrackPacket packet;
+        OSErr status;
+        while ((status = reader.Next(packet)) == noErr) {
+            if (info.maxPacketSize && packet.bytes.size() > info.maxPacketSize) return false;
+            packets.push_back(packet.bytes);
+        }
+        return status == eofErr;
+    }
+    return false;
+}
 
 ComponentInstance OpenHintExporter() {
     ComponentDescription looking;
@@ -169,7 +192,7 @@ TEST(HintExporter, TheHintTrackFollowsTheFileConventions) {
     // The copy is self-contained and every packet fits the size asked.
     for (const RtpTrackInfo& t : tracks) {
         std::vector<std::vector<std::uint8_t>> packets;
-        EXPECT_TRUE(RebuildRtpPackets(t, packets));
+        EXPECT_TRUE(ReplayPackets(t, packets));
         EXPECT_FALSE(packets.empty());
     }
     auto streams = ProbeStreams(hinted.path);
@@ -265,7 +288,7 @@ TEST_P(StreamedOverRtp, FfmpegDecodesTheFramesOfTheMovie) {
     EXPECT_EQ(tracks[0].maxPacketSize, GetParam().packetSize);
     RtpTrackInfo track = tracks[0];
     std::vector<std::vector<std::uint8_t>> packets;
-    ASSERT_TRUE(RebuildRtpPackets(track, packets));
+    ASSERT_TRUE(ReplayPackets(track, packets));
     const std::size_t firstPass = packets.size();
     if (!c.audio) {
         // Each frame's packets carry its presentation time, in the order the
@@ -281,64 +304,43 @@ TEST_P(StreamedOverRtp, FfmpegDecodesTheFramesOfTheMovie) {
     }
     track.sequenceOffset += std::int32_t(firstPass);
     track.timestampOffset += std::int32_t(track.hint->media->samples.duration());
-    ASSERT_TRUE(RebuildRtpPackets(track, packets));
+    ASSERT_TRUE(ReplayPackets(track, packets));
     ASSERT_EQ(packets.size(), 2 * firstPass);
 
     const int port = FreeRtpPort();
     ASSERT_NE(port, 0);
-    std::string media = tracks[0].sdp;
-    const std::string from = c.audio ? "m=audio 0 " : "m=video 0 ";
-    ASSERT_EQ(media.rfind(from, 0), 0u) << media;
-    media.replace(0, from.size(), from.substr(0, 8) + std::to_string(port) + " ");
+    const std::string description = SdpForPort(SessionSdpOf(*hinted.movie), tracks[0].sdp, port);
+    ASSERT_EQ(tracks[0].sdp.rfind(c.audio ? "m=audio 0 " : "m=video 0 ", 0), 0u) << tracks[0].sdp;
+    ASSERT_FALSE(description.empty()) << tracks[0].sdp;
     const std::filesystem::path sdp = folder / "stream.sdp", out = folder / "received.raw";
-    std::ofstream(sdp) << SessionSdpOf(*hinted.movie) << media;
+    std::ofstream(sdp) << description;
 
     // The movie's own frames or sound, as ffmpeg decodes the file.
-    const std::vector<std::string> decodeAs =
+    std::vector<std::string> decodeAs =
+        c.audio ? std::vector<std::string>{"-t", "0.3"}
+                : std::vector<std::string>{"-frames:v", std::to_string(kFrames)};
+    const std::vector<std::string> form =
         c.audio ? std::vector<std::string>{"-f", "s16le", "-ac", "1"}
                 : std::vector<std::string>{"-fps_mode", "passthrough", "-f",
                                            "rawvideo",  "-pix_fmt",    "rgb24"};
-    const std::vector<std::string> howMuch =
-        c.audio ? std::vector<std::string>{"-t", "0.3"}
-                : std::vector<std::string>{"-frames:v", std::to_string(kFrames)};
-    std::vector<std::string> receive = {"20",
-                                        "ffmpeg",
-                                        "-v",
-                                        "error",
-                                        "-protocol_whitelist",
-                                        "file,udp,rtp",
-                                        "-threads",
-                                        "1",
-                                        "-analyzeduration",
-                                        "0",
-                                        "-probesize",
-                                        "32",
-                                        "-i",
-                                        sdp.string()};
-    receive.insert(receive.end(), howMuch.begin(), howMuch.end());
-    receive.insert(receive.end(), decodeAs.begin(), decodeAs.end());
-    receive.insert(receive.end(), {"-y", out.string()});
-    ProcessResult result;
-    std::thread receiver([&] { result = RunProcess("timeout", receive); });
-    const bool listening = WaitForUdpListener(port, 10);
-    const bool sent = listening && SendRtp(packets, port);
-    receiver.join();
-    ASSERT_TRUE(listening);
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    decodeAs.insert(decodeAs.end(), form.begin(), form.end());
+    const RtpReception reception =
+        ReceiveRtp(sdp, port, decodeAs, out, [&] { return SendRtp(packets, port); });
+    ASSERT_TRUE(reception.listening);
+    ASSERT_TRUE(reception.sent);
+    EXPECT_EQ(reception.ffmpeg.exitCode, 0) << reception.ffmpeg.err;
     const std::vector<std::uint8_t> received = ReadWholeFile(out);
 
     const std::filesystem::path ownPath = folder / "own.raw";
-    std::vector<std::string> decodeOwn = {
-        "-v", "error", "-i", hinted.path.string(), "-map", c.audio ? "0:a:0" : "0:v:0"};
-    decodeOwn.insert(decodeOwn.end(), howMuch.begin(), howMuch.end());
-    decodeOwn.insert(decodeOwn.end(), decodeAs.begin(), decodeAs.end());
-    decodeOwn.insert(decodeOwn.end(), {"-y", ownPath.string()});
-    ASSERT_EQ(RunProcess("ffmpeg", decodeOwn).exitCode, 0);
+    ASSERT_EQ(
+        DecodeWithFfmpeg(hinted.path, {"-map", c.audio ? "0:a:0" : "0:v:0"}, decodeAs, ownPath)
+            .exitCode,
+        0);
     const std::vector<std::uint8_t> own = ReadWholeFile(ownPath);
     if (!c.audio) {
         ASSERT_EQ(own.size(), std::size_t(kWidth) * kHeight * 3 * kFrames);
-        EXPECT_TRUE(received == own);
+        const std::string difference = DecodeDifference(own, received);
+        EXPECT_TRUE(difference.empty()) << difference;
         return;
     }
     // The file's decode skips the encoder's priming samples (its edit

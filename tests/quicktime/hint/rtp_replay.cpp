@@ -1,16 +1,5 @@
 #include "hint/rtp_replay.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
 namespace {
 
 std::uint32_t Get32(const std::uint8_t* p) {
@@ -156,73 +145,4 @@ bool RebuildRtpPackets(const RtpTrackInfo& track, std::vector<std::vector<std::u
         }
     }
     return true;
-}
-
-bool SendRtp(const std::vector<std::vector<std::uint8_t>>& packets, int port) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(std::uint16_t(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = true;
-    for (std::size_t i = 0; i < packets.size() && ok; ++i) {
-        ok = ::sendto(fd, packets[i].data(), packets[i].size(), 0,
-                      reinterpret_cast<const sockaddr*>(&to),
-                      sizeof to) == ssize_t(packets[i].size());
-        // Loopback drops what the receiver's buffer cannot take: pace a little.
-        if (i % 8 == 7) std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    ::close(fd);
-    return ok;
-}
-
-int FreeRtpPort() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int a = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (::bind(a, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::getsockname(a, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-            ::close(a);
-            continue;
-        }
-        const int port = ntohs(addr.sin_port) & ~1;
-        ::close(a);
-        bool free = true;
-        for (int p : {port, port + 1}) {
-            const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in probe{};
-            probe.sin_family = AF_INET;
-            probe.sin_port = htons(std::uint16_t(p));
-            probe.sin_addr.s_addr = htonl(INADDR_ANY);
-            free = free && ::bind(s, reinterpret_cast<sockaddr*>(&probe), sizeof probe) == 0;
-            ::close(s);
-        }
-        if (free && port > 1024) return port;
-    }
-    return 0;
-}
-
-bool WaitForUdpListener(int port, double seconds) {
-    char wanted[16];
-    std::snprintf(wanted, sizeof wanted, ":%04X ", port);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
-            std::ifstream in(table);
-            std::string line;
-            std::getline(in, line);
-            while (std::getline(in, line)) {
-                std::istringstream fields(line);
-                std::string slot, local;
-                fields >> slot >> local;
-                if ((local + " ").find(wanted) != std::string::npos) return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }

@@ -32,12 +32,3 @@ std::string SessionSdpOf(const MovieObject& movie);
 // Every packet of the hint track, in order; false when a hint sample or a
 // reference is malformed.
 bool RebuildRtpPackets(const RtpTrackInfo& track, std::vector<std::vector<std::uint8_t>>& packets);
-
-// Sends the packets to 127.0.0.1:`port` over UDP, a few at a time.
-bool SendRtp(const std::vector<std::vector<std::uint8_t>>& packets, int port);
-
-// An even UDP port on 127.0.0.1 with the next one free too (RTP and RTCP).
-int FreeRtpPort();
-
-// Waits (up to `seconds`) until something listens on UDP `port`.
-bool WaitForUdpListener(int port, double seconds);

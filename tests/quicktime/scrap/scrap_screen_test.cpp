@@ -6,14 +6,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "quicktime/movie/movies.h"
 #include "quicktime/movie/raw_video.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
+#include "support/screen_application.h"
 
 // The scrap on a real screen (Xvfb): a movie put on it is on the system
 // clipboard as a movie file under video/quicktime, which an independent
@@ -21,6 +20,9 @@
 // clipboard with something else pastes nothing.
 
 namespace {
+
+[[maybe_unused]] const testing::Environment* const kApplication =
+    testing::AddGlobalTestEnvironment(new ScreenApplication());
 
 Movie MakeMovie(int frames) {
     Movie movie = NewMovie(newMovieActive);
@@ -97,15 +99,3 @@ TEST(ScrapOnScreen, AnotherProgramsMovieIsPastedAndTextIsNot) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "scrap screen test: no X display; run it through xvfb-run\n");
-        return 1;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

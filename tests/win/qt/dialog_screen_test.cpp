@@ -28,6 +28,7 @@
 #include "scripted_desktop.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
+#include "support/screen_application.h"
 #include "win/qt/export_dialog.h"
 #include "win/qt/file_dialog_furnishing.h"
 #include "win/qt/file_preview_pane.h"
@@ -40,6 +41,9 @@
 #include "win/win_styles.h"
 
 namespace {
+
+[[maybe_unused]] const testing::Environment* const kApplication =
+    testing::AddGlobalTestEnvironment(new ScreenApplication(true));
 
 constexpr std::uint32_t Code(const char (&text)[5]) {
     return (std::uint32_t(static_cast<unsigned char>(text[0])) << 24) |

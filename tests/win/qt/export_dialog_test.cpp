@@ -63,6 +63,24 @@ TEST_F(ExportDialogTest, OptionsFollowTheFormatAndTheNameItsExtension) {
     EXPECT_EQ(reply.path, (folder_ / "walk.mp4").string());
 }
 
+// A movie with no name of its own is proposed as an extension alone: the
+// box shows it as proposed, and another format changes only the extension.
+TEST_F(ExportDialogTest, AProposedExtensionAloneGetsNoSecondOne) {
+    std::vector<int> optionsShown;
+    std::vector<std::string> shown;
+    AnswerNextModal([&](QWidget* dialog) {
+        auto* destination = ChildNamed<QLineEdit>(dialog, "destination");
+        shown.push_back(destination->text().toStdString());
+        ChildNamed<QComboBox>(dialog, "formats")->setCurrentIndex(1);
+        shown.push_back(destination->text().toStdString());
+        ChildNamed<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Cancel)->click();
+    });
+    ExportQuestion question = Question(&optionsShown);
+    question.proposedPath = "E:/Clips/Win/.mov";
+    EXPECT_FALSE(RunExportDialog(nullptr, question).chosen);
+    EXPECT_EQ(shown, (std::vector<std::string>{"E:/Clips/Win/.mov", "E:/Clips/Win/.mp4"}));
+}
+
 TEST_F(ExportDialogTest, AnExistingDestinationIsReplacedOnlyWhenConfirmed) {
     WriteWholeFile(folder_ / "walk.mov", {'x'});
     std::vector<int> optionsShown;
@@ -125,18 +143,23 @@ struct ExtensionCase {
 class WithExtensionTest : public testing::TestWithParam<ExtensionCase> {};
 
 TEST_P(WithExtensionTest, ReplacesOnlyTheFileNamesExtension) {
-    EXPECT_EQ(WithExtension(GetParam().path, GetParam().extension), GetParam().expected);
+    EXPECT_EQ(WithExtension(GetParam().path, GetParam().extension, {".mov", ".mp4", "avi"}),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, WithExtensionTest,
-    testing::Values(ExtensionCase{"Replaced", "/clips/walk.mov", ".mp4", "/clips/walk.mp4"},
-                    ExtensionCase{"Added", "/clips/walk", ".avi", "/clips/walk.avi"},
-                    ExtensionCase{"WithoutItsDot", "/clips/walk.mov", "mp4", "/clips/walk.mp4"},
-                    ExtensionCase{"DotInFolderOnly", "/my.clips/walk", ".mp4",
-                                  "/my.clips/walk.mp4"},
-                    ExtensionCase{"HiddenFile", "/clips/.walk", ".mov", "/clips/.walk.mov"},
-                    ExtensionCase{"NoExtensionLeavesIt", "/clips/walk.mov", "", "/clips/walk.mov"}),
+    testing::Values(
+        ExtensionCase{"Replaced", "/clips/walk.mov", ".mp4", "/clips/walk.mp4"},
+        ExtensionCase{"Added", "/clips/walk", ".avi", "/clips/walk.avi"},
+        ExtensionCase{"WithoutItsDot", "/clips/walk.mov", "mp4", "/clips/walk.mp4"},
+        ExtensionCase{"DotInFolderOnly", "/my.clips/walk", ".mp4", "/my.clips/walk.mp4"},
+        ExtensionCase{"HiddenFile", "/clips/.walk", ".mov", "/clips/.walk.mov"},
+        ExtensionCase{"ExtensionAloneStays", "E:/Clips/Win/.mov", ".mov", "E:/Clips/Win/.mov"},
+        ExtensionCase{"ExtensionAloneIsReplacedWhole", "E:/Clips/Win/.mov", ".mp4",
+                      "E:/Clips/Win/.mp4"},
+        ExtensionCase{"ListedWithoutItsDot", "/clips/.avi", ".mov", "/clips/.mov"},
+        ExtensionCase{"NoExtensionLeavesIt", "/clips/walk.mov", "", "/clips/walk.mov"}),
     [](const testing::TestParamInfo<ExtensionCase>& info) { return info.param.name; });
 
 }  // namespace

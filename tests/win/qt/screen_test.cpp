@@ -19,6 +19,7 @@
 #include "resources/app_resources.h"
 #include "screen_support.h"
 #include "support/run_process.h"
+#include "support/screen_application.h"
 #include "win/desktop.h"
 #include "win/dialog_api.h"
 #include "win/gdi_api.h"
@@ -32,6 +33,9 @@
 #include "win/window_api.h"
 
 namespace {
+
+[[maybe_unused]] const testing::Environment* const kApplication =
+    testing::AddGlobalTestEnvironment(new ScreenApplication());
 
 using namespace std::chrono_literals;
 

@@ -1,7 +1,12 @@
-#include "quicktime/files/clip_content.h"
+#include "clip/clip_content.h"
 
 #include <bit>
 #include <cmath>
+
+#include "clip/clip_format.h"
+#include "quicktime/files/content_recognizers.h"
+
+static_assert(kClipHeaderBytes <= kContentHeadBytes, "a recogniser sees the whole clip header");
 
 namespace {
 
@@ -30,3 +35,11 @@ ClipHeaderFault CheckClipHeaderBytes(const std::uint8_t* header) {
     return CheckClipHeader(Big16(header), Big16(header + 2), Big32(header + 6),
                            std::bit_cast<double>(rateBits));
 }
+
+OSType RecognizeClipContent(std::string_view fileName, const std::uint8_t* head,
+                            std::size_t headSize) {
+    if (!IsClipFileName(fileName) || headSize < kClipHeaderBytes) return 0;
+    return CheckClipHeaderBytes(head) == ClipHeaderFault::kNone ? kClipFileType : 0;
+}
+
+void RegisterClipContentRecognizer() { RegisterContentRecognizer(RecognizeClipContent); }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "quicktime/base/four_char_code.h"
+
 // What makes a file a clip ("Kazmo Video Data", '.kvd'): its name, and a
 // 512-byte header whose sizes can describe real frames. The one statement of
-// these rules, used by the engine's file-type recognition and by the clip
-// reader, which words each fault for the person.
+// these rules, used by the clip reader, which words each fault for the
+// person, and by the engine's file-type recognition through the recogniser
+// below.
 
 inline constexpr std::size_t kClipHeaderBytes = 512;
 
@@ -34,3 +38,13 @@ ClipHeaderFault CheckClipHeader(std::uint32_t width, std::uint32_t height,
 // The same, decoded from the header's first bytes (big-endian width at 0,
 // height at 2, record size at 6, rate as a double at 22).
 ClipHeaderFault CheckClipHeaderBytes(const std::uint8_t* header);
+
+// 'KVD ' for a file named as a clip whose whole header is there and fits;
+// 0 otherwise. The engine's content recogniser of clips.
+OSType RecognizeClipContent(std::string_view fileName, const std::uint8_t* head,
+                            std::size_t headSize);
+
+// Makes the engine's file-type recognition know clips ('KVD '): every
+// program that lists, filters or opens clips by their type calls it once
+// before it does. Calling it again changes nothing.
+void RegisterClipContentRecognizer();

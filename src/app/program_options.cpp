@@ -28,20 +28,25 @@ constexpr const char* kImportOption = "--import";
 
 bool IsOptionLike(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
 
-std::string Joined(const std::vector<std::string>& words, std::size_t first, std::size_t last) {
-    std::string text = words[first];
-    for (std::size_t i = first + 1; i <= last; ++i) text += ' ' + words[i];
-    return text;
-}
+// The longest path the system opens: no longer run of words can name a file.
+constexpr std::size_t kLongestPath = 4096;
 
 // Whether word `at` lies inside a run of words that, joined by single
 // spaces, names an existing file: then it is part of that name, not an
-// option. Runs are as long as the command line, which a person types.
+// option.
 bool IsInsideAName(const std::vector<std::string>& words, std::size_t at,
                    const NameExists& exists) {
-    for (std::size_t first = 0; first <= at; ++first)
-        for (std::size_t last = at; last < words.size(); ++last)
-            if (exists(Joined(words, first, last))) return true;
+    for (std::size_t first = at + 1; first-- > 0;) {
+        std::string run;
+        for (std::size_t i = first; i < at; ++i) run += words[i] + ' ';
+        if (run.size() > kLongestPath) break;
+        for (std::size_t last = at; last < words.size(); ++last) {
+            run += words[last];
+            if (run.size() > kLongestPath) break;
+            if (exists(run)) return true;
+            run += ' ';
+        }
+    }
     return false;
 }
 

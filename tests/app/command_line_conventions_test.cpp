@@ -138,7 +138,8 @@ const UsageCase kUsageErrors[] = {
     {"NoClip", {"-f"}, "no clip"},
     {"InfoTakesOneClip", {"--info"}, "--info takes one clip"},
     {"BitmapsTakeAFolderAndAClip", {"--bitmaps", "CLIP"}, "--bitmaps takes a folder"},
-    {"ThumbnailSizeOutOfRange", {"--thumbnail", "-s", "0", "CLIP", "DIR"}, "1 to 4096"},
+    {"ThumbnailSizeZero", {"--thumbnail", "-s", "0", "CLIP", "DIR"}, "1 to 1024"},
+    {"ThumbnailSizeBeyondTheLargest", {"--thumbnail", "--size=1025", "CLIP", "DIR"}, "1 to 1024"},
     {"ThumbnailIntoStandardOutput", {"--thumbnail", "CLIP", "-"}, "standard output"},
 };
 
@@ -156,6 +157,19 @@ TEST(KvdconvertOptions, TakeAValueAfterEqualsAsAfterASpace) {
         RunProcess("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name", "-of",
                                "default=nw=1:nk=1", (out / "walk.mp4").string()});
     EXPECT_EQ(probe.out, "h264\n") << probe.err;
+}
+
+TEST(KvdconvertOptions, TakeACommandsValueAfterEquals) {
+    ScratchFolder folder;
+    const std::string clip = SmallClip(folder);
+    const ProcessResult info = RunWithoutDisplay(KAZMO_KVDCONVERT, {"--info=" + clip});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("frame count:       3"), std::string::npos) << info.out;
+    const fs::path frames = folder / "frames";
+    const ProcessResult bitmaps =
+        RunWithoutDisplay(KAZMO_KVDCONVERT, {"--bitmaps=" + frames.string(), clip});
+    EXPECT_EQ(bitmaps.exitCode, 0) << bitmaps.err;
+    EXPECT_TRUE(fs::is_regular_file(frames / "temp_3.bmp"));
 }
 
 // Standard input is no clip: it is said in the words of a command line.

@@ -495,21 +495,30 @@ TEST_F(InstalledProgramTest, ThumbnailerDrawsAClipsFirstFrame) {
         return std::uint16_t((((x / 2) * 3) % 32) << 11 | (((y / 2) * 5) % 64) << 5 |
                              ((x / 2 + y / 2) % 32));
     };
-    WriteOneFrameClip(clip, 64, 48, squares);
-    r = RunThumbnailer(entry, bin, 32, clip, png);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    shown = DecodePng(png);
-    ASSERT_EQ(shown.width, 32);
-    ASSERT_EQ(shown.height, 24);
-    ASSERT_EQ(shown.rgb.size(), 32u * 24 * 3);
-    wrong = 0;
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const auto want = Widened(squares(2 * x, 2 * y));
-            for (int c = 0; c < 3; ++c)
-                wrong += std::uint8_t(shown.rgb[(y * 32 + x) * 3 + c]) != want[c];
-        }
-    EXPECT_EQ(wrong, 0);
+    // A small frame is read whole, a large one (over 4 MiB) row by row.
+    struct Scaled {
+        std::uint16_t width, height;
+        int size;
+    };
+    for (const Scaled& c : {Scaled{64, 48, 32}, Scaled{1600, 1400, 800}}) {
+        WriteOneFrameClip(clip, c.width, c.height, squares);
+        r = RunThumbnailer(entry, bin, c.size, clip, png);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        shown = DecodePng(png);
+        const int width = c.width / 2, height = c.height / 2;
+        ASSERT_EQ(shown.width, width);
+        ASSERT_EQ(shown.height, height);
+        ASSERT_EQ(shown.rgb.size(), std::size_t(width) * height * 3);
+        wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto want = Widened(squares(2 * x, 2 * y));
+                for (int channel = 0; channel < 3; ++channel)
+                    wrong +=
+                        std::uint8_t(shown.rgb[(y * width + x) * 3 + channel]) != want[channel];
+            }
+        EXPECT_EQ(wrong, 0) << c.width << " x " << c.height;
+    }
 }
 
 // Clips that cannot give a first frame are refused at once, with the reason

@@ -12,7 +12,7 @@
 
 // The size a thumbnail may be asked for, in pixels a side.
 inline constexpr std::uint32_t kSmallestThumbnail = 1;
-inline constexpr std::uint32_t kLargestThumbnail = 4096;
+inline constexpr std::uint32_t kLargestThumbnail = 1024;  // the largest size file managers ask for
 inline constexpr std::uint32_t kDefaultThumbnail = 128;
 
 struct Thumbnail {

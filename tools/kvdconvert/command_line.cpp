@@ -13,7 +13,7 @@ OptionTable ConversionOptions(ConvertSettings& s) {
         {"-f", false, "-f            replace movie files that exist already",
          [&s](const std::string&) { return s.replace = true; }},
         {"--via-bitmaps", false,
-         "--via-bitmaps go through frame bitmaps and the image importer, as Import does",
+         "--via-bitmaps  go through frame bitmaps and the image importer, as Import does",
          [&s](const std::string&) { return s.viaBitmaps = true; }},
     };
 }
@@ -100,8 +100,24 @@ bool ParseArguments(const std::vector<std::string>& args, const OptionTable& opt
 }
 
 std::string OptionHelp(const OptionTable& options) {
+    // The option and its value in one column, what it does in the next.
+    constexpr std::size_t kColumn = 24;
     std::string help;
-    for (const CommandOption& o : options) help += "  " + o.help + "\n";
+    for (const CommandOption& o : options) {
+        const std::size_t gap = o.help.find("  ");
+        const std::size_t rest =
+            gap == std::string::npos ? std::string::npos : o.help.find_first_not_of(' ', gap);
+        const std::string left = o.help.substr(0, gap);
+        help += "  " + left;
+        if (rest != std::string::npos) {
+            if (left.size() + 2 >= kColumn - 2)
+                help += "\n" + std::string(kColumn, ' ');
+            else
+                help += std::string(kColumn - 2 - left.size(), ' ');
+            help += o.help.substr(rest);
+        }
+        help += "\n";
+    }
     return help;
 }
 
@@ -117,6 +133,20 @@ bool HasOptionWord(const std::vector<std::string>& args, const char* a, const ch
 }
 
 }  // namespace
+
+std::vector<std::string> SplitCommandValue(std::vector<std::string> args) {
+    if (args.empty()) return args;
+    for (const char* command : {"--info", "--bitmaps", "--sdp"}) {
+        const std::string joined = std::string(command) + "=";
+        if (args[0].rfind(joined, 0) == 0) {
+            const std::string value = args[0].substr(joined.size());
+            args[0] = command;
+            args.insert(args.begin() + 1, value);
+            break;
+        }
+    }
+    return args;
+}
 
 bool AsksForHelp(const std::vector<std::string>& args) {
     return HasOptionWord(args, "--help", "-h");

@@ -40,6 +40,11 @@ OptionTable ConversionOptions(ConvertSettings& settings);
 // The usage lines of the table's options.
 std::string OptionHelp(const OptionTable& options);
 
+// The words with a command's value after '=' made a word of its own
+// ("--info=walk.kvd" as "--info walk.kvd"), for the commands that take one
+// (--info, --bitmaps, --sdp) in first place.
+std::vector<std::string> SplitCommandValue(std::vector<std::string> args);
+
 // Whether the words ask for the usage (--help, -h) or the version.
 bool AsksForHelp(const std::vector<std::string>& args);
 bool AsksForVersion(const std::vector<std::string>& args);

@@ -65,7 +65,8 @@ int RunMovieConversion(char** argv) {
 }
 
 int Run(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args =
+        SplitCommandValue(std::vector<std::string>(argv + 1, argv + argc));
     if (AsksForVersion(args) && !AsksForHelp(args)) {
         std::printf("kvdconvert %s\n", kProgramVersion);
         return 0;

@@ -51,18 +51,21 @@ void PrintUsage(const OptionTable& options) {
         "Converts handheld video clips (.kvd, Kazmo Video Data) into QuickTime movies,\n"
         "beside each clip unless told otherwise, or exports them to other formats.\n"
         "\n"
-        "  --info CLIP.kvd  print what the clip holds\n"
+        "  --info CLIP.kvd       print what the clip holds\n"
         "  --bitmaps DIR CLIP.kvd\n"
-        "                write each frame as DIR/temp_1.bmp, temp_2.bmp, ...\n"
+        "                        write each frame as DIR/temp_1.bmp, temp_2.bmp, ...\n"
         "  --thumbnail [-s SIZE] CLIP.kvd IMAGE.png\n"
-        "                write the first frame as a PNG, at most SIZE pixels a side (128)\n"
-        "  --sdp MOVIE   print the session description of a hinted movie\n"
+        "                        write the first frame as a PNG, at most SIZE pixels a side\n"
+        "                        (1 to 1024, 128 when not given)\n"
+        "  --sdp MOVIE           print the session description of a hinted movie\n"
         "  --serve MOVIE... [--address A] [--port N] [--loop]\n"
-        "                serve hinted movies over RTSP (127.0.0.1:8554 unless told)\n"
+        "                        serve hinted movies over RTSP (127.0.0.1:8554 unless told)\n"
+        "\n"
+        "Options of a conversion:\n"
         "%s"
-        "  --help, -h    print this and end\n"
-        "  --version     print the version and end\n"
-        "  --            every word after it is a clip\n"
+        "  --help, -h            print this and end\n"
+        "  --version             print the version and end\n"
+        "  --                    every word after it is a clip\n"
         "\n"
         "An option's value follows it as the next word or after '=' (--format=mp4).\n"
         "Exit status: 0 done; 1 a clip was refused, a file could not be written or the\n"
@@ -185,7 +188,7 @@ int main(int argc, char** argv) {
     RegisterClipContentRecognizer();
     // Nothing escapes: whatever goes wrong is said, with a failing status.
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        return Run(SplitCommandValue(std::vector<std::string>(argv + 1, argv + argc)));
     } catch (const std::bad_alloc&) {
         return Refuse("there is not enough memory.");
     } catch (const std::exception& e) {

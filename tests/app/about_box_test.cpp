@@ -39,7 +39,11 @@ TEST(AboutBox, SaysTheVersionTheLicenceTheRightsAndWhereToTurn) {
     EXPECT_EQ(texts[0], "Kazmo Clip Converter v1.0");
     EXPECT_NE(texts[1].find("GPL 3 or later"), std::string::npos) << texts[1];
     EXPECT_NE(texts[2].find("--help"), std::string::npos) << texts[2];
-    EXPECT_EQ(texts[3], std::string("(c) ") + kCopyrightYear + " The Kazmo Clip Converter authors");
+    // Appended piece by piece: GCC 12 misreads a chain of string additions
+    // here as a read past the first piece (-Warray-bounds).
+    std::string rights = "(c) ";
+    rights.append(kCopyrightYear).append(" The Kazmo Clip Converter authors");
+    EXPECT_EQ(texts[3], rights);
     // The program has no web address or mail box: none is made up.
     for (const std::string& text : texts) {
         EXPECT_EQ(text.find("example"), std::string::npos) << text;

@@ -181,6 +181,22 @@ class Reader {
         }
         return true;
     }
+    // Finds an atom of `type` among the children of `container` (left as it
+    // is), where only a damaged size of the container can have put it: it
+    // belongs beside the container, as other readers take it.
+    bool FindSwallowed(const ByteReader& container, FourCharCode type, ByteReader& found) {
+        ByteReader r = container;
+        AtomHeader h;
+        ByteReader child;
+        while (NextAtomWithin(r, h, child))
+            if (h.type == type) {
+                Note("'" + FourCharText(type) + "' at " + std::to_string(h.offset) +
+                     " inside the atom before it read as beside it");
+                found = child;
+                return true;
+            }
+        return false;
+    }
     // Notes a fixed-layout atom whose reader left bytes unread.
     void NoteBytesPastFields(const AtomHeader& h, const ByteReader& afterFields) {
         const std::string past = BytesPastFields(afterFields);
@@ -655,9 +671,15 @@ OSErr Reader::ReadTrack(ByteReader& r, MovieObject& movie) {
                 haveHeader = true;
                 break;
             }
-            case FOUR_CC("edts"):
+            case FOUR_CC("edts"): {
+                // A damaged size can put the media inside the edits.
+                ByteReader media;
+                if (FindSwallowed(child, FOUR_CC("mdia"), media) && !track->media) {
+                    if (OSErr err = ReadMedia(media, *track, nullptr); err != noErr) return err;
+                }
                 ReadEdits(child, h, edits, haveEdits);
                 break;
+            }
             case FOUR_CC("mdia"):
                 if (track->media) return Fail(h.offset, "track with two media");
                 if (OSErr err = ReadMedia(child, *track, nullptr); err != noErr) return err;
@@ -798,6 +820,11 @@ OSErr Reader::ReadMediaInfo(ByteReader& r, MediaObject& media, SampleTableAtoms&
             case FOUR_CC("hdlr"):
                 break;  // the data handler: we write our own
             case FOUR_CC("dinf"):
+                // A damaged size can put the sample tables inside it.
+                if (ByteReader tables; FindSwallowed(child, FOUR_CC("stbl"), tables)) {
+                    if (OSErr err = ReadSampleTableAtoms(tables, media, stbl); err != noErr)
+                        return err;
+                }
                 if (!ReadDataInfoAtom(child, drefs)) {
                     // Its samples are taken as in this file, as other
                     // readers take them.

@@ -29,8 +29,10 @@ inline constexpr std::uint64_t kMaxMovieAtomSize = 512ull << 20;
 // for data in the same file), edit lists, user data, unknown atoms kept.
 // Damage confined to a part is read past, as other readers read it, and
 // noted: a track that cannot be read is left out beside those that can; a
-// child atom claiming more than its parent holds runs to the parent's end,
-// and a header that cannot be framed ends its parent's list; a damaged edit
+// child atom claiming more than its parent holds runs to the parent's end
+// (media or sample tables a damaged size put inside the edits or the data
+// information are read where they belong), and a header that cannot be
+// framed ends its parent's list; a damaged edit
 // list leaves its track playing its whole media; damaged user data or
 // track references keep the items before the damage; damaged data
 // references take the samples as in this file; with one sample description

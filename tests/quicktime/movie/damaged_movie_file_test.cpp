@@ -71,6 +71,9 @@ TEST(DamagedMovieFile, OpensWhatCanBeReadWithTheSamplesFfprobeCounts) {
         {"MovieAtomBeyondTheFile", "moov", 1, 0, 0xFFFFFFFF, {1, 2}},
         {"SampleToChunkNamingAMissingDescription", "stsc", 1, 24, 0x80000000, {1, 2}},
         {"VideoHeaderOfAnUnknownVersion", "tkhd", 1, 8, 0x8000000F, {1, 2}},
+        // Sizes that put an atom inside the one before it.
+        {"VideoEditsRunningOverTheMedia", "edts", 1, 0, 0, {1, 2}},
+        {"SoundDataInformationRunningOverTheTables", "dinf", 2, 0, 0xFFFFFFFF, {1, 2}},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);

@@ -53,9 +53,9 @@ constexpr int kRowAlign = 64;
 constexpr std::size_t kSlack = 64;
 constexpr int kBytesPerPixel = 4;
 constexpr int kMostScaleThreads = 4;
-// Pictures kept for converting into again: the one shown, the one the
-// decoder's user keeps (its last picture), one more.
-constexpr std::size_t kPooledPictures = 3;
+// Pictures kept for converting into again: the one the decoder's user
+// keeps (its last picture) and the next.
+constexpr std::size_t kPooledPictures = 2;
 
 void FreePicture(void* data) { av_free(data); }
 

@@ -28,6 +28,20 @@ AVCodecID CodecIdFor(FourCharCode format) {
     return av_codec_get_id(tables, AvTagOf(format));
 }
 
+// 'mp4v' is any MPEG-4 systems video stream: the 'esds' object type says
+// which (MP4 files keep Motion JPEG, MPEG-1 and MPEG-2 video so).
+AVCodecID CodecIdFor(const SampleDescription& description) {
+    std::vector<std::uint8_t> esds;
+    std::uint8_t type = 0;
+    if (description.format == FOUR_CC("mp4v") && description.FindExtension(FOUR_CC("esds"), esds) &&
+        ObjectTypeFromEsds(esds, type)) {
+        if (type == 0x6C) return AV_CODEC_ID_MJPEG;
+        if (type == 0x6A) return AV_CODEC_ID_MPEG1VIDEO;
+        if (type >= 0x60 && type <= 0x65) return AV_CODEC_ID_MPEG2VIDEO;
+    }
+    return CodecIdFor(description.format);
+}
+
 // The codec's configuration as the description's extensions carry it.
 std::vector<std::uint8_t> ExtraDataOf(const SampleDescription& description) {
     std::vector<std::uint8_t> payload;
@@ -145,7 +159,7 @@ const char* AvDecoderNameFor(FourCharCode format) {
 OSErr AvVideoDecoder::Create(const SampleDescription& description,
                              std::unique_ptr<AvVideoDecoder>& decoder) {
     InstallCodecLog();
-    const AVCodecID id = CodecIdFor(description.format);
+    const AVCodecID id = CodecIdFor(description);
     const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
     if (codec == nullptr) return noCodecErr;
     auto impl = std::make_unique<Impl>();

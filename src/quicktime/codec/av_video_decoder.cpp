@@ -75,6 +75,13 @@ void FreePicture(void* data) { av_free(data); }
 
 void KeepPictureMemory(void*, std::uint8_t*) {}
 
+// With few cores the decoder's frame threads take them all: converting in
+// threads as well would only make them wait for each other.
+int ScaleThreads() {
+    const int cores = av_cpu_count();
+    return cores > 2 ? std::min(cores, kMostScaleThreads) : 1;
+}
+
 // A scaler from `format` to 32-bit RGB of the same size, bicubic as
 // FFmpeg's own tools scale, converting rows in threads of its own.
 SwsContext* NewScaler(int width, int height, AVPixelFormat format) {
@@ -86,7 +93,7 @@ SwsContext* NewScaler(int width, int height, AVPixelFormat format) {
         av_opt_set_int(s, "dstw", width, 0) >= 0 && av_opt_set_int(s, "dsth", height, 0) >= 0 &&
         av_opt_set_int(s, "dst_format", AV_PIX_FMT_RGB32, 0) >= 0 &&
         av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0) >= 0 &&
-        av_opt_set_int(s, "threads", std::clamp(av_cpu_count(), 1, kMostScaleThreads), 0) >= 0 &&
+        av_opt_set_int(s, "threads", ScaleThreads(), 0) >= 0 &&
         sws_init_context(s, nullptr, nullptr) >= 0;
     if (!ok) {
         sws_freeContext(s);

@@ -28,6 +28,20 @@ AVCodecID CodecIdFor(FourCharCode format) {
     return av_codec_get_id(tables, AvTagOf(format));
 }
 
+// 'mp4v' is any MPEG-4 systems video stream: the 'esds' object type says
+// which (MP4 files keep Motion JPEG, MPEG-1 and MPEG-2 video so).
+AVCodecID CodecIdFor(const SampleDescription& description) {
+    std::vector<std::uint8_t> esds;
+    std::uint8_t type = 0;
+    if (description.format == FOUR_CC("mp4v") && description.FindExtension(FOUR_CC("esds"), esds) &&
+        ObjectTypeFromEsds(esds, type)) {
+        if (type == 0x6C) return AV_CODEC_ID_MJPEG;
+        if (type == 0x6A) return AV_CODEC_ID_MPEG1VIDEO;
+        if (type >= 0x60 && type <= 0x65) return AV_CODEC_ID_MPEG2VIDEO;
+    }
+    return CodecIdFor(description.format);
+}
+
 // The codec's configuration as the description's extensions carry it.
 std::vector<std::uint8_t> ExtraDataOf(const SampleDescription& description) {
     std::vector<std::uint8_t> payload;
@@ -53,13 +67,20 @@ constexpr int kRowAlign = 64;
 constexpr std::size_t kSlack = 64;
 constexpr int kBytesPerPixel = 4;
 constexpr int kMostScaleThreads = 4;
-// Pictures kept for converting into again: the one shown, the one the
-// decoder's user keeps (its last picture), one more.
-constexpr std::size_t kPooledPictures = 3;
+// Pictures kept for converting into again: the one the decoder's user
+// keeps (its last picture) and the next.
+constexpr std::size_t kPooledPictures = 2;
 
 void FreePicture(void* data) { av_free(data); }
 
 void KeepPictureMemory(void*, std::uint8_t*) {}
+
+// With few cores the decoder's frame threads take them all: converting in
+// threads as well would only make them wait for each other.
+int ScaleThreads() {
+    const int cores = av_cpu_count();
+    return cores > 2 ? std::min(cores, kMostScaleThreads) : 1;
+}
 
 // A scaler from `format` to 32-bit RGB of the same size, bicubic as
 // FFmpeg's own tools scale, converting rows in threads of its own.
@@ -72,7 +93,7 @@ SwsContext* NewScaler(int width, int height, AVPixelFormat format) {
         av_opt_set_int(s, "dstw", width, 0) >= 0 && av_opt_set_int(s, "dsth", height, 0) >= 0 &&
         av_opt_set_int(s, "dst_format", AV_PIX_FMT_RGB32, 0) >= 0 &&
         av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0) >= 0 &&
-        av_opt_set_int(s, "threads", std::clamp(av_cpu_count(), 1, kMostScaleThreads), 0) >= 0 &&
+        av_opt_set_int(s, "threads", ScaleThreads(), 0) >= 0 &&
         sws_init_context(s, nullptr, nullptr) >= 0;
     if (!ok) {
         sws_freeContext(s);
@@ -145,7 +166,7 @@ const char* AvDecoderNameFor(FourCharCode format) {
 OSErr AvVideoDecoder::Create(const SampleDescription& description,
                              std::unique_ptr<AvVideoDecoder>& decoder) {
     InstallCodecLog();
-    const AVCodecID id = CodecIdFor(description.format);
+    const AVCodecID id = CodecIdFor(description);
     const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
     if (codec == nullptr) return noCodecErr;
     auto impl = std::make_unique<Impl>();

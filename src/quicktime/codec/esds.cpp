@@ -22,13 +22,16 @@ bool ReadDescriptor(const std::vector<std::uint8_t>& b, std::size_t& at, std::si
 
 }  // namespace
 
-bool DecoderSpecificInfoFromEsds(const std::vector<std::uint8_t>& esds,
-                                 std::vector<std::uint8_t>& info) {
-    std::size_t at = 4;  // version and flags
+namespace {
+
+// Moves `at` to the payload of the decoder configuration descriptor and
+// `end` to its end.
+bool FindDecoderConfig(const std::vector<std::uint8_t>& esds, std::size_t& at, std::size_t& end) {
+    at = 4;  // version and flags
     std::uint8_t tag = 0;
     std::size_t length = 0;
     if (!ReadDescriptor(esds, at, esds.size(), tag, length) || tag != 0x03) return false;
-    std::size_t end = at + length;
+    end = at + length;
     // ES_ID, then flags that announce optional fields.
     if (end - at < 3) return false;
     const std::uint8_t flags = esds[at + 2];
@@ -43,10 +46,27 @@ bool DecoderSpecificInfoFromEsds(const std::vector<std::uint8_t>& esds,
     if (!ReadDescriptor(esds, at, end, tag, length) || tag != 0x04) return false;
     end = at + length;
     // Object type, stream type, buffer size, maximum and average bit rates.
-    if (end - at < 13) return false;
+    return end - at >= 13;
+}
+
+}  // namespace
+
+bool DecoderSpecificInfoFromEsds(const std::vector<std::uint8_t>& esds,
+                                 std::vector<std::uint8_t>& info) {
+    std::size_t at = 0, end = 0;
+    if (!FindDecoderConfig(esds, at, end)) return false;
     at += 13;
+    std::uint8_t tag = 0;
+    std::size_t length = 0;
     if (!ReadDescriptor(esds, at, end, tag, length) || tag != 0x05) return false;
     info.assign(esds.begin() + static_cast<std::ptrdiff_t>(at),
                 esds.begin() + static_cast<std::ptrdiff_t>(at + length));
+    return true;
+}
+
+bool ObjectTypeFromEsds(const std::vector<std::uint8_t>& esds, std::uint8_t& type) {
+    std::size_t at = 0, end = 0;
+    if (!FindDecoderConfig(esds, at, end)) return false;
+    type = esds[at];
     return true;
 }

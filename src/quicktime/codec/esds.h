@@ -9,3 +9,7 @@
 // False when the descriptors are malformed or hold no such info.
 bool DecoderSpecificInfoFromEsds(const std::vector<std::uint8_t>& esds,
                                  std::vector<std::uint8_t>& info);
+
+// The decoder configuration's object type (0x20 MPEG-4 video, 0x6C JPEG,
+// 0x40 MPEG-4 audio, ...); false when the descriptors are malformed.
+bool ObjectTypeFromEsds(const std::vector<std::uint8_t>& esds, std::uint8_t& type);

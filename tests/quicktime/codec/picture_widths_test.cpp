@@ -133,16 +133,14 @@ std::string CaseName(const ::testing::TestParamInfo<WidthCase>& info) {
 }
 
 // Every size in every codec and container, but for Motion JPEG in a
-// transport stream, which no reader takes, and in MP4.
+// transport stream, which no reader takes.
 std::vector<WidthCase> Cases() {
     std::vector<WidthCase> cases;
     for (const PictureSize& size : Sizes())
         for (const Codec& codec : kCodecs)
             for (const Container& container : kContainers) {
                 const std::string extension = container.extension;
-                if (codec.name == std::string("MotionJpeg") &&
-                    (extension == "ts" || extension == "mp4"))
-                    continue;
+                if (codec.name == std::string("MotionJpeg") && extension == "ts") continue;
                 cases.emplace_back(size, codec, container);
             }
     return cases;

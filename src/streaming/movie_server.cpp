@@ -18,6 +18,10 @@ namespace {
 // Connections served at once; one more is closed as it comes, so a flood
 // of connections cannot take memory without bound.
 constexpr int kMaxClients = 200;
+// Threads that serve the clients' connections, and connections waiting to
+// be accepted (many clients may come at once).
+constexpr gint kClientThreads = 16;
+constexpr gint kListenBacklog = 64;
 // UDP ports for RTP and RTCP, taken on the server's address.
 constexpr guint kFirstUdpPort = 20000;
 constexpr guint kLastUdpPort = 59999;
@@ -169,6 +173,16 @@ bool MovieServer::Start(const ServeOptions& options, std::string& problem) {
     gst_rtsp_server_set_address(server, options.address.c_str());
     const std::string service = std::to_string(options.port);
     gst_rtsp_server_set_service(server, service.c_str());
+    // Clients are served on a few threads of their own, not on the loop
+    // that accepts them: a client that pours megabytes into its connection
+    // delays only the clients that share its thread. (GStreamer 1.22's RTSP
+    // connection can also be left polling a stream it has closed when a
+    // client sends some 100 MB and goes at once; that then takes one thread,
+    // not the whole server.)
+    gst_rtsp_server_set_backlog(server, kListenBacklog);
+    GstRTSPThreadPool* threads = gst_rtsp_server_get_thread_pool(server);
+    gst_rtsp_thread_pool_set_max_threads(threads, kClientThreads);
+    g_object_unref(threads);
     GstRTSPSessionPool* sessions = gst_rtsp_server_get_session_pool(server);
     gst_rtsp_session_pool_set_max_sessions(sessions, guint(kMaxClients));
     g_object_unref(sessions);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "quicktime/movie/edit_list.h"
+#include "streaming/connection_guard.h"
 #include "streaming/hint_packet_source.h"
 #include "streaming/hint_track_feeder.h"
 #include "streaming/served_movie.h"
@@ -18,6 +19,10 @@ namespace {
 // Connections served at once; one more is closed as it comes, so a flood
 // of connections cannot take memory without bound.
 constexpr int kMaxClients = 200;
+// Threads that serve the clients' connections, and connections waiting to
+// be accepted (many clients may come at once).
+constexpr gint kClientThreads = 16;
+constexpr gint kListenBacklog = 64;
 // UDP ports for RTP and RTCP, taken on the server's address.
 constexpr guint kFirstUdpPort = 20000;
 constexpr guint kLastUdpPort = 59999;
@@ -78,7 +83,8 @@ struct MovieServer::State {
     int boundPort = 0;
     GMainContext* context = nullptr;
     GObjectPtr<GstRTSPServer> server;
-    GSource* listening = nullptr;
+    ConnectionGuard guard;
+    bool listening = false;
 
     static void OnClientClosed(GstRTSPClient*, gpointer data) {
         --static_cast<State*>(data)->clients;
@@ -100,10 +106,7 @@ struct MovieServer::State {
 MovieServer::MovieServer() : state_(std::make_unique<State>()) {}
 
 MovieServer::~MovieServer() {
-    if (state_->listening) {
-        g_source_destroy(state_->listening);
-        g_source_unref(state_->listening);
-    }
+    state_->guard.Close();
     state_->server.reset();
     if (state_->context) g_main_context_unref(state_->context);
 }
@@ -169,6 +172,12 @@ bool MovieServer::Start(const ServeOptions& options, std::string& problem) {
     gst_rtsp_server_set_address(server, options.address.c_str());
     const std::string service = std::to_string(options.port);
     gst_rtsp_server_set_service(server, service.c_str());
+    // Clients are served on a few threads of their own, not on the loop
+    // that accepts them: a client that pours megabytes into its connection
+    // delays only the clients that share its thread.
+    GstRTSPThreadPool* threads = gst_rtsp_server_get_thread_pool(server);
+    gst_rtsp_thread_pool_set_max_threads(threads, kClientThreads);
+    g_object_unref(threads);
     GstRTSPSessionPool* sessions = gst_rtsp_server_get_session_pool(server);
     gst_rtsp_session_pool_set_max_sessions(sessions, guint(kMaxClients));
     g_object_unref(sessions);
@@ -207,16 +216,16 @@ bool MovieServer::Start(const ServeOptions& options, std::string& problem) {
     g_signal_connect(server, "client-connected", G_CALLBACK(State::OnClientConnected),
                      state_.get());
 
-    GError* error = nullptr;
-    state_->listening = gst_rtsp_server_create_source(server, nullptr, &error);
-    if (!state_->listening) {
-        problem = "cannot listen on " + options.address + " port " + service + ": " +
-                  (error ? error->message : "unknown error") + ".";
-        if (error) g_error_free(error);
+    // The server's own listening socket is not used: connections come in
+    // through the guard, which hands each over once its first request is in.
+    std::string why;
+    if (!state_->guard.Listen(address.get(), options.port, kListenBacklog, why)) {
+        problem = "cannot listen on " + options.address + " port " + service + ": " + why + ".";
         return false;
     }
-    g_source_attach(state_->listening, state_->context);
-    state_->boundPort = gst_rtsp_server_get_bound_port(server);
+    state_->guard.Attach(state_->context, server);
+    state_->boundPort = state_->guard.port();
+    state_->listening = true;
     return true;
 }
 
@@ -249,9 +258,8 @@ void MovieServer::Run(const std::function<bool()>& stop) {
     g_source_destroy(wake);
     g_source_unref(wake);
     // No new connections; then every connection and session goes.
-    g_source_destroy(state_->listening);
-    g_source_unref(state_->listening);
-    state_->listening = nullptr;
+    state_->guard.Close();
+    state_->listening = false;
     gst_rtsp_server_client_filter(state_->server.get(), RemoveClient, nullptr);
     g_list_free_full(gst_rtsp_session_pool_filter(sessions, RemoveSession, nullptr),
                      g_object_unref);

@@ -117,6 +117,27 @@ TEST(ServeCommand, RefusesAPortInUse) {
     ::close(taken);
 }
 
+// Connections pouring out megabytes that are no request, then going at
+// once: they are closed unanswered, and the clients that come after are
+// served every frame.
+TEST(ServeCommand, ConnectionsPouringOutBytesLeaveTheNextClientsServed) {
+    ScratchFolder folder;
+    const fs::path movie = HintedSampleClip(folder.path(), 10);
+    ServeProcess serve({"--serve", movie.string(), "--port", "0"});
+    std::string url;
+    ASSERT_TRUE(serve.ReadLine(url));
+    const std::string flood(100u << 20, 'a');
+    for (int round = 0; round < 2; ++round) {
+        RtspTestClient client("127.0.0.1", PortOf(url));
+        (void)client.SendRaw(round == 0 ? flood : "OPTIONS * RTSP/1.0\r\nX-Big: " + flood);
+    }
+    EXPECT_EQ(FrameMd5s(url, FramePixels::kRgb, {"-rtsp_transport", "tcp"}),
+              FrameMd5s(movie.string(), FramePixels::kRgb));
+    serve.Signal(SIGTERM);
+    EXPECT_EQ(serve.Wait(), 0);
+    EXPECT_EQ(serve.errors().find("CRITICAL"), std::string::npos) << serve.errors().substr(0, 500);
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <list>
 
+#include "streaming/request_head.h"
+
 namespace {
 
 struct Pending {
@@ -74,20 +76,15 @@ gboolean ConnectionGuard::State::OnReadable(GSocket* socket, GIOCondition, gpoin
         return G_SOURCE_REMOVE;
     }
     it->head.append(chunk, std::size_t(n));
-    const char first = it->head[0];
-    const bool requestLike = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-    if (!requestLike || it->head.find('\0') != std::string::npos) {
-        state->Drop(it);
-        return G_SOURCE_REMOVE;
-    }
-    if (it->head.find("\r\n\r\n") != std::string::npos ||
-        it->head.find("\n\n") != std::string::npos) {
-        state->HandOver(it);
-        return G_SOURCE_REMOVE;
-    }
-    if (it->head.size() > kHeadLimit) {
-        state->Drop(it);
-        return G_SOURCE_REMOVE;
+    switch (JudgeRequestHead(it->head, kHeadLimit)) {
+        case RequestHead::kRefused:
+            state->Drop(it);
+            return G_SOURCE_REMOVE;
+        case RequestHead::kComplete:
+            state->HandOver(it);
+            return G_SOURCE_REMOVE;
+        case RequestHead::kIncomplete:
+            break;
     }
     return G_SOURCE_CONTINUE;
 }

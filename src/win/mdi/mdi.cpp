@@ -197,6 +197,7 @@ void ForgetChild(HWND client, HWND child) {
     if (state->maximized == child) NoteChildSize(client, child, SIZE_RESTORED);
     Renumber(client);
     RefreshWindowMenu(client);
+    CalcChildScroll(client, SB_BOTH);
 }
 
 // WM_MDIDESTROY: the next child is activated, then the child is hidden
@@ -209,6 +210,7 @@ void DestroyChild(HWND client, HWND child) {
     DestroyWindow(child);
     Renumber(client);
     RefreshWindowMenu(client);
+    CalcChildScroll(client, SB_BOTH);
 }
 
 }  // namespace
@@ -391,6 +393,13 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MDIREFRESHMENU:
             RefreshWindowMenu(client);
             return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            ScrollChildren(client, message, wParam, lParam);
+            return 0;
+        case WM_SIZE:
+            CalcChildScroll(client, SB_BOTH);
+            return DefWindowProcA(client, message, wParam, lParam);
         case WM_SETFOCUS: {
             HWND active = ActiveMdiChild(client);
             if (active && !IsIconic(active)) SetFocus(active);

@@ -128,6 +128,10 @@ void Track(WindowSystem& system, const InputEvent& event) {
     const HWND handle = tracking.window;
     const LRESULT hit = tracking.hit;
     const bool released = event.kind == InputEvent::Kind::kMouseButton && !event.down;
+    if (hit == HTHSCROLL || hit == HTVSCROLL) {
+        TrackScrollBar(system, event.screen, released);
+        return;
+    }
     if (IsCaptionButton(hit)) {
         if (!released) return;
         tracking = {};

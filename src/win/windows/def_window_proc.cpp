@@ -166,7 +166,10 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_NCHITTEST:
             return DefaultHitTest(*window, PointFromLParam(lParam));
         case WM_NCLBUTTONDOWN:
-            BeginTracking(handle, *window, HitTestOf(wParam), lParam);
+            if (HitTestOf(wParam) == HTHSCROLL || HitTestOf(wParam) == HTVSCROLL)
+                BeginScrollBarTracking(handle, HitTestOf(wParam), PointFromLParam(lParam));
+            else
+                BeginTracking(handle, *window, HitTestOf(wParam), lParam);
             return 0;
         case WM_NCLBUTTONDBLCLK:
             if (HitTestOf(wParam) == HTCAPTION && (window->style & WS_MAXIMIZEBOX))

@@ -147,6 +147,11 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         window = LookUpWindow(handle);
         if (!window) return TRUE;
     }
+    // The MDI client's scroll bars follow where its children lie.
+    if ((changes & (kWindowGeometry | kWindowVisibility)) && IsMdiChild(*window))
+        CalcChildScroll(window->parent, SB_BOTH);
+    window = LookUpWindow(handle);
+    if (!window) return TRUE;
 
     // A hidden window gives up the activation first and the focus after.
     if (position.flags & SWP_HIDEWINDOW) {

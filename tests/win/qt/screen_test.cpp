@@ -69,7 +69,8 @@ constexpr UINT_PTR kRecolourTimer = 7;
 
 bool Recorded(UINT message) {
     return message == WM_COMMAND || message == WM_INITMENU || message == WM_CHAR ||
-           message == WM_MDIACTIVATE || message == WM_CLOSE || message == WM_DESTROY;
+           message == WM_MDIACTIVATE || message == WM_CLOSE || message == WM_DESTROY ||
+           message == WM_LBUTTONDOWN;
 }
 
 LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -161,6 +162,9 @@ std::string ShotPath(const char* name) {
     if (dot != std::string::npos) shot.erase(dot);
     return shot + "-" + name + ".png";
 }
+
+int RectWidthOf(const RECT& rect) { return rect.right - rect.left; }
+int RectHeightOf(const RECT& rect) { return rect.bottom - rect.top; }
 
 QColor ToQColor(COLORREF colour) {
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
@@ -510,6 +514,73 @@ TEST_F(ScreenTest, TheScreenShowsWhatTheWindowsPainted) {
     GetWindowRect(first_, &firstRect);
     EXPECT_EQ(picture.pixelColor(firstRect.left + 40, firstRect.bottom - 30), QColor(200, 40, 40));
     EXPECT_NE(MenuTitleCentre(display_.ViewOf(frame_), "File"), QPoint(-1, -1));
+}
+
+// A child larger than the frame (a big movie): the client's scroll bars
+// show, dragging their thumbs to the end brings the child's bottom-right
+// corner (where a movie's controller sits) into view, and a click there
+// reaches the child.
+TEST_F(ScreenTest, TheScrollBarsBringAChildLargerThanTheFrameIntoReach) {
+    MoveWindow(first_, 0, 0, 1100, 900, TRUE);
+    RunLoopFor(200ms);
+    RECT view{};
+    GetClientRect(state_.client, &view);
+    ScrollBarLayout across{}, down{};
+    ASSERT_TRUE(GetScrollBarLayout(state_.client, SB_HORZ, &across));
+    ASSERT_TRUE(GetScrollBarLayout(state_.client, SB_VERT, &down));
+    ASSERT_GT(RectWidthOf(across.thumb), 0) << "no horizontal scroll bar";
+    ASSERT_GT(RectHeightOf(down.thumb), 0) << "no vertical scroll bar";
+    ASSERT_TRUE(SaveScreenshot(ShotPath("scroll-bars")));
+
+    auto corner = [&] {
+        RECT child{};
+        GetWindowRect(first_, &child);
+        POINT bottomRight{child.right, child.bottom};
+        ScreenToClient(state_.client, &bottomRight);
+        return bottomRight;
+    };
+    RECT outer{};
+    GetWindowRect(state_.client, &outer);
+    // The thumb taken and let go at the screen's edge, past the bar's end.
+    const QImage whole = GrabScreen();
+    const int lastX = whole.width() - 1, lastY = whole.height() - 1;
+    auto drag = [&](const RECT& thumb, bool vertical) {
+        const int x = outer.left + (thumb.left + thumb.right) / 2;
+        const int y = outer.top + (thumb.top + thumb.bottom) / 2;
+        const int toX = vertical ? x : lastX, toY = vertical ? lastY : y;
+        return std::vector<std::string>{"mousemove",
+                                        "--sync",
+                                        std::to_string(x),
+                                        std::to_string(y),
+                                        "mousedown",
+                                        "1",
+                                        "mousemove",
+                                        "--sync",
+                                        std::to_string((x + toX) / 2),
+                                        std::to_string((y + toY) / 2),
+                                        "mousemove",
+                                        "--sync",
+                                        std::to_string(toX),
+                                        std::to_string(toY),
+                                        "mouseup",
+                                        "1"};
+    };
+    ASSERT_FALSE(whole.isNull());
+    Drive(drag(down.thumb, true), [&] { return corner().y <= view.bottom; });
+    GetClientRect(state_.client, &view);
+    EXPECT_EQ(corner().y, view.bottom);
+    ASSERT_TRUE(GetScrollBarLayout(state_.client, SB_HORZ, &across));
+    Drive(drag(across.thumb, false), [&] { return corner().x <= view.right; });
+    GetClientRect(state_.client, &view);
+    EXPECT_EQ(corner().x, view.right);
+    ASSERT_TRUE(SaveScreenshot(ShotPath("scrolled")));
+
+    // Near the child's bottom-right corner, inside its client area.
+    RECT client{};
+    GetClientRect(first_, &client);
+    POINT near{client.right - 20, client.bottom - 8};
+    ClientToScreen(first_, &near);
+    Drive(ClickAt(near), [&] { return Got(first_, WM_LBUTTONDOWN); });
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ struct ControlLook {
     bool enabled = true;
     bool focused = false;
     bool pressed = false;        // a push button held down
+    bool captionActive = false;  // the caption as WM_NCACTIVATE last set it
     HICON icon = nullptr;        // an icon static's icon
     int low = 0;                 // a progress bar's range and position
     int high = 0;

@@ -40,11 +40,11 @@ std::vector<HWND> ChildrenBottomFirst(HWND parent) {
     return {children.rbegin(), children.rend()};
 }
 
-// An MDI child is drawn active while it, or a window inside it, has the
-// keyboard focus and its top-level window is the active one.
+// A captioned window is drawn active as WM_NCACTIVATE last told it: the
+// active MDI child while its frame is the active window.
 bool IsActiveChild(HWND child) {
-    HWND focus = GetFocus();
-    return focus && (focus == child || IsChild(child, focus));
+    ControlLook look;
+    return GetControlLook(child, &look) && look.captionActive;
 }
 
 QIcon::Mode IconMode(bool enabled) { return enabled ? QIcon::Normal : QIcon::Disabled; }
@@ -75,7 +75,9 @@ void PaintCaptionedFrame(QPainter& painter, HWND window, const QRect& outer,
     bar.text = QtText(TextOf(window));
     bar.subControls = QStyle::SC_TitleBarLabel;
     bar.titleBarFlags = Qt::SubWindow | Qt::WindowTitleHint;
-    bar.titleBarState = active ? Qt::WindowActive : Qt::WindowNoState;
+    // Styles read the active look from either flag of the title bar's state.
+    bar.titleBarState =
+        active ? int(Qt::WindowActive) | int(QStyle::State_Active) : int(Qt::WindowNoState);
     if (IsIconic(window)) bar.titleBarState |= Qt::WindowMinimized;
     bar.state = active ? (QStyle::State_Active | QStyle::State_Enabled) : QStyle::State_Enabled;
     style->drawComplexControl(QStyle::CC_TitleBar, &bar, &painter, &styleSource);

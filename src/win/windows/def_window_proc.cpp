@@ -139,6 +139,8 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
             }
             return 0;
         case WM_NCACTIVATE:
+            // The caption is drawn in the active or the inactive colours.
+            window->captionActive = wParam != FALSE;
             NotifyDisplay(handle, kWindowActivation);
             return TRUE;
         case WM_MOUSEACTIVATE:

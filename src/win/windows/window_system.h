@@ -88,6 +88,7 @@ struct Window {
     bool destroying = false;
     bool created = false;  // WM_CREATE answered
     bool maximized = false;
+    bool captionActive = false;  // drawn active: WM_NCACTIVATE's last answer
     ScrollBarState horizontalBar;
     ScrollBarState verticalBar;
 

@@ -239,3 +239,31 @@ TEST_F(Mdi, CtrlF4ClosesTheActiveChildThroughTheClientsKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+bool CaptionActive(HWND window) {
+    ControlLook look;
+    return GetControlLook(window, &look) && look.captionActive;
+}
+
+// Which caption is drawn active follows WM_NCACTIVATE: the active child's
+// while its frame is active, none while the frame is not.
+TEST_F(Mdi, OnlyTheActiveChildsCaptionIsDrawnActiveAndOnlyWhileTheFrameIs) {
+    HWND frame = CreateFrame();
+    HWND first = CreateChild("first");
+    HWND second = CreateChild("second");
+    EXPECT_TRUE(CaptionActive(second));
+    EXPECT_FALSE(CaptionActive(first));
+    SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first), 0);
+    EXPECT_TRUE(CaptionActive(first));
+    EXPECT_FALSE(CaptionActive(second));
+    SendMessageA(frame, WM_NCACTIVATE, FALSE, 0);
+    EXPECT_FALSE(CaptionActive(first));
+    EXPECT_FALSE(CaptionActive(frame));
+    SendMessageA(frame, WM_NCACTIVATE, TRUE, 0);
+    EXPECT_TRUE(CaptionActive(first));
+    EXPECT_FALSE(CaptionActive(second));
+}
+
+}  // namespace

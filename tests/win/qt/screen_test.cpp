@@ -583,4 +583,33 @@ TEST_F(ScreenTest, TheScrollBarsBringAChildLargerThanTheFrameIntoReach) {
     Drive(ClickAt(near), [&] { return Got(first_, WM_LBUTTONDOWN); });
 }
 
+// The active child's caption is drawn in the active colours, the other's
+// in the inactive ones; activating the other swaps them.
+TEST_F(ScreenTest, TheActiveChildsCaptionDiffersFromTheInactiveOnes) {
+    auto captionColour = [&](const QImage& shot, HWND child) {
+        RECT outer{};
+        GetWindowRect(child, &outer);
+        const CaptionBoxes boxes = CaptionBoxesOf(child);
+        // Left of the boxes and right of the title's text.
+        const int x = outer.left + boxes.minimizeBox.left() - 12;
+        const int y = outer.top + boxes.caption.center().y();
+        return shot.pixelColor(x, y);
+    };
+    // The second child covers none of the first's caption.
+    ASSERT_EQ(HWND(SendMessageA(state_.client, WM_MDIGETACTIVE, 0, 0)), second_);
+    RunLoopFor(200ms);
+    const QImage before = GrabScreen();
+    ASSERT_FALSE(before.isNull());
+    before.save(QString::fromStdString(ShotPath("captions")));
+    const QColor activeColour = captionColour(before, second_);
+    const QColor inactiveColour = captionColour(before, first_);
+    EXPECT_NE(activeColour, inactiveColour);
+
+    SendMessageA(state_.client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first_), 0);
+    RunLoopFor(200ms);
+    const QImage after = GrabScreen();
+    EXPECT_EQ(captionColour(after, first_), activeColour);
+    EXPECT_EQ(captionColour(after, second_), inactiveColour);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "screen_support.h"
 #include "support/run_process.h"
 #include "support/screen_application.h"
+#include "support/x_screen.h"
 #include "win/desktop.h"
 #include "win/dialog_api.h"
 #include "win/gdi_api.h"
@@ -610,6 +612,65 @@ TEST_F(ScreenTest, TheActiveChildsCaptionDiffersFromTheInactiveOnes) {
     const QImage after = GrabScreen();
     EXPECT_EQ(captionColour(after, first_), activeColour);
     EXPECT_EQ(captionColour(after, second_), inactiveColour);
+}
+
+// What the window manager is told of a window (xprop), as "name: value"
+// lines.
+std::string WindowProperty(QWidget* view, const char* property) {
+    const ProcessResult result =
+        RunProcess("xprop", {"-id", std::to_string(view->winId()), property});
+    return result.exitCode == 0 ? result.out : std::string();
+}
+
+// A dialog with a modal frame keeps its size and has only a close box; the
+// frame, with a sizing border and both boxes, may be resized and maximised.
+TEST_F(ScreenTest, AWindowWithoutASizingBorderHasAFixedSizeAndOnlyTheBoxesItsStyleNames) {
+    HWND about = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(103), frame_,
+                                    QuietDialogProc, 0);
+    ASSERT_NE(about, nullptr);
+    ShowWindow(about, SW_SHOW);
+    RunLoopUntil([&] { return ShownWindowsAreExposed(); }, 5s);
+    QWidget* dialogView = display_.ViewOf(about);
+    QWidget* frameView = display_.ViewOf(frame_);
+    ASSERT_NE(dialogView, nullptr);
+    ASSERT_NE(frameView, dialogView);
+
+    const std::string hints = WindowProperty(dialogView, "WM_NORMAL_HINTS");
+    const std::string size =
+        std::to_string(dialogView->width()) + " by " + std::to_string(dialogView->height());
+    EXPECT_NE(hints.find("program specified minimum size: " + size), std::string::npos) << hints;
+    EXPECT_NE(hints.find("program specified maximum size: " + size), std::string::npos) << hints;
+    const std::string frameHints = WindowProperty(frameView, "WM_NORMAL_HINTS");
+    EXPECT_EQ(frameHints.find("maximum size"), std::string::npos) << frameHints;
+
+    // The Motif hints: flags, functions, decorations. Minimise (functions
+    // 8, decorations 32) and maximise (16, 64) only where the style has the
+    // boxes.
+    auto motif = [&](QWidget* view) {
+        std::vector<unsigned long> words;
+        const std::string text = WindowProperty(view, "_MOTIF_WM_HINTS");
+        const auto equals = text.find('=');
+        if (equals == std::string::npos) return words;
+        std::string rest = text.substr(equals + 1);
+        for (char& c : rest)
+            if (c == ',') c = ' ';
+        std::istringstream in(rest);
+        std::string word;
+        while (in >> word) words.push_back(std::stoul(word, nullptr, 0));
+        return words;
+    };
+    const std::vector<unsigned long> dialogHints = motif(dialogView);
+    ASSERT_GE(dialogHints.size(), 3u) << "no Motif hints on the dialog";
+    EXPECT_EQ(dialogHints[1] & (8 | 16), 0u);
+    EXPECT_EQ(dialogHints[2] & (32 | 64), 0u);
+    const std::vector<unsigned long> frameMotif = motif(frameView);
+    if (frameMotif.size() >= 3 && (frameMotif[0] & 1)) {
+        EXPECT_EQ(frameMotif[1] & (8 | 16), 8u | 16u);
+    }
+    if (frameMotif.size() >= 3 && (frameMotif[0] & 2)) {
+        EXPECT_EQ(frameMotif[2] & (32 | 64), 32u | 64u);
+    }
+    DestroyWindow(about);
 }
 
 }  // namespace

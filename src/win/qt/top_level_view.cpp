@@ -1,6 +1,7 @@
 #include "win/qt/top_level_view.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -112,6 +113,34 @@ void TopLevelView::SyncActivation() {
         raise();
     }
     client_->update();
+}
+
+void TopLevelView::EnterMenuBar(int popupIndex) {
+    if (!menuBar_ || !isVisible()) return;
+    const QList<QAction*> actions = menuBar_->actions();
+    QAction* chosen = nullptr;
+    if (popupIndex >= 0 && popupIndex < actions.size()) {
+        chosen = actions[popupIndex];
+    } else {
+        for (QAction* action : actions) {
+            if (action->isVisible() && !action->isSeparator()) {
+                chosen = action;
+                break;
+            }
+        }
+    }
+    if (!chosen) return;
+    if (!isActiveWindow()) activateWindow();
+    menuBar_->setActiveAction(chosen);
+    // The popup opens with its first item highlighted, ready for Enter.
+    if (QMenu* popup = chosen->menu(); popup && popup->isVisible()) {
+        for (QAction* item : popup->actions()) {
+            if (item->isEnabled() && item->isVisible() && !item->isSeparator()) {
+                popup->setActiveAction(item);
+                break;
+            }
+        }
+    }
 }
 
 void TopLevelView::SyncMenu() {

@@ -234,6 +234,9 @@ class WindowSystem {
     MSG lastMessage;
     NonClientTracking tracking;
     HWND mouseDownWindow = nullptr;
+    // Alt or F10 went down with no other key since: its release enters
+    // the menu bar.
+    bool menuKeyPending = false;
 
     std::uintptr_t NewHandleValue() { return nextHandle_++; }
 

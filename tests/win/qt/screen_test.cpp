@@ -673,4 +673,22 @@ TEST_F(ScreenTest, AWindowWithoutASizingBorderHasAFixedSizeAndOnlyTheBoxesItsSty
     DestroyWindow(about);
 }
 
+// The menus from the keyboard alone: Alt+H opens the Help popup, Enter
+// chooses its first item (About); F10 opens the bar and Escape leaves it.
+TEST_F(ScreenTest, AltAndAMnemonicOpenAPopupAndEnterChoosesItsItem) {
+    Drive({"mousemove", "--sync", "300", "300", "key", "alt+h"},
+          [&] { return OpenMenuItemCentre("About") != QPoint(-1, -1); });
+    EXPECT_TRUE(Got(frame_, WM_INITMENU,
+                    [&](const Received& r) { return HMENU(r.wParam) == GetMenu(frame_); }));
+    Drive({"key", "Return"}, [&] {
+        return Got(frame_, WM_COMMAND, [](const Received& r) { return LOWORD(r.wParam) == 1401; });
+    });
+    RunLoopUntil([&] { return OpenMenuItemCentre("About") == QPoint(-1, -1); }, 5s);
+    EXPECT_EQ(OpenMenuItemCentre("About"), QPoint(-1, -1)) << "the popup stayed open";
+
+    Drive({"key", "F10"}, [&] { return OpenMenuItemCentre("Import") != QPoint(-1, -1); });
+    ASSERT_TRUE(SaveScreenshot(ShotPath("keyboard-menu")));
+    Drive({"key", "Escape"}, [&] { return OpenMenuItemCentre("Import") == QPoint(-1, -1); });
+}
+
 }  // namespace

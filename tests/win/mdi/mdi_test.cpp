@@ -267,3 +267,27 @@ TEST_F(Mdi, OnlyTheActiveChildsCaptionIsDrawnActiveAndOnlyWhileTheFrameIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Minimising the active child: its new state reported first, then it asks
+// for the activation (WM_CHILDACTIVATE), which it already has.
+TEST_F(Mdi, MinimisingTheActiveChildEndsWithItsChildActivation) {
+    CreateFrame();
+    CreateChild("first");
+    HWND second = CreateChild("second");
+    log().Start();
+    ShowWindow(second, SW_MINIMIZE);
+    log().Stop();
+    ExpectSequence(
+        {{second, WM_WINDOWPOSCHANGING, kWParamBits, SWP_FRAMECHANGED | SWP_STATECHANGED},
+         {second, WM_GETMINMAXINFO, kOptional | kDefProc},
+         {second, WM_NCCALCSIZE, kOptional | kWParam, TRUE},
+         {second, WM_WINDOWPOSCHANGED, kWParamBits, SWP_FRAMECHANGED | SWP_STATECHANGED},
+         {second, WM_MOVE, kDefProc},
+         {second, WM_SIZE, kWParam | kDefProc, SIZE_MINIMIZED},
+         {second, WM_CHILDACTIVATE, kWParam | kLParam, 0, 0}});
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), second);
+}
+
+}  // namespace

@@ -111,9 +111,14 @@ void ScrollChildren(HWND handle, UINT message, WPARAM wParam, LPARAM) {
             position += page;
             break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            position = static_cast<std::int16_t>(HIWORD(wParam));
+        case SB_THUMBPOSITION: {
+            // The message carries 16 bits; a thumb dragged on the bar
+            // keeps the whole position as its track position.
+            const int low = static_cast<std::int16_t>(HIWORD(wParam));
+            position =
+                static_cast<std::int16_t>(info.trackPos & 0xFFFF) == low ? info.trackPos : low;
             break;
+        }
         case SB_TOP:
             position = info.min;
             break;

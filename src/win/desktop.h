@@ -75,6 +75,18 @@ struct WindowCaptionLayout {
 };
 [[nodiscard]] bool GetWindowCaptionLayout(HWND window, WindowCaptionLayout* layout);
 
+// Where a window's scroll bar (SB_HORZ, SB_VERT) and its parts lie, in the
+// window's own coordinates, as a press on it finds them. All empty while
+// the bar is not shown; the thumb empty when there is nothing to scroll.
+struct ScrollBarLayout {
+    bool vertical = false;
+    RECT bar;
+    RECT lowArrow;   // up or left
+    RECT highArrow;  // down or right
+    RECT thumb;
+};
+bool GetScrollBarLayout(HWND window, int bar, ScrollBarLayout* layout);
+
 // `window` and its visible descendants as a person sees them: each child's
 // surface placed and clipped in z-order, with simple frames and caption bars
 // for windows that have them. For displays without a style of their own,
@@ -102,9 +114,10 @@ struct ControlLook {
     QFont font;  // the font the window draws its text in (WM_SETFONT)
     bool enabled = true;
     bool focused = false;
-    bool pressed = false;  // a push button held down
-    HICON icon = nullptr;  // an icon static's icon
-    int low = 0;           // a progress bar's range and position
+    bool pressed = false;        // a push button held down
+    bool captionActive = false;  // the caption as WM_NCACTIVATE last set it
+    HICON icon = nullptr;        // an icon static's icon
+    int low = 0;                 // a progress bar's range and position
     int high = 0;
     int position = 0;
 };

@@ -71,4 +71,12 @@ class Display {
     // at once. Called by the layer when a message is posted from a callback
     // that runs outside the loop.
     virtual void Wake() = 0;
+    // The person entered `window`'s menu bar from the keyboard (Alt, F10,
+    // Alt and a popup's mnemonic): the display takes the keys over for the
+    // menu, with the popup at `popupIndex` open. Opening the popup tells the
+    // layer (OpenMenuBar) as a click on it does, once this call is over.
+    virtual void EnterMenuBar(HWND window, int popupIndex) {
+        (void)window;
+        (void)popupIndex;
+    }
 };

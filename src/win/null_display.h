@@ -24,11 +24,19 @@ class NullDisplay : public Display {
     RECT DesktopArea() const override { return desktop_; }
     [[nodiscard]] bool WaitForInput(int timeoutMs) override;
     void Wake() override { woken_ = true; }
+    void EnterMenuBar(HWND window, int popupIndex) override {
+        menuEntries_.push_back({window, popupIndex});
+    }
 
     const std::vector<UINT>& beeps() const { return beeps_; }
     HCURSOR cursor() const { return cursor_; }
     int changeCount() const { return changes_; }
     int drawCount() const { return draws_; }
+    struct MenuEntry {
+        HWND window;
+        int popupIndex;
+    };
+    const std::vector<MenuEntry>& menuEntries() const { return menuEntries_; }
 
   private:
     RECT desktop_;
@@ -38,4 +46,5 @@ class NullDisplay : public Display {
     int changes_ = 0;
     int draws_ = 0;
     bool woken_ = false;
+    std::vector<MenuEntry> menuEntries_;
 };

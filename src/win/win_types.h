@@ -149,6 +149,16 @@ struct MINMAXINFO {
     POINT ptMaxTrackSize;
 };
 
+struct SCROLLINFO {
+    UINT cbSize = sizeof(SCROLLINFO);
+    UINT fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
+
 struct WINDOWPOS;
 
 // WM_NCCALCSIZE with wParam TRUE: the new, old window and old client

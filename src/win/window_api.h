@@ -80,6 +80,19 @@ BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 
+// Scroll bars of a window (SB_HORZ, SB_VERT). The position is kept within
+// nMin .. nMax - nPage + 1. ShowScrollBar changes the window's client area
+// as a frame change does (WM_NCCALCSIZE, WM_SIZE).
+int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);
+BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
+int GetScrollPos(HWND window, int bar);
+int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+BOOL ShowScrollBar(HWND window, int bar, BOOL show);
+// MDI: the client's scroll bars for where its children lie, and scrolling
+// the children by a WM_HSCROLL or WM_VSCROLL request (the client's default).
+void CalcChildScroll(HWND client, int bar);
+void ScrollChildren(HWND client, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The tree.
 HWND GetParent(HWND window);  // the parent of a child, the owner of a top-level window
 HWND SetParent(HWND window, HWND parent);

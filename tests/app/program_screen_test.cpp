@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,13 +101,19 @@ bool Saturated(QRgb pixel) {
 }
 
 // The rows of the screen that hold the movie: the first and one past the
-// last row with a run of coloured pixels.
+// last row with a run of coloured pixels of several hues (the pattern's
+// bars; an active caption is coloured too, but in one hue).
 std::pair<int, int> MovieRows(const QImage& screen) {
     int first = -1, last = -1;
     for (int y = 0; y < screen.height(); ++y) {
         int coloured = 0;
-        for (int x = 0; x < screen.width(); ++x) coloured += Saturated(screen.pixel(x, y));
-        if (coloured > 40) {
+        std::set<int> hues;
+        for (int x = 0; x < screen.width(); ++x) {
+            if (!Saturated(screen.pixel(x, y))) continue;
+            ++coloured;
+            hues.insert(QColor(screen.pixel(x, y)).hue() / 60);
+        }
+        if (coloured > 40 && hues.size() >= 3) {
             if (first < 0) first = y;
             last = y;
         }

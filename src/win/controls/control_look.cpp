@@ -65,6 +65,7 @@ bool GetControlLook(HWND handle, ControlLook* look) {
     look->font = FontOf(*window);
     look->enabled = !(window->style & WS_DISABLED);
     look->focused = GetFocus() == handle;
+    look->captionActive = window->captionActive;
     const WNDPROC proc = ClassProcOf(*window);
     // A control whose state was never made (WM_NCCREATE refused) has none to read.
     if (!proc || !window->control) return true;

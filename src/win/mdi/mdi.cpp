@@ -197,18 +197,36 @@ void ForgetChild(HWND client, HWND child) {
     if (state->maximized == child) NoteChildSize(client, child, SIZE_RESTORED);
     Renumber(client);
     RefreshWindowMenu(client);
+    CalcChildScroll(client, SB_BOTH);
 }
 
 // WM_MDIDESTROY: the next child is activated, then the child is hidden
-// (WM_SHOWWINDOW first, as ShowWindow does) and destroyed.
+// (WM_SHOWWINDOW first, as ShowWindow does) and destroyed. A maximised
+// child is told first that it is being hidden: the next one takes the
+// activation and the maximised state (the frame's menu bar and caption
+// with it) before the hide is made.
 void DestroyChild(HWND client, HWND child) {
     Window* window = LookUpWindow(child);
-    if (!StateOf(client) || !window || window->parent != client) return;
+    MdiClientState* state = StateOf(client);
+    if (!state || !window || window->parent != client) return;
+    bool told = false;
+    if (state->maximized == child && IsWindowVisible(child)) {
+        SendMessageA(child, WM_SHOWWINDOW, FALSE, 0);
+        if (!LookUpWindow(child) || !StateOf(client)) return;
+        told = true;
+    }
     ForgetChild(client, child);
-    if (IsWindowVisible(child)) ShowWindow(child, SW_HIDE);
+    if (IsWindowVisible(child)) {
+        if (told)
+            SetWindowPos(child, nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+        else
+            ShowWindow(child, SW_HIDE);
+    }
     DestroyWindow(child);
     Renumber(client);
     RefreshWindowMenu(client);
+    CalcChildScroll(client, SB_BOTH);
 }
 
 }  // namespace
@@ -391,6 +409,13 @@ LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MDIREFRESHMENU:
             RefreshWindowMenu(client);
             return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            ScrollChildren(client, message, wParam, lParam);
+            return 0;
+        case WM_SIZE:
+            CalcChildScroll(client, SB_BOTH);
+            return DefWindowProcA(client, message, wParam, lParam);
         case WM_SETFOCUS: {
             HWND active = ActiveMdiChild(client);
             if (active && !IsIconic(active)) SetFocus(active);

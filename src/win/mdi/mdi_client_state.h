@@ -15,9 +15,11 @@ struct MdiClientState : ControlState {
     // menu bar (`decorated`) and whose title the frame's caption carries.
     HWND maximized = nullptr;
     HWND decorated = nullptr;
-    HMENU decoratedMenu = nullptr;  // the frame menu the boxes were added to
-    std::string frameTitle;         // the frame's own caption, without the child's
-    HWND going = nullptr;           // a maximised child being destroyed
+    HMENU decoratedMenu = nullptr;   // the frame menu the boxes were added to
+    std::string frameTitle;          // the frame's own caption, without the child's
+    HWND going = nullptr;            // a maximised child being destroyed
+    bool calculatingScroll = false;  // the bars are being settled
+    bool scrolling = false;          // the children are being moved by a scroll
 };
 
 // The client's state; nullptr when `client` is no MDI client.

@@ -128,6 +128,10 @@ void Track(WindowSystem& system, const InputEvent& event) {
     const HWND handle = tracking.window;
     const LRESULT hit = tracking.hit;
     const bool released = event.kind == InputEvent::Kind::kMouseButton && !event.down;
+    if (hit == HTHSCROLL || hit == HTVSCROLL) {
+        TrackScrollBar(system, event.screen, released);
+        return;
+    }
     if (IsCaptionButton(hit)) {
         if (!released) return;
         tracking = {};
@@ -180,6 +184,13 @@ bool MakeKeyMessage(WindowSystem& system, const InputEvent& event, MSG& message)
     bool system_ = (alt && !control) || event.virtualKey == VK_F10 ||
                    (event.virtualKey == VK_MENU && !control);
     bool wasDown = (system.keyState[static_cast<size_t>(event.virtualKey & 0xFF)] & 0x80) != 0;
+    // Alt or F10 alone enters the menu bar when let go; any other key
+    // pressed meanwhile (an accelerator, a mnemonic) takes that away.
+    if (event.down) {
+        const int key = event.virtualKey;
+        system.menuKeyPending =
+            (key == VK_MENU || key == VK_LMENU || key == VK_RMENU || key == VK_F10) && !control;
+    }
     message.hwnd = target;
     message.message =
         event.down ? (system_ ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system_ ? WM_SYSKEYUP : WM_KEYUP);

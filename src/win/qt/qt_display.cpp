@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 
 #include <thread>
@@ -189,4 +190,11 @@ bool QtDisplay::WaitForInput(int timeoutMs) {
 void QtDisplay::Wake() {
     woken_ = true;
     EventWait::Wake();
+}
+
+void QtDisplay::EnterMenuBar(HWND window, int popupIndex) {
+    TopLevelView* view = RootViewOf(window);
+    if (!view) return;
+    // Opened once the layer's call is over: opening tells the layer.
+    QTimer::singleShot(0, view, [view, popupIndex] { view->EnterMenuBar(popupIndex); });
 }

@@ -30,6 +30,7 @@ class QtDisplay : public QObject, public Display {
     RECT DesktopArea() const override;
     bool WaitForInput(int timeoutMs) override;
     void Wake() override;
+    void EnterMenuBar(HWND window, int popupIndex) override;
 
     // The Qt window of a top-level window of the layer (or of the top-level
     // window a child belongs to); nullptr when it has none.

@@ -1,6 +1,7 @@
 #include "win/qt/top_level_view.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -15,8 +16,26 @@
 #include "win/qt/window_painter.h"
 #include "win/window_api.h"
 
+namespace {
+
+// The window manager's decorations for the window's style: a captioned
+// window gets the title bar and exactly the boxes its style names.
+Qt::WindowFlags FlagsForStyle(DWORD style, bool owned) {
+    Qt::WindowFlags flags = owned ? Qt::Dialog : Qt::Window;
+    if ((style & WS_CAPTION) != WS_CAPTION) return flags;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+DWORD StyleOf(HWND window) { return DWORD(GetWindowLongA(window, GWL_STYLE)); }
+
+}  // namespace
+
 TopLevelView::TopLevelView(HWND window, QWidget* owner)
-    : QWidget(owner, owner ? Qt::Dialog : Qt::Window), window_(window) {
+    : QWidget(owner, FlagsForStyle(StyleOf(window), owner != nullptr)), window_(window) {
     setObjectName("topLevelView");
     // The layer decides which window is active; showing one must not
     // activate it behind the layer's back.
@@ -49,6 +68,16 @@ QRect TopLevelView::ContentRectOfLayer() const {
 
 void TopLevelView::SyncGeometry() {
     const QRect target = ContentRectOfLayer();
+    // Without a sizing border the window manager must not resize it
+    // either: its smallest and largest sizes are its size.
+    if (!(StyleOf(window_) & WS_THICKFRAME)) {
+        if (minimumSize() != target.size() || maximumSize() != target.size())
+            setFixedSize(target.size());
+    } else if (minimumSize() != QSize(0, 0) ||
+               maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     if (geometry() != target) setGeometry(target);
 }
 
@@ -84,6 +113,34 @@ void TopLevelView::SyncActivation() {
         raise();
     }
     client_->update();
+}
+
+void TopLevelView::EnterMenuBar(int popupIndex) {
+    if (!menuBar_ || !isVisible()) return;
+    const QList<QAction*> actions = menuBar_->actions();
+    QAction* chosen = nullptr;
+    if (popupIndex >= 0 && popupIndex < actions.size()) {
+        chosen = actions[popupIndex];
+    } else {
+        for (QAction* action : actions) {
+            if (action->isVisible() && !action->isSeparator()) {
+                chosen = action;
+                break;
+            }
+        }
+    }
+    if (!chosen) return;
+    if (!isActiveWindow()) activateWindow();
+    menuBar_->setActiveAction(chosen);
+    // The popup opens with its first item highlighted, ready for Enter.
+    if (QMenu* popup = chosen->menu(); popup && popup->isVisible()) {
+        for (QAction* item : popup->actions()) {
+            if (item->isEnabled() && item->isVisible() && !item->isSeparator()) {
+                popup->setActiveAction(item);
+                break;
+            }
+        }
+    }
 }
 
 void TopLevelView::SyncMenu() {

@@ -26,6 +26,9 @@ class TopLevelView : public QWidget {
     void SyncMenu();
     void SyncEnabled();
     void SyncActivation();
+    // The menu bar worked from the keyboard: the popup at `popupIndex`
+    // open (-1: the first one), the arrows, Enter and Escape Qt's own.
+    void EnterMenuBar(int popupIndex);
 
   signals:
     // Input, a request or a menu command went into the layer's queue.

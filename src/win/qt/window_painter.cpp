@@ -40,11 +40,11 @@ std::vector<HWND> ChildrenBottomFirst(HWND parent) {
     return {children.rbegin(), children.rend()};
 }
 
-// An MDI child is drawn active while it, or a window inside it, has the
-// keyboard focus and its top-level window is the active one.
+// A captioned window is drawn active as WM_NCACTIVATE last told it: the
+// active MDI child while its frame is the active window.
 bool IsActiveChild(HWND child) {
-    HWND focus = GetFocus();
-    return focus && (focus == child || IsChild(child, focus));
+    ControlLook look;
+    return GetControlLook(child, &look) && look.captionActive;
 }
 
 QIcon::Mode IconMode(bool enabled) { return enabled ? QIcon::Normal : QIcon::Disabled; }
@@ -75,7 +75,9 @@ void PaintCaptionedFrame(QPainter& painter, HWND window, const QRect& outer,
     bar.text = QtText(TextOf(window));
     bar.subControls = QStyle::SC_TitleBarLabel;
     bar.titleBarFlags = Qt::SubWindow | Qt::WindowTitleHint;
-    bar.titleBarState = active ? Qt::WindowActive : Qt::WindowNoState;
+    // Styles read the active look from either flag of the title bar's state.
+    bar.titleBarState =
+        active ? int(Qt::WindowActive) | int(QStyle::State_Active) : int(Qt::WindowNoState);
     if (IsIconic(window)) bar.titleBarState |= Qt::WindowMinimized;
     bar.state = active ? (QStyle::State_Active | QStyle::State_Enabled) : QStyle::State_Enabled;
     style->drawComplexControl(QStyle::CC_TitleBar, &bar, &painter, &styleSource);
@@ -113,6 +115,65 @@ void PaintEdge(QPainter& painter, const QRect& outer, const QRect& client,
     styleSource.style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, &styleSource);
 }
 
+QRect FromRect(const RECT& rect, QPoint at) {
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)
+        .translated(at);
+}
+
+// A scroll bar in the style's colours, each part exactly where the layer's
+// hit testing finds it: the arrows and the thumb as raised buttons on the
+// groove.
+void PaintScrollBar(QPainter& painter, HWND window, int bar, QPoint at,
+                    const QWidget& styleSource) {
+    ScrollBarLayout layout;
+    if (!GetScrollBarLayout(window, bar, &layout)) return;
+    const QRect groove = FromRect(layout.bar, at);
+    if (groove.isEmpty()) return;
+    QStyle* style = styleSource.style();
+    const QPalette& palette = styleSource.palette();
+    // The track a dithered light grey, the thumb and arrows raised on it.
+    painter.fillRect(groove, palette.light());
+    painter.fillRect(groove, QBrush(palette.mid().color(), Qt::Dense4Pattern));
+    auto button = [&](const RECT& part, QStyle::PrimitiveElement arrow) {
+        const QRect rect = FromRect(part, at);
+        if (rect.isEmpty()) return;
+        QStyleOption option;
+        option.initFrom(&styleSource);
+        option.rect = rect;
+        option.state = QStyle::State_Enabled | QStyle::State_Raised;
+        painter.fillRect(rect, palette.button());
+        style->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, &styleSource);
+        painter.setPen(palette.dark().color());
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        if (arrow != QStyle::PE_CustomBase) {
+            option.rect = rect.adjusted(3, 3, -3, -3);
+            style->drawPrimitive(arrow, &option, &painter, &styleSource);
+        }
+    };
+    button(layout.lowArrow,
+           layout.vertical ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowLeft);
+    button(layout.highArrow,
+           layout.vertical ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowRight);
+    button(layout.thumb, QStyle::PE_CustomBase);
+}
+
+void PaintScrollBars(QPainter& painter, HWND window, const QRect& outer,
+                     const QWidget& styleSource) {
+    ScrollBarLayout horizontal;
+    ScrollBarLayout vertical;
+    if (!GetScrollBarLayout(window, SB_HORZ, &horizontal) ||
+        !GetScrollBarLayout(window, SB_VERT, &vertical))
+        return;
+    PaintScrollBar(painter, window, SB_HORZ, outer.topLeft(), styleSource);
+    PaintScrollBar(painter, window, SB_VERT, outer.topLeft(), styleSource);
+    // The corner between two bars.
+    if (horizontal.bar.right > horizontal.bar.left && vertical.bar.bottom > vertical.bar.top)
+        painter.fillRect(FromRect({vertical.bar.left, horizontal.bar.top, vertical.bar.right,
+                                   horizontal.bar.bottom},
+                                  outer.topLeft()),
+                         styleSource.palette().window());
+}
+
 void PaintSurface(QPainter& painter, HWND window, const QRect& client) {
     const QImage* surface = WindowSurface(window);
     if (surface && !surface->isNull()) painter.drawImage(client.topLeft(), *surface);
@@ -142,6 +203,7 @@ void PaintWindow(QPainter& painter, HWND window, QPoint origin, const QRect& cli
         PaintEdge(painter, outer, client, styleSource,
                   (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)) || (style & SS_SUNKEN));
     }
+    if (style & (WS_HSCROLL | WS_VSCROLL)) PaintScrollBars(painter, window, outer, styleSource);
     const QRect visibleClient = client & clip;
     if (!visibleClient.isEmpty()) {
         painter.setClipRect(visibleClient);

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "win/gdi_api.h"
+#include "win/menu_api.h"
 #include "win/message_api.h"
 #include "win/message_crackers.h"
 #include "win/system_api.h"
@@ -94,6 +96,51 @@ void BeginTracking(HWND handle, Window& window, LRESULT hit, LPARAM lParam) {
     if (moving || sizing) SendMessageA(handle, WM_ENTERSIZEMOVE, 0, 0);
 }
 
+// The popup of the bar whose title has `letter` as its mnemonic; -1 for
+// none.
+int PopupWithMnemonic(HMENU bar, char letter) {
+    const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        char text[256] = {};
+        GetMenuStringA(bar, static_cast<UINT>(i), text, static_cast<int>(sizeof text),
+                       MF_BYPOSITION);
+        for (const char* at = text; *at && at[1]; ++at) {
+            if (*at != '&') continue;
+            if (at[1] == '&') {
+                ++at;  // "&&" shows an ampersand
+                continue;
+            }
+            if (std::tolower(static_cast<unsigned char>(at[1])) == wanted) return i;
+            break;
+        }
+    }
+    return -1;
+}
+
+// SC_KEYMENU: a child hands it to its top-level window, whose menu bar the
+// display then works from the keyboard: the bar itself (lParam 0) or the
+// popup of the mnemonic typed with Alt. A mnemonic no popup has beeps.
+void EnterMenuBarByKey(HWND handle, LPARAM key) {
+    Window* window = LookUpWindow(handle);
+    if (!window) return;
+    if (window->style & WS_CHILD) {
+        Window* top = TopLevelOf(window);
+        if (top && top->handle != handle) SendMessageA(top->handle, WM_SYSCOMMAND, SC_KEYMENU, key);
+        return;
+    }
+    HMENU bar = GetMenu(handle);
+    if (!bar || GetMenuItemCount(bar) <= 0 || !IsWindowEnabled(handle)) return;
+    int index = -1;
+    if (key != 0) {
+        index = PopupWithMnemonic(bar, static_cast<char>(key));
+        if (index < 0) {
+            MessageBeep(0);
+            return;
+        }
+    }
+    CurrentWindowSystem()->display.EnterMenuBar(handle, index);
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -139,6 +186,8 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
             }
             return 0;
         case WM_NCACTIVATE:
+            // The caption is drawn in the active or the inactive colours.
+            window->captionActive = wParam != FALSE;
             NotifyDisplay(handle, kWindowActivation);
             return TRUE;
         case WM_MOUSEACTIVATE:
@@ -166,7 +215,10 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_NCHITTEST:
             return DefaultHitTest(*window, PointFromLParam(lParam));
         case WM_NCLBUTTONDOWN:
-            BeginTracking(handle, *window, HitTestOf(wParam), lParam);
+            if (HitTestOf(wParam) == HTHSCROLL || HitTestOf(wParam) == HTVSCROLL)
+                BeginScrollBarTracking(handle, HitTestOf(wParam), PointFromLParam(lParam));
+            else
+                BeginTracking(handle, *window, HitTestOf(wParam), lParam);
             return 0;
         case WM_NCLBUTTONDBLCLK:
             if (HitTestOf(wParam) == HTCAPTION && (window->style & WS_MAXIMIZEBOX))
@@ -187,9 +239,25 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
                 case SC_RESTORE:
                     ShowWindow(handle, SW_RESTORE);
                     return 0;
+                case SC_KEYMENU:
+                    EnterMenuBarByKey(handle, lParam);
+                    return 0;
                 default:
                     return 0;
             }
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (const UINT key = CrackKey(wParam, lParam).virtualKey;
+                (key == UINT(VK_MENU) || key == UINT(VK_F10)) && system->menuKeyPending) {
+                system->menuKeyPending = false;
+                SendMessageA(handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            }
+            return 0;
+        case WM_SYSCHAR:
+            // Alt and a letter: the menu bar's popup with that mnemonic.
+            if ((HIWORD(lParam) & KF_ALTDOWN) && wParam && wParam != '\t' && wParam != 0x1B)
+                SendMessageA(handle, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+            return 0;
         case WM_SYSKEYDOWN:
             if (const KeyParams key = CrackKey(wParam, lParam);
                 key.virtualKey == static_cast<UINT>(VK_F4) && key.altDown) {

@@ -65,6 +65,8 @@ LRESULT DefaultHitTest(const Window& window, POINT screen) {
     int height = RectHeight(outer);
     RECT client{insets.left, insets.top, width - insets.right, height - insets.bottom};
     if (Inside(client, point)) return HTCLIENT;
+    if (Inside(LayoutScrollBar(window, SB_VERT).bar, point)) return HTVSCROLL;
+    if (Inside(LayoutScrollBar(window, SB_HORZ).bar, point)) return HTHSCROLL;
     CaptionLayout layout = LayoutCaption(window);
     if (Inside(layout.closeBox, point)) return HTCLOSE;
     if (Inside(layout.maximizeBox, point)) return HTMAXBUTTON;

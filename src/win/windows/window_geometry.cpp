@@ -28,17 +28,13 @@ Insets NonClientInsetsFor(DWORD style, DWORD exStyle, bool hasMenuBar) {
 }
 
 Insets NonClientInsets(const Window& window) {
-    DWORD style = window.style;
-    // The MDI client shows scroll bars only when children reach beyond it,
-    // which this layer never needs, so they take no room.
-    if (!IsMdiClient(window)) {
-        Insets insets = NonClientInsetsFor(style, window.exStyle,
-                                           !(style & WS_CHILD) && window.menu != nullptr);
-        if (style & WS_VSCROLL) insets.right += GetSystemMetrics(SM_CXVSCROLL);
-        if (style & WS_HSCROLL) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
-        return insets;
-    }
-    return NonClientInsetsFor(style & ~(WS_VSCROLL | WS_HSCROLL), window.exStyle, false);
+    const DWORD style = window.style;
+    Insets insets =
+        NonClientInsetsFor(style & ~(WS_VSCROLL | WS_HSCROLL), window.exStyle,
+                           !(style & WS_CHILD) && window.menu != nullptr && !IsMdiClient(window));
+    if (ScrollBarShown(window, SB_VERT)) insets.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (ScrollBarShown(window, SB_HORZ)) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    return insets;
 }
 
 RECT ClientRectInParent(const Window& window) {

@@ -109,3 +109,19 @@ using CaptionLayout = WindowCaptionLayout;
 CaptionLayout LayoutCaption(const Window& window);
 // The default WM_NCHITTEST answer for a point on the screen.
 LRESULT DefaultHitTest(const Window& window, POINT screen);
+
+// Scroll bars (SB_HORZ, SB_VERT): whether the window shows one, where its
+// parts lie in the window's own coordinates, and following a press on it
+// (the default procedure's WM_NCLBUTTONDOWN on HTHSCROLL or HTVSCROLL).
+enum ScrollBarPart {
+    kScrollNowhere,
+    kScrollLowArrow,
+    kScrollLowTrack,
+    kScrollThumb,
+    kScrollHighTrack,
+    kScrollHighArrow,
+};
+bool ScrollBarShown(const Window& window, int bar);
+ScrollBarLayout LayoutScrollBar(const Window& window, int bar);
+void BeginScrollBarTracking(HWND window, LRESULT hit, POINT screen);
+void TrackScrollBar(WindowSystem& system, POINT screen, bool released);

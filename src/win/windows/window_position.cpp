@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "win/gdi_api.h"
 #include "win/message_api.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
@@ -142,11 +143,29 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
         if (!window) return TRUE;
     }
 
+    // A top-level window being shown erases its background before the
+    // change is reported, as the platform does while it shows one; the
+    // paint that follows does not erase again.
+    if ((position.flags & SWP_SHOWWINDOW) && !(position.flags & SWP_NOREDRAW) &&
+        !(window->style & WS_CHILD) && window->erasePending) {
+        window->erasePending = false;
+        HDC dc = GetDC(handle);
+        SendMessageA(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        if (LookUpWindow(handle)) ReleaseDC(handle, dc);
+        window = LookUpWindow(handle);
+        if (!window) return TRUE;
+    }
+
     if (changes || (position.flags & SWP_FRAMECHANGED)) {
         SendMessageA(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
         window = LookUpWindow(handle);
         if (!window) return TRUE;
     }
+    // The MDI client's scroll bars follow where its children lie.
+    if ((changes & (kWindowGeometry | kWindowVisibility)) && IsMdiChild(*window))
+        CalcChildScroll(window->parent, SB_BOTH);
+    window = LookUpWindow(handle);
+    if (!window) return TRUE;
 
     // A hidden window gives up the activation first and the focus after.
     if (position.flags & SWP_HIDEWINDOW) {
@@ -269,5 +288,11 @@ BOOL ShowWindow(HWND handle, int command) {
     }
     SetWindowPos(handle, HWND_TOP, place.left, place.top, RectWidth(place), RectHeight(place),
                  flags);
+    // A child made an icon asks its parent for the activation once its new
+    // state is reported (an active MDI child stays the active one).
+    if (command == SW_MINIMIZE && (flags & SWP_STATECHANGED)) {
+        if (Window* after = LookUpWindow(handle); after && (after->style & WS_CHILD))
+            SendMessageA(handle, WM_CHILDACTIVATE, 0, 0);
+    }
     return wasVisible;
 }

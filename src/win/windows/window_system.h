@@ -55,6 +55,16 @@ struct DialogState {
     HFONT font = nullptr;
 };
 
+// One scroll bar of a window.
+struct ScrollBarState {
+    bool shown = false;
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+};
+
 struct Window {
     HWND handle = nullptr;
     const WindowClass* windowClass = nullptr;
@@ -78,6 +88,9 @@ struct Window {
     bool destroying = false;
     bool created = false;  // WM_CREATE answered
     bool maximized = false;
+    bool captionActive = false;  // drawn active: WM_NCACTIVATE's last answer
+    ScrollBarState horizontalBar;
+    ScrollBarState verticalBar;
 
     // Painting: the client-area surface and what of it needs painting.
     QImage surface;
@@ -168,8 +181,10 @@ struct Timer {
 struct NonClientTracking {
     HWND window = nullptr;
     LRESULT hit = 0;
-    POINT start;     // screen
-    RECT startRect;  // outer rectangle in parent coordinates
+    POINT start;         // screen
+    RECT startRect;      // outer rectangle in parent coordinates
+    int scrollPart = 0;  // the scroll bar part pressed (ScrollBarPart)
+    int scrollGrab = 0;  // where the thumb was taken, from its start, in pixels
     bool active = false;
 };
 
@@ -219,6 +234,9 @@ class WindowSystem {
     MSG lastMessage;
     NonClientTracking tracking;
     HWND mouseDownWindow = nullptr;
+    // Alt or F10 went down with no other key since: its release enters
+    // the menu bar.
+    bool menuKeyPending = false;
 
     std::uintptr_t NewHandleValue() { return nextHandle_++; }
 

@@ -367,3 +367,71 @@ TEST_F(MdiMaximize, AChildThatKeepsItselfHiddenTakesTheMaximisedStateHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the maximised child, by WM_MDIDESTROY or by its close box: it is
+// told first that it is being hidden, then the next child is maximised
+// (the frame's menu bar takes its boxes), activated, and only then the
+// closed one is hidden and destroyed.
+TEST_F(MdiMaximize, ClosingTheMaximisedChildHandsItsStateOverBeforeItIsHidden) {
+    struct Case {
+        const char* how;
+        bool byCloseBox;
+    } cases[] = {{"WM_MDIDESTROY", false}, {"the close box", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        HWND frame = CreateFrame();
+        HWND first = CreateChild("first");
+        HWND second = CreateChild("second");
+        ShowWindow(second, SW_SHOWMAXIMIZED);
+        log().Start();
+        if (c.byCloseBox)
+            SendMessageA(second, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else
+            SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(second), 0);
+        log().Stop();
+        // What the client does answers the child's own default procedure
+        // when the close box asked for it.
+        const unsigned def = c.byCloseBox ? unsigned(kDefProc) : 0u;
+        std::vector<ExpectedMessage> expected;
+        if (c.byCloseBox)
+            expected = {{second, WM_SYSCOMMAND, kWParam, SC_CLOSE}, {second, WM_CLOSE, kDefProc}};
+        expected = Then(
+            expected,
+            {{second, WM_SHOWWINDOW, kWParam | def, FALSE},
+             {second, WM_NCACTIVATE, kWParam | def, FALSE},
+             {second, WM_MDIACTIVATE, kWParam | kLParam | def, reinterpret_cast<WPARAM>(second),
+              reinterpret_cast<LPARAM>(first)},
+             {first, WM_GETMINMAXINFO, kOptional | def},
+             {first, WM_WINDOWPOSCHANGING, kWParamBits | def, SWP_STATECHANGED | SWP_FRAMECHANGED},
+             {first, WM_GETMINMAXINFO, kOptional | kDefProc},
+             {first, WM_CHILDACTIVATE, def},
+             {first, WM_WINDOWPOSCHANGED, kWParamBits | def, SWP_STATECHANGED},
+             {first, WM_MOVE, kOptional | kDefProc},
+             {first, WM_SIZE, kWParam | kDefProc, SIZE_MAXIMIZED},
+             // The frame's menu bar now carries the first child's boxes
+             // (the frame's own procedure calls no default one here).
+             {frame, WM_WINDOWPOSCHANGING},
+             {frame, WM_WINDOWPOSCHANGED},
+             {first, WM_WINDOWPOSCHANGING, kWParamBits | def, SWP_NOACTIVATE},
+             {first, WM_WINDOWPOSCHANGED, kOptional | def},
+             {first, WM_NCACTIVATE, kWParam | def, TRUE},
+             {second, WM_KILLFOCUS, kOptional | def},
+             {first, WM_SETFOCUS, def},
+             {first, WM_MDIACTIVATE, kWParam | kLParam | def, reinterpret_cast<WPARAM>(second),
+              reinterpret_cast<LPARAM>(first)},
+             {second, WM_WINDOWPOSCHANGING, kWParamBits | def, SWP_HIDEWINDOW},
+             {second, WM_WINDOWPOSCHANGED, kWParamBits | def, SWP_HIDEWINDOW},
+             {second, WM_DESTROY, def},
+             {second, WM_NCDESTROY, def}});
+        ExpectSequence(expected);
+        EXPECT_FALSE(IsWindow(second));
+        EXPECT_TRUE(IsZoomed(first));
+        EXPECT_EQ(ActiveChild(client), first);
+        EXPECT_TRUE(BarShowsChild(frame, first));
+        DestroyWindow(frame);
+    }
+}
+
+}  // namespace

@@ -239,3 +239,55 @@ TEST_F(Mdi, CtrlF4ClosesTheActiveChildThroughTheClientsKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+bool CaptionActive(HWND window) {
+    ControlLook look;
+    return GetControlLook(window, &look) && look.captionActive;
+}
+
+// Which caption is drawn active follows WM_NCACTIVATE: the active child's
+// while its frame is active, none while the frame is not.
+TEST_F(Mdi, OnlyTheActiveChildsCaptionIsDrawnActiveAndOnlyWhileTheFrameIs) {
+    HWND frame = CreateFrame();
+    HWND first = CreateChild("first");
+    HWND second = CreateChild("second");
+    EXPECT_TRUE(CaptionActive(second));
+    EXPECT_FALSE(CaptionActive(first));
+    SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first), 0);
+    EXPECT_TRUE(CaptionActive(first));
+    EXPECT_FALSE(CaptionActive(second));
+    SendMessageA(frame, WM_NCACTIVATE, FALSE, 0);
+    EXPECT_FALSE(CaptionActive(first));
+    EXPECT_FALSE(CaptionActive(frame));
+    SendMessageA(frame, WM_NCACTIVATE, TRUE, 0);
+    EXPECT_TRUE(CaptionActive(first));
+    EXPECT_FALSE(CaptionActive(second));
+}
+
+}  // namespace
+
+namespace {
+
+// Minimising the active child: its new state reported first, then it asks
+// for the activation (WM_CHILDACTIVATE), which it already has.
+TEST_F(Mdi, MinimisingTheActiveChildEndsWithItsChildActivation) {
+    CreateFrame();
+    CreateChild("first");
+    HWND second = CreateChild("second");
+    log().Start();
+    ShowWindow(second, SW_MINIMIZE);
+    log().Stop();
+    ExpectSequence(
+        {{second, WM_WINDOWPOSCHANGING, kWParamBits, SWP_FRAMECHANGED | SWP_STATECHANGED},
+         {second, WM_GETMINMAXINFO, kOptional | kDefProc},
+         {second, WM_NCCALCSIZE, kOptional | kWParam, TRUE},
+         {second, WM_WINDOWPOSCHANGED, kWParamBits, SWP_FRAMECHANGED | SWP_STATECHANGED},
+         {second, WM_MOVE, kDefProc},
+         {second, WM_SIZE, kWParam | kDefProc, SIZE_MINIMIZED},
+         {second, WM_CHILDACTIVATE, kWParam | kLParam, 0, 0}});
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), second);
+}
+
+}  // namespace

@@ -212,3 +212,84 @@ TEST_F(MenusAndKeys, TranslateMessageMakesCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+using KeyboardMenus = WinTest;
+
+// Alt alone, F10 alone, or Alt with a popup's mnemonic enters the frame's
+// menu bar (WM_SYSCOMMAND SC_KEYMENU, then the display takes the keys
+// over); a key of the accelerator table keeps its command, and a key
+// pressed while Alt is held takes the bar away from Alt's release.
+TEST_F(KeyboardMenus, AltF10AndMnemonicsEnterTheMenuBarAndAcceleratorsWin) {
+    HWND frame = CreateFrame();
+    ASSERT_TRUE(SetMenu(frame, LoadMenuA(GetModuleHandleA(nullptr), "MORVALEN")));
+    HWND child = CreateChild("movie");
+    ASSERT_EQ(GetFocus(), child);
+    const ACCEL keys[] = {{FVIRTKEY | FALT, 'X', 40099}};
+    HACCEL accelerators = CreateAcceleratorTableA(keys, 1);
+    constexpr int kNone = -2;
+    struct Case {
+        const char* what;
+        int key;
+        unsigned modifiers;
+        int popup;  // the popup the bar opens with (-1: the bar itself), kNone: not entered
+        WORD command;
+    } cases[] = {
+        {"Alt alone", VK_MENU, kNoModifiers, -1, 0},
+        {"F10 alone", VK_F10, kNoModifiers, -1, 0},
+        {"Alt+H, the Help popup's mnemonic", 'H', kAlt, 1, 0},
+        {"Alt+F: the File popup has no mnemonic", 'F', kAlt, kNone, 0},
+        {"Alt+X, a key of the accelerator table", 'X', kAlt, kNone, 40099},
+        {"Ctrl+Alt alone", VK_MENU, kControl, kNone, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t entries = display.menuEntries().size();
+        const size_t beeps = display.beeps().size();
+        log().Start();
+        InjectKeyStroke(c.key, c.modifiers);
+        RunProgramLoop(frame, client, accelerators);
+        log().Stop();
+        const std::vector<WORD> commands = CommandsTo(frame, log().entries());
+        if (c.command) {
+            EXPECT_EQ(commands, std::vector<WORD>{c.command});
+        } else {
+            EXPECT_TRUE(commands.empty());
+        }
+        if (c.popup == kNone) {
+            EXPECT_EQ(display.menuEntries().size(), entries);
+        } else {
+            ASSERT_EQ(display.menuEntries().size(), entries + 1);
+            EXPECT_EQ(display.menuEntries().back().window, frame);
+            EXPECT_EQ(display.menuEntries().back().popupIndex, c.popup);
+        }
+        // A mnemonic no popup has beeps, as on the platform.
+        EXPECT_EQ(display.beeps().size(), beeps + (c.key == 'F' ? 1 : 0));
+    }
+    DestroyAcceleratorTable(accelerators);
+}
+
+// The mnemonic typed in the child reaches the frame as SC_KEYMENU with the
+// letter, after the child's own WM_SYSCHAR.
+TEST_F(KeyboardMenus, AMnemonicTypedInAChildGoesToTheFrame) {
+    HWND frame = CreateFrame();
+    ASSERT_TRUE(SetMenu(frame, LoadMenuA(GetModuleHandleA(nullptr), "MORVALEN")));
+    HWND child = CreateChild("movie");
+    log().Start();
+    InjectKeyStroke('H', kAlt);
+    PumpMessages();
+    log().Stop();
+    ExpectSequence({{child, WM_SYSKEYDOWN, kOptional},
+                    {frame, WM_SYSKEYDOWN, kOptional},
+                    {child, WM_SYSKEYDOWN, kWParam, 'H'},
+                    {child, WM_SYSCHAR, kWParam, 'h'},
+                    {child, WM_SYSCOMMAND, kWParam | kLParam | kDefProc, SC_KEYMENU, 'h'},
+                    {frame, WM_SYSCOMMAND, kWParam | kLParam, SC_KEYMENU, 'h'},
+                    {child, WM_KEYUP, kOptional},
+                    {child, WM_SYSKEYUP, kOptional},
+                    {child, WM_KEYUP, kOptional},
+                    {child, WM_SYSKEYUP, kOptional}});
+}
+
+}  // namespace

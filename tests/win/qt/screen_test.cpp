@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,7 +71,8 @@ constexpr UINT_PTR kRecolourTimer = 7;
 
 bool Recorded(UINT message) {
     return message == WM_COMMAND || message == WM_INITMENU || message == WM_CHAR ||
-           message == WM_MDIACTIVATE || message == WM_CLOSE || message == WM_DESTROY;
+           message == WM_MDIACTIVATE || message == WM_CLOSE || message == WM_DESTROY ||
+           message == WM_LBUTTONDOWN;
 }
 
 LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -162,6 +164,9 @@ std::string ShotPath(const char* name) {
     if (dot != std::string::npos) shot.erase(dot);
     return shot + "-" + name + ".png";
 }
+
+int RectWidthOf(const RECT& rect) { return rect.right - rect.left; }
+int RectHeightOf(const RECT& rect) { return rect.bottom - rect.top; }
 
 QColor ToQColor(COLORREF colour) {
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
@@ -522,6 +527,179 @@ TEST_F(ScreenTest, TheScreenShowsWhatTheWindowsPainted) {
     EXPECT_EQ(picture.pixelColor(second.x, second.y), QColor(40, 60, 200));
     EXPECT_EQ(picture.pixelColor(firstRect.left + 40, firstRect.bottom - 30), QColor(200, 40, 40));
     EXPECT_NE(MenuTitleCentre(display_.ViewOf(frame_), "File"), QPoint(-1, -1));
+}
+
+// A child larger than the frame (a big movie): the client's scroll bars
+// show, dragging their thumbs to the end brings the child's bottom-right
+// corner (where a movie's controller sits) into view, and a click there
+// reaches the child.
+TEST_F(ScreenTest, TheScrollBarsBringAChildLargerThanTheFrameIntoReach) {
+    MoveWindow(first_, 0, 0, 1100, 900, TRUE);
+    RunLoopFor(200ms);
+    RECT view{};
+    GetClientRect(state_.client, &view);
+    ScrollBarLayout across{}, down{};
+    ASSERT_TRUE(GetScrollBarLayout(state_.client, SB_HORZ, &across));
+    ASSERT_TRUE(GetScrollBarLayout(state_.client, SB_VERT, &down));
+    ASSERT_GT(RectWidthOf(across.thumb), 0) << "no horizontal scroll bar";
+    ASSERT_GT(RectHeightOf(down.thumb), 0) << "no vertical scroll bar";
+    ASSERT_TRUE(SaveScreenshot(ShotPath("scroll-bars")));
+
+    auto corner = [&] {
+        RECT child{};
+        GetWindowRect(first_, &child);
+        POINT bottomRight{child.right, child.bottom};
+        ScreenToClient(state_.client, &bottomRight);
+        return bottomRight;
+    };
+    RECT outer{};
+    GetWindowRect(state_.client, &outer);
+    // The thumb taken and let go at the screen's edge, past the bar's end.
+    const QImage whole = GrabScreen();
+    const int lastX = whole.width() - 1, lastY = whole.height() - 1;
+    auto drag = [&](const RECT& thumb, bool vertical) {
+        const int x = outer.left + (thumb.left + thumb.right) / 2;
+        const int y = outer.top + (thumb.top + thumb.bottom) / 2;
+        const int toX = vertical ? x : lastX, toY = vertical ? lastY : y;
+        return std::vector<std::string>{"mousemove",
+                                        "--sync",
+                                        std::to_string(x),
+                                        std::to_string(y),
+                                        "mousedown",
+                                        "1",
+                                        "mousemove",
+                                        "--sync",
+                                        std::to_string((x + toX) / 2),
+                                        std::to_string((y + toY) / 2),
+                                        "mousemove",
+                                        "--sync",
+                                        std::to_string(toX),
+                                        std::to_string(toY),
+                                        "mouseup",
+                                        "1"};
+    };
+    ASSERT_FALSE(whole.isNull());
+    Drive(drag(down.thumb, true), [&] { return corner().y <= view.bottom; });
+    GetClientRect(state_.client, &view);
+    EXPECT_EQ(corner().y, view.bottom);
+    ASSERT_TRUE(GetScrollBarLayout(state_.client, SB_HORZ, &across));
+    Drive(drag(across.thumb, false), [&] { return corner().x <= view.right; });
+    GetClientRect(state_.client, &view);
+    EXPECT_EQ(corner().x, view.right);
+    ASSERT_TRUE(SaveScreenshot(ShotPath("scrolled")));
+
+    // Near the child's bottom-right corner, inside its client area.
+    RECT client{};
+    GetClientRect(first_, &client);
+    POINT near{client.right - 20, client.bottom - 8};
+    ClientToScreen(first_, &near);
+    Drive(ClickAt(near), [&] { return Got(first_, WM_LBUTTONDOWN); });
+}
+
+// The active child's caption is drawn in the active colours, the other's
+// in the inactive ones; activating the other swaps them.
+TEST_F(ScreenTest, TheActiveChildsCaptionDiffersFromTheInactiveOnes) {
+    auto captionColour = [&](const QImage& shot, HWND child) {
+        RECT outer{};
+        GetWindowRect(child, &outer);
+        const CaptionBoxes boxes = CaptionBoxesOf(child);
+        // Left of the boxes and right of the title's text.
+        const int x = outer.left + boxes.minimizeBox.left() - 12;
+        const int y = outer.top + boxes.caption.center().y();
+        return shot.pixelColor(x, y);
+    };
+    // The second child covers none of the first's caption.
+    ASSERT_EQ(HWND(SendMessageA(state_.client, WM_MDIGETACTIVE, 0, 0)), second_);
+    RunLoopFor(200ms);
+    const QImage before = GrabScreen();
+    ASSERT_FALSE(before.isNull());
+    before.save(QString::fromStdString(ShotPath("captions")));
+    const QColor activeColour = captionColour(before, second_);
+    const QColor inactiveColour = captionColour(before, first_);
+    EXPECT_NE(activeColour, inactiveColour);
+
+    SendMessageA(state_.client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first_), 0);
+    RunLoopFor(200ms);
+    const QImage after = GrabScreen();
+    EXPECT_EQ(captionColour(after, first_), activeColour);
+    EXPECT_EQ(captionColour(after, second_), inactiveColour);
+}
+
+// What the window manager is told of a window (xprop), as "name: value"
+// lines.
+std::string WindowProperty(QWidget* view, const char* property) {
+    const ProcessResult result =
+        RunProcess("xprop", {"-id", std::to_string(view->winId()), property});
+    return result.exitCode == 0 ? result.out : std::string();
+}
+
+// A dialog with a modal frame keeps its size and has only a close box; the
+// frame, with a sizing border and both boxes, may be resized and maximised.
+TEST_F(ScreenTest, AWindowWithoutASizingBorderHasAFixedSizeAndOnlyTheBoxesItsStyleNames) {
+    HWND about = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(103), frame_,
+                                    QuietDialogProc, 0);
+    ASSERT_NE(about, nullptr);
+    ShowWindow(about, SW_SHOW);
+    RunLoopUntil([&] { return ShownWindowsAreExposed(); }, 5s);
+    QWidget* dialogView = display_.ViewOf(about);
+    QWidget* frameView = display_.ViewOf(frame_);
+    ASSERT_NE(dialogView, nullptr);
+    ASSERT_NE(frameView, dialogView);
+
+    const std::string hints = WindowProperty(dialogView, "WM_NORMAL_HINTS");
+    const std::string size =
+        std::to_string(dialogView->width()) + " by " + std::to_string(dialogView->height());
+    EXPECT_NE(hints.find("program specified minimum size: " + size), std::string::npos) << hints;
+    EXPECT_NE(hints.find("program specified maximum size: " + size), std::string::npos) << hints;
+    const std::string frameHints = WindowProperty(frameView, "WM_NORMAL_HINTS");
+    EXPECT_EQ(frameHints.find("maximum size"), std::string::npos) << frameHints;
+
+    // The Motif hints: flags, functions, decorations. Minimise (functions
+    // 8, decorations 32) and maximise (16, 64) only where the style has the
+    // boxes.
+    auto motif = [&](QWidget* view) {
+        std::vector<unsigned long> words;
+        const std::string text = WindowProperty(view, "_MOTIF_WM_HINTS");
+        const auto equals = text.find('=');
+        if (equals == std::string::npos) return words;
+        std::string rest = text.substr(equals + 1);
+        for (char& c : rest)
+            if (c == ',') c = ' ';
+        std::istringstream in(rest);
+        std::string word;
+        while (in >> word) words.push_back(std::stoul(word, nullptr, 0));
+        return words;
+    };
+    const std::vector<unsigned long> dialogHints = motif(dialogView);
+    ASSERT_GE(dialogHints.size(), 3u) << "no Motif hints on the dialog";
+    EXPECT_EQ(dialogHints[1] & (8 | 16), 0u);
+    EXPECT_EQ(dialogHints[2] & (32 | 64), 0u);
+    const std::vector<unsigned long> frameMotif = motif(frameView);
+    if (frameMotif.size() >= 3 && (frameMotif[0] & 1)) {
+        EXPECT_EQ(frameMotif[1] & (8 | 16), 8u | 16u);
+    }
+    if (frameMotif.size() >= 3 && (frameMotif[0] & 2)) {
+        EXPECT_EQ(frameMotif[2] & (32 | 64), 32u | 64u);
+    }
+    DestroyWindow(about);
+}
+
+// The menus from the keyboard alone: Alt+H opens the Help popup, Enter
+// chooses its first item (About); F10 opens the bar and Escape leaves it.
+TEST_F(ScreenTest, AltAndAMnemonicOpenAPopupAndEnterChoosesItsItem) {
+    Drive({"mousemove", "--sync", "300", "300", "key", "alt+h"},
+          [&] { return OpenMenuItemCentre("About") != QPoint(-1, -1); });
+    EXPECT_TRUE(Got(frame_, WM_INITMENU,
+                    [&](const Received& r) { return HMENU(r.wParam) == GetMenu(frame_); }));
+    Drive({"key", "Return"}, [&] {
+        return Got(frame_, WM_COMMAND, [](const Received& r) { return LOWORD(r.wParam) == 1401; });
+    });
+    RunLoopUntil([&] { return OpenMenuItemCentre("About") == QPoint(-1, -1); }, 5s);
+    EXPECT_EQ(OpenMenuItemCentre("About"), QPoint(-1, -1)) << "the popup stayed open";
+
+    Drive({"key", "F10"}, [&] { return OpenMenuItemCentre("Import") != QPoint(-1, -1); });
+    ASSERT_TRUE(SaveScreenshot(ShotPath("keyboard-menu")));
+    Drive({"key", "Escape"}, [&] { return OpenMenuItemCentre("Import") == QPoint(-1, -1); });
 }
 
 }  // namespace

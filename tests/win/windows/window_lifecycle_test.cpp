@@ -308,3 +308,30 @@ TEST_F(Lifecycle, TheDesktopWindowCoversTheDisplaysArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// ShowWindow(SW_SHOW) of an overlapped window: shown, activated, its
+// background erased before the change is reported; the paint that follows
+// erases nothing more.
+TEST_F(Lifecycle, ShowingAnOverlappedWindowErasesOnceWhileItIsShown) {
+    HWND window = CreatePlain(WS_OVERLAPPEDWINDOW);
+    ASSERT_FALSE(IsWindowVisible(window));
+    log().Start({WM_ERASEBKGND, WM_PAINT});
+    ShowWindow(window, SW_SHOW);
+    PumpMessages();
+    log().Stop();
+    ExpectSequence(
+        {{window, WM_SHOWWINDOW, kWParam, TRUE},
+         {window, WM_WINDOWPOSCHANGING, kWParamBits, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE},
+         {window, WM_WINDOWPOSCHANGING, kOptional},
+         {window, WM_ACTIVATEAPP, kOptional | kWParam, TRUE},
+         {window, WM_NCACTIVATE, kOptional | kWParam, TRUE},
+         {window, WM_ACTIVATE, kOptional},
+         {window, WM_SETFOCUS, kOptional | kDefProc},
+         {window, WM_ERASEBKGND},
+         {window, WM_WINDOWPOSCHANGED, kWParamBits, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE},
+         {window, WM_PAINT}});
+}
+
+}  // namespace

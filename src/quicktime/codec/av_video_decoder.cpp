@@ -281,7 +281,12 @@ OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
     SwsContext* s = impl_->scaler.get();
     // The colour matrix and range the stream gives, as FFmpeg's own scale
     // filter takes them; BT.601 and limited range when it gives none.
-    const int matrix = f->colorspace != AVCOL_SPC_UNSPECIFIED ? f->colorspace : SWS_CS_DEFAULT;
+    // FFmpeg keeps the stream's matrix code as read, which may be no value of
+    // the enumeration: it is read as the integer it is.
+    int space = AVCOL_SPC_UNSPECIFIED;
+    static_assert(sizeof space == sizeof f->colorspace);
+    std::memcpy(&space, &f->colorspace, sizeof space);
+    const int matrix = space != AVCOL_SPC_UNSPECIFIED ? space : SWS_CS_DEFAULT;
     sws_setColorspaceDetails(s, sws_getCoefficients(matrix), fullRange ? 1 : 0,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     QImage* picture = impl_->FreePictureOf(f->width, f->height);

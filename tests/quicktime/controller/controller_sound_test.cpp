@@ -115,13 +115,28 @@ TEST_F(ControllerSound, OtherRatesPlayTheSoundFasterOrSlower) {
         const TimeScale scale = GetMovieTimeScale(w.movie);
         ASSERT_EQ(MCDoAction(w.controller, mcActionPlay, Value(c.rate)), noErr);
         const std::uint64_t startedAt = SoundOutputFramesTaken();
-        PlayFor(w, c.ms, 0.0);  // only the sound's clock moves
-        // Against what the device played, not the wall clock: a loaded
-        // machine sleeps longer than asked and feeds the device later.
-        const double played = double(SoundOutputFramesTaken() - startedAt) / kPlayedRate;
-        ASSERT_GT(played, c.ms / 2000.0);
-        const double expected = played * c.rate / fixed1;
-        EXPECT_NEAR(double(GetMovieTime(w.movie, nullptr)) / scale, expected, 0.1);
+        // Only the sound's clock moves, until the device has played half the
+        // time asked for: against what the device played, not the wall
+        // clock, which on a loaded machine runs on and would end the movie.
+        const auto played = [&](std::uint64_t frames) {
+            return double(frames - startedAt) / kPlayedRate;
+        };
+        std::uint64_t before = startedAt, after = startedAt;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (played(after) < c.ms / 2000.0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            PumpMessages();
+            before = SoundOutputFramesTaken();
+            ASSERT_EQ(MCIdle(w.controller), noErr);
+            after = SoundOutputFramesTaken();
+        }
+        ASSERT_GE(played(after), c.ms / 2000.0);
+        // The movie's time, set at that idle from the device's clock, lies
+        // between what the device had played just before it and just after.
+        const double rate = double(c.rate) / fixed1;
+        const double movieTime = double(GetMovieTime(w.movie, nullptr)) / scale;
+        EXPECT_GE(movieTime, played(before) * rate - 0.1);
+        EXPECT_LE(movieTime, played(after) * rate + 0.1);
         EXPECT_TRUE(MovieSoundAudible(w.movie));
         EXPECT_EQ(MovieSoundUnderruns(w.movie), 0u);
         CloseMovieWindow(w);
@@ -282,15 +297,21 @@ TEST_F(ControllerSound, TwoWindowsPlayAtOnce) {
     ASSERT_EQ(MCDoAction(a.controller, mcActionPlay, Value(fixed1)), noErr);
     ASSERT_EQ(MCDoAction(b.controller, mcActionPlay, Value(fixed1)), noErr);
     PlayFor(a, 200, 0.0);
+    const double before = double(SoundOutputFramesTaken()) / kPlayedRate;
+    ASSERT_EQ(MCIdle(a.controller), noErr);
     ASSERT_EQ(MCIdle(b.controller), noErr);
+    const double after = double(SoundOutputFramesTaken()) / kPlayedRate;
     EXPECT_TRUE(MovieSoundAudible(a.movie));
     EXPECT_TRUE(MovieSoundAudible(b.movie));
     const TimeScale scale = GetMovieTimeScale(a.movie);
-    // Both follow the one device they are mixed into.
-    const double played = double(SoundOutputFramesTaken()) / kPlayedRate;
-    ASSERT_GT(played, 0.1);
-    EXPECT_NEAR(double(GetMovieTime(a.movie, nullptr)) / scale, played, 0.08);
-    EXPECT_NEAR(double(GetMovieTime(b.movie, nullptr)) / scale, played, 0.08);
+    // Both follow the one device they are mixed into: their times, set at
+    // those idles, lie between what it had played just before and after.
+    ASSERT_GT(before, 0.1);
+    for (const Movie movie : {a.movie, b.movie}) {
+        const double time = double(GetMovieTime(movie, nullptr)) / scale;
+        EXPECT_GE(time, before - 0.08);
+        EXPECT_LE(time, after + 0.08);
+    }
 }
 
 TEST_F(ControllerSound, WithoutADeviceTheMoviePlaysSilentOnItsOwnClock) {

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Warnings, sanitizers and the helpers every folder uses to declare its targets.
 
 add_compile_options(-Wall -Wextra)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` in the build tree: a Debian package of what `cmake
 # --install` lays out, into /usr, with its binaries stripped (their debug
 # symbols go into a -dbgsym package beside it) and its Depends computed from

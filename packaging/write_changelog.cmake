@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the Debian changelog, gzipped without a time stamp, at install time:
 # its trailer names the maintainer as the package does, from DEBFULLNAME and
 # DEBEMAIL when they are set then.

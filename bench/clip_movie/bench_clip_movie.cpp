@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converting a clip into a movie: kvdconvert's direct conversion against
 // ffmpeg writing the same 'raw ' movie from the equivalent raw stream in one
 // step; kvdconvert --via-bitmaps against ffmpeg's two steps (raw stream to

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a movie and drawing its frames with the movie engine.
 //
 //   bench_movie_open_draw --open MOVIE   open it, read its movie, and exit

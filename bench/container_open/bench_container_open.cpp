@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening movies of other containers: the movie engine's whole process
 // (bench_open_movie: start, open the movie, quit) against `ffprobe -v error`
 // on the same file. The same 9000-frame H.264 stream as AVI, Matroska, an

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movie controller's playback on the real screen, and its drawing.
 //
 //   bench_controller_playback draw-raw            one frame of a 160 x 120 'raw '

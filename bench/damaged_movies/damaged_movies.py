@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Damaged movies: how many the movie engine opens, beside what ffmpeg reads.
 
 Makes small movies with ffmpeg, then damaged variants of each (bytes

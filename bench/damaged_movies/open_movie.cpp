@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a movie file through the engine's public calls and exits: the
 // engine's whole cost of opening, as a process, and its verdict.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding speed: every frame of an H.264 movie drawn through the public
 // calls (bench_draw_every_frame) against ffmpeg decoding the same file to
 // RGB (`ffmpeg -i X -f rawvideo -pix_fmt rgb24 -y /dev/null`), for 640 x 480

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws every frame of a movie, in order, through the public calls
 // (SetMovieTimeValue, DrawMovieFrame) into an offscreen port of the movie's
 // size; the process that bench_decode_speed times.

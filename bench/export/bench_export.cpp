@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting a clip movie as H.264 in MPEG-4: the engine's MPEG-4 exporter
 // against ffmpeg encoding the same frames with libx264 at the same preset
 // (medium) and quality (CRF 23), run after each other in turn.

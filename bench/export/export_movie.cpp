@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exports a movie file with one of the engine's export components, at its
 // default settings, or flattens it as Save As does:
 //

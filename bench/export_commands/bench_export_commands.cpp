@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Export command with and without the conversion progress window:
 // a movie opened as a document (so it has the window as its progress
 // procedure) is exported to MPEG-4 through the command, in pairs, once with

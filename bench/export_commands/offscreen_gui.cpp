@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's application object, offscreen; apart from the window layer's
 // headers, which name a Display of their own, as X11's headers do.
 #include <QGuiApplication>

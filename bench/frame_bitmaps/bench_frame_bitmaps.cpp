@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a clip's frames as numbered bitmaps: kvdconvert --bitmaps against
 // ffmpeg writing the same frames from the equivalent raw stream.
 //

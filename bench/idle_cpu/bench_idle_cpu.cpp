@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Idle processor time of the running program on the real screen: a frame
 // with the program's menu, its MDI client and two children, shown, then the
 // program's own message loop left alone for 10 seconds (or the seconds given

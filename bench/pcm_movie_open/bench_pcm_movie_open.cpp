@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening long PCM sound movies: the movie engine against ffprobe reading
 // the same file. One sample per audio frame is what such files hold, so the
 // sample tables' cost shows here.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory while movies play: several movie windows, each a 5-second
 // 320 x 240 (or --size) H.264 movie with 48 kHz stereo AAC sound, playing through their
 // controllers with their sound for some minutes, looping or not (a movie that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own speed, each run a whole process that ends once its
 // windows are painted (`--quit-when-shown`), then quits as Ctrl+Q does:
 //

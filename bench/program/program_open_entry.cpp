@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up with the movies named on its command line, as
 // `kazmo-clip-converter MOVIE ... --quit-when-shown` runs it, on the same
 // real screen, except that the export question of opening a file is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movie sound: what opening a long PCM movie and starting its sound costs
 // against ffprobe reading the same file, and the processor time of playing
 // AAC sound (with SDL's `dummy` device, which takes samples at real pace).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a movie with the movie engine and starts its sound.
 //
 //   bench_sound_play --open MOVIE          open, start the sound mid-movie, stop

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a stop takes: kvdconvert is sent SIGTERM once each stage of a
 // conversion or an export has begun (told by its progress bar, drawn on a
 // terminal of its own), and the program once an Import writes its frames;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serving hinted movies with kvdconvert --serve, measured from clients on
 // 127.0.0.1: the sample clip (raw RGB, 160x120, 15 frames a second, 10 s)
 // and a 640x480 H.264 movie (25 frames a second, 10 s), each over

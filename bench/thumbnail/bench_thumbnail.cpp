@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_thumbnail [RUNS] [SIZE]: the clip thumbnailer as a file manager
 // runs it, `kvdconvert --thumbnail -s SIZE CLIP IMAGE.png`, timed as whole
 // processes on a 160 x 120 clip of 9000 frames (only its first is read) and

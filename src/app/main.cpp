@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kazmo-clip-converter: the desktop program, on the real screen.
 //
 // `kazmo-clip-converter --import CLIP.kvd` runs the Import command on that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names and the clearing of frame files in any folder, apart from the
 // work folder beside the executable: what kvdconvert's front program uses
 // without the window layer.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/app_icons.h"
 
 // The program's icons, drawn for it: 101 a film strip with a play mark,

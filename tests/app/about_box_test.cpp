@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box's texts: what they say (the version line, the licence and
 // where to turn in place of a web address or mail box, the year and holder
 // of the rights), and that each stays on its one line in the face the

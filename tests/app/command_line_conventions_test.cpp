@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line conventions of the three programs, as a person or a
 // script meets them: --version and --help on standard output with status 0;
 // a word not understood named on standard error with a hint to --help and

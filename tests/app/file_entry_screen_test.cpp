@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways a file comes into the program on a real X server: Ctrl+1 with
 // the real open dialog for an MPEG-4 movie, and a clip dragged from another
 // program and dropped on the frame. Each finds the movie's first picture on

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as `cmake --install` lays it out in a prefix: the desktop
 // entries, the clip type, the icons, the metainfo, the manual pages, the
 // bash completion, the thumbnailer, and the programs running from there.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package `cpack -G DEB` makes of the build: what it holds, its
 // control fields, stripped binaries beside a package of their symbols,
 // lintian's verdict, and the packaged kvdconvert running its helper from the

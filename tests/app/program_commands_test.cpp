@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program headless with its own command-handler table: each command of
 // a working session given to the frame as the menu gives it, every question
 // answered by the script, and what it writes read back by ffprobe.

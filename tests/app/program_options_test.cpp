@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own options: how the words of a command line are sorted
 // into options and movie names, and, run as a whole process without a
 // screen, --help and --quit-when-shown, which benchmarks use to time

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kazmo-clip-converter on an X server: it starts, shows its frame with the
 // menu bar, and quits on Ctrl+Q with exit code 0; a movie named on its
 // command line shows with the controller's bar below it and plays on the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on an X server, a movie with sound playing into SDL's disk
 // driver and an unsaved cut in it, ended by SIGTERM, SIGINT or SIGHUP: it
 // ends, and the cut movie is in a recovery copy that ffprobe reads.

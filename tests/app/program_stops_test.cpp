@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program, as a whole process without a screen, ended by SIGTERM,
 // SIGINT or SIGHUP at different moments of an import, and by Ctrl+Q's
 // Quit: it ends, with its work folder gone.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stop signal reaching the program, headless: the message loop ends at
 // its next turn, each movie with unsaved changes goes into a recovery copy,
 // and the windows close without asking.

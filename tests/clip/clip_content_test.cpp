@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clips as the engine's file-type recognition knows them once the clip
 // recogniser is registered: the name and header rules of clip_content.h
 // read from the file itself.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open dialog's description of a clip: the first frame's picture, the
 // facts under it, and the bounds a hostile or odd file keeps to.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery copies of movies with unsaved changes, as the program writes them
 // when a signal ends it, and the next start's message about them.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size of a movie window as a person first sees it: a new movie's, a
 // small movie's and a large one's, with the title above and the bar below.
 

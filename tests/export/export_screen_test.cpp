@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Export command on an X server, through the real dialogs: the sample
 // clip, converted into a movie, is opened with the open dialog, exported to
 // MPEG-4 from the File menu, and the progress window shows while it runs;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QT atom container reader on hostile bytes: any input gives a tree or
 // an error, never a crash or an allocation beyond what the input holds. A
 // block that is read is written again and read back alike, and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the fast bitmap path of the image importer, as an
 // image file chosen for import would reach it.
 

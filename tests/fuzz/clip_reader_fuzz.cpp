@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the clip reader as a clip file and encodes every
 // frame it accepts, as a conversion does, into memory: as a bitmap and as a
 // movie's 'raw ' frame.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of other containers on hostile bytes: any input gives a movie
 // or an error, never a crash, a hang or an allocation beyond what the input
 // can hold. A movie that is read has the first pictures of each track

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hint-track packet reader on hostile movies: whatever a movie's hint
 // tracks hold, reading their packets (and seeking in them) gives packets or
 // an error, never a crash, a hang or an allocation beyond the reader's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movie-file reader on hostile bytes: any input gives a movie or an
 // error, never a crash, a hang or an allocation beyond what the input can
 // hold. A movie that is read is also written again and its samples read,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first bytes of an RTSP connection, as a client sends them in reads of
 // any size: the judgement never lets more than the limit through unjudged,
 // hands over only what starts like a request and ends its header block, and

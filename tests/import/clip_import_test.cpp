@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Import command headless: the program started over a NullDisplay,
 // the open dialog answered by the scripted prompter, the clip converted,
 // its movie window checked, and the movie saved and read back by ffmpeg.

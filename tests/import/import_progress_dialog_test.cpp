@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import progress dialog on the window layer: its window, the bar laid
 // over control 1001, the range and steps the bar is given, its texts.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movie engine runs for the whole of each test executable of this
 // folder: the tests open, hint and serve movies with it.
 

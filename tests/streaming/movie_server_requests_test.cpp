@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Malformed and hostile RTSP requests: each gets the status the protocol
 // names or a closed connection, and the server goes on serving others.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTSP server of hinted movies, with real clients on 127.0.0.1:
 // ffmpeg over UDP and TCP and GStreamer's rtspsrc decode exactly the
 // movie's frames; PLAY, PAUSE, PLAY with a Range, TEARDOWN and looping do

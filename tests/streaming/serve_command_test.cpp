@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvdconvert --serve: the URLs on standard output once it listens, the
 // movies decoded by ffmpeg from them, its end on each stop signal with exit
 // status 0, and what it refuses.

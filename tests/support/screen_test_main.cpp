@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the screen tests: each runs on a display of its own, which
 // run_under_xvfb starts; without one the test cannot run at all.
 

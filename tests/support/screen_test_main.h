@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The main of the screen tests (kazmo_screen_test_main): a real X display,

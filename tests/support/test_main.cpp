@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every test executable. Tests never show windows: Qt, where a
 // test uses it, draws offscreen. Nor do they touch the user's own files:
 // the recent documents, dialog settings and caches the program keeps go to a

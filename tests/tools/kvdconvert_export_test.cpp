@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvdconvert's export options: each format written and read back by
 // ffprobe, hinted movies and their session description, and the option
 // combinations it refuses.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvdconvert CLIP.kvd: the movie it writes, checked by ffprobe and ffmpeg.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvdconvert stopped by a signal, or killed outright, at every stage of an
 // export or a hint; two runs racing for one name; names near the system's
 // limit.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The direct conversion and the one through bitmaps give the same movie,
 // which ffmpeg decodes to exactly the clip's pixels at every width.
 

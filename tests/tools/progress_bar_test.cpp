@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvdconvert's progress bar on a terminal (a pseudo-terminal here): it
 // counts the clip's frames, whatever units its updates come in.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvdconvert: the program's clip conversion from the command line.
 //
 //   kvdconvert [-f] [--via-bitmaps] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]

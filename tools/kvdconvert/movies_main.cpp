@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvdconvert-movies: kvdconvert's movie conversion, with the movie engine;
 // the front program kvdconvert runs it for every command line that is not
 // --info or --bitmaps.

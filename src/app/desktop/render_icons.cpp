@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // render-app-icons OUTDIR: draws the program's icon (101) at the sizes of the
 // desktop's icon theme, as OUTDIR/NxN/apps/kazmo-clip-converter.png, and as
 // a scalable picture, OUTDIR/scalable/apps/kazmo-clip-converter.svg.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/atoms/atom_writer.h"
 
 void AtomWriter::U16(std::uint16_t v) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/atoms/file_type_atom.h"
 
 bool ReadFileTypeAtom(ByteReader& r, FileTypeAtom& out) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/atoms/sample_position_atoms.h"
 
 bool ReadSyncSampleAtom(ByteReader& r, std::vector<std::uint32_t>& out) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/export/h264_nal_units.h"
 
 std::vector<NalSpan> SplitAnnexB(const std::vector<std::uint8_t>& stream) {

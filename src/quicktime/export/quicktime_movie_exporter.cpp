@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/export/quicktime_movie_exporter.h"
 
 #include "quicktime/atoms/movie_file_writer.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing by reference: segments of edit lists and shared sample references.
 #include "quicktime/movie/movie_edits.h"
 

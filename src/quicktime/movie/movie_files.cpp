@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movie files: the table of open movie files and the operations on them.
 #include "quicktime/movie/movie_files.h"
 

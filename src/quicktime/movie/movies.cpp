@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movie-level calls: life, box, times, rates, volumes, hints, selection,
 // progress procedure.
 #include "quicktime/movie/movies.h"

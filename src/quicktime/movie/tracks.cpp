@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Track calls: search, creation, header values, references, and the
 // insertion of media into a track's edit list.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "win/message_api.h"
 #include "win/window_api.h"
 #include "win/windows/window_internal.h"

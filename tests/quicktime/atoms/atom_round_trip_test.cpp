@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each atom family: written, read back, and its declared size equal to the
 // bytes written.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader over outside bytes: well-formed files, unknown atoms kept, and
 // hostile files refused with an error.
 #include "quicktime/atoms/movie_reader.h"

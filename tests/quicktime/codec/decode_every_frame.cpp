@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Initialises the engine as the program does, then decodes every frame of
 // the movie named on the command line in presentation order. Prints the
 // number of frames that decoded; exits 0 unless the movie cannot be opened.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of every width come out whole: the RGB rows libswscale writes
 // are wider than the picture, and the last columns are converted as
 // FFmpeg converts them (not left black, not written past the end).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controller/controller_fixture.h"
 #include "quicktime/controller/control_bar.h"
 #include "quicktime/movie/movies.h"

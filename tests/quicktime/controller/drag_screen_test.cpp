@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On a real screen (Xvfb): dragging a movie out of its controller with the
 // real mouse (xdotool) is the window system's drag, and a window that takes
 // drops receives the flattened movie as video/quicktime.

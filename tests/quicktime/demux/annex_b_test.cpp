@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Annex B start codes to length-prefixed NAL units, the rewrite every H.264
 // packet of a transport stream or an AVI file goes through.
 #include "quicktime/demux/annex_b.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movies in other containers (AVI, Matroska, WebM, MPEG transport streams)
 // open through libavformat's demuxers into the movie model, draw the frames
 // ffmpeg decodes from them, and save as QuickTime movies other readers take.

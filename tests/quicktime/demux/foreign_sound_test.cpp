@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound streams of other containers become sound tracks: their rate as the
 // media's time scale, a sound description other readers take, the same
 // coded bytes (so a saved movie decodes to the same samples), and their

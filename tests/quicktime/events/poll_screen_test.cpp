@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On a real screen (Xvfb), Escape typed and a click on a modeless dialog's
 // button while the program is busy in a long operation, with no message loop
 // running, reach the operation's poll: the display is asked for waiting

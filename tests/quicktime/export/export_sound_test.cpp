@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound exported to MPEG-4 (AAC) and AVI (PCM) from every sound format the
 // engine plays, compared with ffmpeg's own decode of the source track.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Empty segments of a video track's edit list keep their time in every
 // export, checked with the frame times ffprobe reads.
 

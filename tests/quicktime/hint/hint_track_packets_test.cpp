@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a hint track's packets as a server sends them: the bytes each
 // packet's constructors resolve to, the offsets of its description, a seek
 // to the sync sample before a time, and hint samples that lie about their

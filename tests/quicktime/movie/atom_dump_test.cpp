@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The atom-tree dump of a small movie we write is compared with a golden
 // text, so a change of the bytes we write shows which atom changed.
 #include "quicktime/atoms/atom_dump.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movies ffmpeg wrote, damaged where other readers read past the damage:
 // the engine opens what can be read, and each track it opens has the
 // samples ffprobe counts for that stream.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files written by another program (ffmpeg) open in our reader with the
 // right tracks, durations and sample counts.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fragmented MP4 files keep their samples in 'moof' fragments after the
 // movie atom: they open with every sample, save as plain movies, and a
 // fragmented file whose samples cannot be read is refused, never opened

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stepping through movies that ffmpeg wrote by their interesting times
 // visits the frames ffmpeg outputs, once each, in the order shown.
 #include <gtest/gtest.h>

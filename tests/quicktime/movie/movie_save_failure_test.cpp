@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save (update in place) when the disk fills up: the file keeps a movie that
 // every reader opens, and a later Save, once there is room again, works.
 #include <signal.h>

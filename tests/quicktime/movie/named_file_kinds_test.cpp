@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files a person names reach the engine as paths: only a regular file is
 // opened, and a named pipe, a device or a folder is refused at once with its
 // kind instead of blocking the open or the first read.

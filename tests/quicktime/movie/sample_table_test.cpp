@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sample tables held as runs answer every lookup as a table of one entry
 // per sample would, and cost an entry per run.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program plays, caught by SDL's disk driver and compared with
 // ffmpeg's own decode of the same track, resampled the same way.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the sound output leaves the process's signals as they were: SDL
 // would otherwise turn SIGINT and SIGTERM into events nobody reads, and the
 // program could no longer be ended by them.

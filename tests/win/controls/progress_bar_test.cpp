@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "win/win_fixture.h"
 
 // The progress bar's messages, as the import progress dialog sends them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "win/mdi/mdi_sequences.h"
 
 std::vector<ExpectedMessage> MdiActivation(HWND from, HWND to) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped from another program: the drop goes to the window under the
 // point or its nearest parent that takes files, as a posted WM_DROPFILES
 // whose handle answers the names and the point until it is finished.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's controls on the real screen: drawn by Qt's style from the
 // state the layer holds, read without a message to the control, rendered
 // offscreen.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs of the real screen on an X server, as a person meets them:
 // each is photographed (dialog-*.png in this folder of the build tree) and
 // checked for text it shows cut off, over a scripted home folder whose

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real display under an X server: a frame window with the program's
 // menu and accelerator table and two MDI children, driven with real keys
 // and clicks (xdotool), checked by what the layer's window procedures

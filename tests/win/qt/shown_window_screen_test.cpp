@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On a real screen (Xvfb): a window shown and painted while the program's
 // loop does not run (the import's progress dialog during a long import) is
 // on the screen at once, not the windows under it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: any bytes as an existing recently-used list. Whatever they
 // are, the list we would write instead reads back within the same limits and
 // holds our entry; nothing may crash or grow past the limits.

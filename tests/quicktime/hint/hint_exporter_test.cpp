@@ -26,26 +26,6 @@ namespace {
 constexpr int kWidth = 64, kHeight = 48, kFrames = 5;
 constexpr OSType kHint = FOUR_CC("hint");
 
-// The packets as the server sends them: the engine's reader of the hint
-// track, with the offsets of `t` (a second pass moves them on). False for
-// a malformed hint track or a packet beyond the track's maximum size.
-bool ReplayPackets(const RtpTrackInfo& t, std::vector<std::vector<std::uint8_t>>& packets) {
-    for (HintTrackInfo info : SendableHintTracks(*t.hint->movie)) {
-        if (info.hint != t.hint) continue;
-        info.sequenceOffset = t.sequenceOffset;
-        info.timestampOffset = t.timestampOffset;
-        HintPacketReader reader(info, 0x12345678);
-        HintTrackPacket packet;
-        OSErr status;
-        while ((status = reader.Next(packet)) == noErr) {
-            if (info.maxPacketSize && packet.bytes.size() > info.maxPacketSize) return false;
-            packets.push_back(packet.bytes);
-        }
-        return status == eofErr;
-    }
-    return false;
-}
-
 ComponentInstance OpenHintExporter() {
     ComponentDescription looking;
     looking.componentType = MovieExportType;

@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hint/rtp_replay.h"
 
+#include "quicktime/hint/hint_track_packets.h"
+
 namespace {
 
 std::uint32_t Get32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
-std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] << 8 | p[1]); }
 
 // The payload of an atom `type` among the children in [at, end) of `b`.
 bool FindChild(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t end,
@@ -68,83 +69,19 @@ std::string SessionSdpOf(const MovieObject& movie) {
     return std::string(rtp.begin() + 4, rtp.end());
 }
 
-bool RebuildRtpPackets(const RtpTrackInfo& track, std::vector<std::vector<std::uint8_t>>& packets) {
-    if (!track.hint || !track.media || !track.media->media) return false;
-    const SampleTable& hints = track.hint->media->samples;
-    const SampleTable& media = track.media->media->samples;
-    std::vector<std::uint8_t> h;
-    for (std::size_t s = 0; s < hints.count(); ++s) {
-        if (hints.ReadSample(s, h) != noErr || h.size() < 4) return false;
-        const std::uint32_t timestamp =
-            std::uint32_t(hints[s].startTime) + std::uint32_t(track.timestampOffset);
-        const std::size_t count = Get16(&h[0]);
-        std::size_t at = 4;
-        for (std::size_t p = 0; p < count; ++p) {
-            if (at + 12 > h.size()) return false;
-            const std::uint16_t bits = Get16(&h[at + 4]);
-            const std::uint16_t sequence = std::uint16_t(Get16(&h[at + 6]) + track.sequenceOffset);
-            const std::uint16_t flags = Get16(&h[at + 8]);
-            const std::size_t entries = Get16(&h[at + 10]);
-            at += 12;
-            std::uint32_t stamp = timestamp;
-            if (flags & 0x4) {
-                // Extra information: its size, then entries of size, type, data.
-                if (at + 4 > h.size()) return false;
-                const std::size_t size = Get32(&h[at]);
-                if (size < 4 || at + size > h.size()) return false;
-                for (std::size_t e = at + 4; e + 8 <= at + size;) {
-                    const std::size_t length = Get32(&h[e]);
-                    if (length < 8 || e + length > at + size) return false;
-                    if (Get32(&h[e + 4]) == FOUR_CC("rtpo") && length == 12)
-                        stamp = timestamp + Get32(&h[e + 8]);
-                    e += length;
-                }
-                at += size;
-            }
-            std::vector<std::uint8_t> packet = {0x80,
-                                                std::uint8_t(bits & 0xFF),
-                                                std::uint8_t(sequence >> 8),
-                                                std::uint8_t(sequence),
-                                                std::uint8_t(stamp >> 24),
-                                                std::uint8_t(stamp >> 16),
-                                                std::uint8_t(stamp >> 8),
-                                                std::uint8_t(stamp),
-                                                0x12,
-                                                0x34,
-                                                0x56,
-                                                0x78};
-            for (std::size_t e = 0; e < entries; ++e, at += 16) {
-                if (at + 16 > h.size()) return false;
-                const std::uint8_t* c = &h[at];
-                if (c[0] == 1) {
-                    if (c[1] > 14) return false;
-                    packet.insert(packet.end(), c + 2, c + 2 + c[1]);
-                } else if (c[0] == 2) {
-                    const std::uint16_t length = Get16(c + 2);
-                    std::uint32_t number = Get32(c + 4), offset = Get32(c + 8);
-                    // A reference longer than its sample goes on in the
-                    // samples that follow.
-                    for (std::size_t left = length; left > 0;) {
-                        if (number < 1 || number > media.count()) return false;
-                        const Sample sample = media[number - 1];
-                        if (offset >= sample.size) return false;
-                        const std::size_t take = std::min<std::size_t>(left, sample.size - offset);
-                        std::vector<std::uint8_t> bytes(take);
-                        if (media.SourceOf(number - 1)
-                                ->Read(sample.offset + offset, bytes.data(), take) != noErr)
-                            return false;
-                        packet.insert(packet.end(), bytes.begin(), bytes.end());
-                        left -= take;
-                        ++number;
-                        offset = 0;
-                    }
-                } else if (c[0] != 0) {
-                    return false;
-                }
-            }
-            if (track.maxPacketSize && packet.size() > track.maxPacketSize) return false;
-            packets.push_back(std::move(packet));
+bool ReplayPackets(const RtpTrackInfo& t, std::vector<std::vector<std::uint8_t>>& packets) {
+    for (HintTrackInfo info : SendableHintTracks(*t.hint->movie)) {
+        if (info.hint != t.hint) continue;
+        info.sequenceOffset = t.sequenceOffset;
+        info.timestampOffset = t.timestampOffset;
+        HintPacketReader reader(info, 0x12345678);
+        HintTrackPacket packet;
+        OSErr status;
+        while ((status = reader.Next(packet)) == noErr) {
+            if (info.maxPacketSize && packet.bytes.size() > info.maxPacketSize) return false;
+            packets.push_back(packet.bytes);
         }
+        return status == eofErr;
     }
-    return true;
+    return false;
 }

@@ -8,11 +8,8 @@
 
 #include "quicktime/movie/movie_model.h"
 
-// Rebuilds the RTP packets a hint track describes, as a streaming server
-// would: each packet's header from the hint sample (its time moved by its
-// 'rtpo' entry, when it has one) and the 'rtp ' entry's 'tsro' and 'snro',
-// its payload from the immediate bytes and the bytes of the hinted track's
-// samples the constructors refer to.
+// The RTP packets a hint track describes, as a streaming server sends them,
+// and what a receiver needs to know of the track.
 
 struct RtpTrackInfo {
     const TrackObject* hint = nullptr;
@@ -31,6 +28,8 @@ std::vector<RtpTrackInfo> HintTracksOf(const MovieObject& movie);
 // The movie's session SDP ('hnti'/'rtp ', after its 'sdp ' format).
 std::string SessionSdpOf(const MovieObject& movie);
 
-// Every packet of the hint track, in order; false when a hint sample or a
-// reference is malformed.
-bool RebuildRtpPackets(const RtpTrackInfo& track, std::vector<std::vector<std::uint8_t>>& packets);
+// Every packet of the hint track as the server sends them: the engine's
+// reader of the hint track, with the offsets of `track` (a second pass moves
+// them on). False for a malformed hint track or a packet beyond the track's
+// maximum size.
+bool ReplayPackets(const RtpTrackInfo& track, std::vector<std::vector<std::uint8_t>>& packets);

@@ -10,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "support/scratch_folder.h"
 #include "base/process.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "base/full_io.h"
+#include "base/unique_fd.h"
 #include "clip/clip_frame_source.h"
 #include "clip/clip_reader.h"
 #include "clip/frame_bitmap.h"
 #include "quicktime/movie/raw_video.h"
-#include "base/full_io.h"
-#include "base/unique_fd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     UniqueFd fd(memfd_create("clip.kvd", MFD_CLOEXEC));

@@ -7,11 +7,11 @@
 
 #include <cerrno>
 
+#include "base/full_io.h"
+#include "base/unique_fd.h"
 #include "quicktime/export/av_video_encoder.h"
 #include "quicktime/export/export_files.h"
 #include "quicktime/export/picture_pump.h"
-#include "base/full_io.h"
-#include "base/unique_fd.h"
 
 namespace {
 

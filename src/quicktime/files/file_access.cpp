@@ -10,10 +10,10 @@
 #include <map>
 #include <mutex>
 
-#include "quicktime/files/file_errors.h"
-#include "quicktime/files/ref_nums.h"
 #include "base/full_io.h"
 #include "base/regular_file.h"
+#include "quicktime/files/file_errors.h"
+#include "quicktime/files/ref_nums.h"
 
 namespace {
 

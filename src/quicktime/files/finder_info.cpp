@@ -13,9 +13,9 @@
 #include <mutex>
 #include <utility>
 
+#include "base/unique_fd.h"
 #include "quicktime/files/file_errors.h"
 #include "quicktime/files/file_type.h"
-#include "base/unique_fd.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
+#include "base/regular_file.h"
 #include "quicktime/atoms/byte_reader.h"
 #include "quicktime/codec/av_video_decoder.h"
 #include "quicktime/codec/raw_frames.h"
 #include "quicktime/movie/raw_video.h"
 #include "quicktime/movie/sample_table.h"
-#include "base/regular_file.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 
 #include <cerrno>
 
+#include "base/full_io.h"
+#include "base/regular_file.h"
 #include "quicktime/codec/bmp_frames.h"
 #include "quicktime/codec/raw_frames.h"
 #include "quicktime/files/file_errors.h"
 #include "quicktime/movie/raw_video.h"
-#include "base/full_io.h"
-#include "base/regular_file.h"
 
 namespace {
 

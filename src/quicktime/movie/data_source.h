@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "quicktime/base/movie_status.h"
 #include "base/unique_fd.h"
+#include "quicktime/base/movie_status.h"
 
 // Where a sample's bytes live. Samples hold shared references to their
 // source, so a source lives as long as any movie, track, media, edit state

@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/full_io.h"
+#include "base/regular_file.h"
 #include "quicktime/files/file_errors.h"
 #include "quicktime/import/image_frames.h"
 #include "quicktime/movie/data_source.h"
 #include "support/scratch_folder.h"
-#include "base/full_io.h"
-#include "base/regular_file.h"
 
 namespace {
 

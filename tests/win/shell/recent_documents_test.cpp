@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "glib_bookmarks.h"
 #include "recent_list_reader.h"
 #include "recent_test_support.h"
@@ -22,7 +23,6 @@
 #include "win/process.h"
 #include "win/shell/file_uri.h"
 #include "win/shell/shell.h"
-#include "base/unique_fd.h"
 
 namespace {
 

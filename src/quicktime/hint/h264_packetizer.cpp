@@ -19,7 +19,7 @@ class H264Packetizer final : public RtpPacketizer {
 
     OSErr Next(const SampleTable& table, std::size_t& index, std::size_t maxPayload,
                HintUnit& unit) override {
-        if (maxPayload < 3) return paramErr;
+        if (maxPayload < 3) return qtsBadDataErr;
         if (OSErr err = table.ReadSample(index, bytes_); err != noErr) return err;
         const Sample sample = table[index];
         unit.mediaStart = sample.startTime;
@@ -30,7 +30,7 @@ class H264Packetizer final : public RtpPacketizer {
             std::size_t length = 0;
             for (int i = 0; i < lengthSize_; ++i) length = length << 8 | bytes_[at + i];
             at += lengthSize_;
-            if (length == 0 || length > bytes_.size() - at) return paramErr;
+            if (length == 0 || length > bytes_.size() - at) return qtsBadDataErr;
             const bool lastUnit = at + length == bytes_.size();
             if (length <= maxPayload) {
                 HintPacket packet;
@@ -56,7 +56,7 @@ class H264Packetizer final : public RtpPacketizer {
             }
             at += length;
         }
-        if (at != bytes_.size()) return paramErr;
+        if (at != bytes_.size()) return qtsBadDataErr;
         ++index;
         return noErr;
     }

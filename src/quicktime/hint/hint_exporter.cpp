@@ -9,6 +9,7 @@
 #include "quicktime/export/movie_copy.h"
 #include "quicktime/export/picture_pump.h"
 #include "quicktime/export/progress_relay.h"
+#include "quicktime/hint/hint_track_packets.h"
 #include "quicktime/hint/rtp_packetizer.h"
 #include "quicktime/movie/movie_files.h"
 
@@ -34,11 +35,12 @@ std::vector<std::uint8_t> TextAtom(FourCharCode type, const std::string& text, b
 }
 
 // Builds the hint track of `hinted` (a track of `out`), its samples
-// appended to `spool`.
+// appended to `spool`. A sample that cannot be sent answers the
+// packetizer's error and `why`; `out` is then left without the track.
 OSErr AddHintTrack(MovieObject& out, const TrackObject& hinted, RtpPacketizer& packetizer,
                    std::uint8_t payloadType, std::size_t maxPacketSize,
                    const std::shared_ptr<SpoolDataSource>& spool, MovieProgress& progress,
-                   double from, double span) {
+                   double from, double span, std::string& why) {
     const SampleTable& media = hinted.media->samples;
     const TimeScale mediaScale = hinted.media->timeScale;
     const std::uint32_t clock = packetizer.clock();
@@ -75,8 +77,19 @@ OSErr AddHintTrack(MovieObject& out, const TrackObject& hinted, RtpPacketizer& p
             packet.sequence = sequence++;
             packet.timestampOffset = rtpOffset;
         }
-        const std::vector<std::uint8_t> bytes =
-            SerializeHintSample(pending.packets, payloadType, stats);
+        if (pending.packets.size() > kMaxPacketsPerHintSample) {
+            why = "a sample needs " + std::to_string(pending.packets.size()) +
+                  " packets at this packet size; a hint sample holds at most " +
+                  std::to_string(kMaxPacketsPerHintSample);
+            return qtsTooMuchDataErr;
+        }
+        const std::vector<std::uint8_t> bytes = SerializeHintSample(
+            pending.packets, payloadType, stats, std::uint32_t(table.count() + 1), pending.carried);
+        if (bytes.size() > HintPacketReader::kHintSampleLimit) {
+            why = "a sample needs a hint sample of more than " +
+                  std::to_string(HintPacketReader::kHintSampleLimit >> 20) + " MiB";
+            return qtsTooMuchDataErr;
+        }
         std::uint64_t offset = 0;
         if (OSErr err = spool->Append(bytes.data(), bytes.size(), &offset); err != noErr)
             return err;
@@ -88,7 +101,13 @@ OSErr AddHintTrack(MovieObject& out, const TrackObject& hinted, RtpPacketizer& p
     while (index < media.count()) {
         HintUnit unit;
         const std::size_t first = index;
-        if (OSErr err = packetizer.Next(media, index, maxPayload, unit); err != noErr) return err;
+        if (OSErr err = packetizer.Next(media, index, maxPayload, unit); err != noErr) {
+            why = !packetizer.refusal().empty()
+                      ? packetizer.refusal()
+                      : "sample " + std::to_string(first + 1) + " cannot be sent as " +
+                            packetizer.encodingName();
+            return err;
+        }
         unit.compositionOffset = media[first].compositionOffset;
         if (havePending) {
             if (OSErr err = flush(ConvertTimeScale(unit.mediaStart, mediaScale, TimeScale(clock)));
@@ -121,6 +140,12 @@ OSErr AddHintTrack(MovieObject& out, const TrackObject& hinted, RtpPacketizer& p
                              HintInformation(stats, payloadType, packetizer.encodingName()));
     out.tracks.push_back(std::move(track));
     return noErr;
+}
+
+// "track 2 ('mp4a')", as the unhinted tracks are named.
+std::string TrackName(const TrackObject& track) {
+    const SampleDescription* d = track.media ? track.media->samples.Description(1) : nullptr;
+    return "track " + std::to_string(track.id) + " ('" + FourCharCodeText(d ? d->format : 0) + "')";
 }
 
 }  // namespace
@@ -170,6 +195,9 @@ OSErr HintExporter::Write(const ExportJob& job) {
     if (tracks.empty()) return paramErr;
     std::unique_ptr<MovieObject> out = NewMovieLike(*job.movie);
     std::vector<std::pair<const TrackObject*, std::unique_ptr<RtpPacketizer>>> toHint;
+    // Why a track asked for cannot be hinted: nothing is written then, so
+    // that no movie claims to be hinted that is not.
+    OSErr refused = noErr;
     for (const TrackObject* source : tracks) {
         // Hint tracks of the source are not copied: the copy gets its own.
         if (source->media->mediaType == HintMediaType) continue;
@@ -181,13 +209,13 @@ OSErr HintExporter::Write(const ExportJob& job) {
         std::string why;
         std::unique_ptr<RtpPacketizer> packetizer = PacketizerFor(copy, why);
         if (!packetizer) {
-            const SampleDescription* d = copy.media->samples.Description(1);
-            unhinted_.push_back("track " + std::to_string(copy.id) + " ('" +
-                                FourCharCodeText(d ? d->format : 0) + "'): " + why);
+            unhinted_.push_back(TrackName(copy) + ": " + why);
+            if (refused == noErr) refused = qtsUnsupportedDataTypeErr;
             continue;
         }
         toHint.emplace_back(&copy, std::move(packetizer));
     }
+    if (refused != noErr) return refused;
     std::shared_ptr<SpoolDataSource> spool;
     if (OSErr err = SpoolDataSource::Create(spool); err != noErr) return err;
     // Packetizing reads only what it must; copying the media takes the rest.
@@ -198,14 +226,14 @@ OSErr HintExporter::Write(const ExportJob& job) {
         const std::uint8_t payloadType =
             packetizer->staticPayloadType() ? packetizer->staticPayloadType() : nextDynamic++;
         const double span = hintShare / double(toHint.size());
+        std::string why;
         if (OSErr err =
                 AddHintTrack(*out, *track, *packetizer, payloadType, std::size_t(maxPacketSize_),
-                             spool, *job.progress, span * double(i), span);
+                             spool, *job.progress, span * double(i), span, why);
             err != noErr) {
-            if (err == userCanceledErr || err == -2019) return err;
-            // A sample the payload format cannot carry: the track stays unhinted.
-            unhinted_.push_back("track " + std::to_string(track->id) +
-                                ": a sample the payload format cannot carry");
+            if (err == userCanceledErr || err == progressProcAborted) return err;
+            unhinted_.push_back(TrackName(*track) + ": " + why);
+            return err;
         }
     }
     const std::string session =

@@ -6,17 +6,21 @@
 #include <vector>
 
 #include "quicktime/export/movie_exporter.h"
+#include "quicktime/hint/hint_status.h"
 
 // The hint exporter ('spit'/'MooV', manufacturer 'hint'): a self-contained
 // copy of the movie with one RTP hint track for each video and sound track
-// it can packetize ('raw ' RGB, Photo-JPEG, H.264, MPEG-4 video, 16-bit
-// big-endian PCM, AAC). A hint track is not enabled and not in the movie
+// its settings ask for ('raw ' 24- and 32-bit RGB, Photo-JPEG, H.264,
+// MPEG-4 video, 16-bit big-endian PCM, AAC). A hint track is not enabled and not in the movie
 // (flags 0), refers to its track with a 'hint' reference, has an 'rtp '
 // description with 'tims', a non-zero 'tsro' and 'snro', and samples whose
 // packets are built from references to the hinted track's samples; its
 // SDP lines are in its 'hnti', its statistics in its 'hinf', and the
-// movie's session SDP in the movie's 'hnti'. A track it cannot packetize
-// is copied unhinted and named in unhintedTracks().
+// movie's session SDP in the movie's 'hnti'. When a track it is asked to
+// hint cannot be hinted, Write writes nothing and answers the reason's
+// status (hint_status.h: qtsUnsupportedDataTypeErr for a format no payload
+// carries, qtsTooMuchDataErr for a frame too large for a hint sample,
+// qtsBadDataErr for a damaged sample), and unhintedTracks() says why.
 class HintExporter final : public MovieExporter {
   public:
     HintExporter();
@@ -26,7 +30,7 @@ class HintExporter final : public MovieExporter {
     void TakeSettingRows(const std::vector<int>& values) override;
     [[nodiscard]] OSErr Write(const ExportJob& job) override;
 
-    // The tracks the last export left unhinted: "track 2 ('mp4a'): why".
+    // Why the last export could not hint tracks: "track 2 ('mp4a'): why".
     const std::vector<std::string>& unhintedTracks() const { return unhinted_; }
 
   protected:

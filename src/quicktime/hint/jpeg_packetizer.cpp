@@ -103,7 +103,7 @@ class JpegPacketizer final : public RtpPacketizer {
         if (OSErr err = table.ReadSample(index, bytes_); err != noErr) return err;
         JpegLayout layout;
         if (!ParseJpeg(bytes_, layout) || layout.width > 2040 || layout.height > 2040)
-            return paramErr;
+            return qtsBadDataErr;
         const Sample sample = table[index];
         unit.mediaStart = sample.startTime;
         unit.mediaDuration = table.Duration(index);
@@ -127,7 +127,7 @@ class JpegPacketizer final : public RtpPacketizer {
                 header[11] = 128;
                 used += 4 + 128;
             }
-            if (used >= maxPayload) return paramErr;
+            if (used >= maxPayload) return qtsBadDataErr;
             packet.AddImmediate(header);
             if (sent == 0) {
                 packet.AddSampleBytes(number, layout.tables[layout.selectors[0]], 64);

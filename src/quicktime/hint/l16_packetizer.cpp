@@ -19,12 +19,12 @@ class L16Packetizer final : public RtpPacketizer {
                HintUnit& unit) override {
         const std::size_t frameBytes = std::size_t(channels_) * 2;
         const std::size_t room = maxPayload / frameBytes * frameBytes;
-        if (room == 0) return paramErr;
+        if (room == 0) return qtsBadDataErr;
         // One packet per hint sample, up to the room of a packet. The
         // reference runs on through the following samples (one audio frame
         // each, or whole frames), wherever the movie writer puts them.
         const Sample first = table[index];
-        if (first.size == 0 || first.size % frameBytes || first.size > room) return paramErr;
+        if (first.size == 0 || first.size % frameBytes || first.size > room) return qtsBadDataErr;
         std::size_t bytes = first.size;
         std::size_t last = index;
         while (last + 1 < table.count()) {

@@ -56,7 +56,7 @@ class Mpeg4VideoPacketizer final : public RtpPacketizer {
         const Sample sample = table[index];
         unit.mediaStart = sample.startTime;
         unit.mediaDuration = table.Duration(index);
-        if (sample.size == 0) return paramErr;
+        if (sample.size == 0) return qtsBadDataErr;
         for (std::uint32_t sent = 0; sent < sample.size;) {
             const std::uint32_t length =
                 std::min<std::uint32_t>(std::uint32_t(maxPayload), sample.size - sent);
@@ -96,7 +96,7 @@ class AacPacketizer final : public RtpPacketizer {
         // An access unit too large for one packet (or the 13-bit size) is
         // not fragmented here.
         if (sample.size == 0 || sample.size + 4 > maxPayload || sample.size >= (1u << 13))
-            return paramErr;
+            return qtsBadDataErr;
         unit.mediaStart = sample.startTime;
         unit.mediaDuration = table.Duration(index);
         HintPacket packet;

@@ -10,6 +10,16 @@ namespace {
 constexpr std::size_t kRtpHeader = 12;
 constexpr std::size_t kImmediateRoom = 14;
 constexpr std::uint16_t kExtraInformation = 0x4;  // packet flag: TLVs follow the entry count
+constexpr std::uint8_t kSelfReference = 0xFF;     // track reference: the hint track itself
+constexpr std::size_t kPacketEntry = 12, kOffsetTable = 16, kConstructor = 16;
+
+std::size_t PacketTableBytes(const std::vector<HintPacket>& packets) {
+    std::size_t size = 4;
+    for (const HintPacket& packet : packets)
+        size += kPacketEntry + (packet.timestampOffset != 0 ? kOffsetTable : 0) +
+                kConstructor * packet.constructors.size();
+    return size;
+}
 }  // namespace
 
 void HintPacket::AddImmediate(const std::vector<std::uint8_t>& bytes) {
@@ -33,6 +43,11 @@ void HintPacket::AddSampleBytes(std::uint32_t sampleNumber, std::uint32_t offset
     constructors.push_back(c);
 }
 
+void HintPacket::AddCarriedBytes(std::uint32_t offset, std::uint16_t length) {
+    AddSampleBytes(0, offset, length);
+    constructors.back().carried = true;
+}
+
 std::size_t HintPacket::PayloadSize() const {
     std::size_t size = 0;
     for (const HintConstructor& c : constructors)
@@ -41,7 +56,10 @@ std::size_t HintPacket::PayloadSize() const {
 }
 
 std::vector<std::uint8_t> SerializeHintSample(const std::vector<HintPacket>& packets,
-                                              std::uint8_t payloadType, HintStatistics& stats) {
+                                              std::uint8_t payloadType, HintStatistics& stats,
+                                              std::uint32_t ownNumber,
+                                              const std::vector<std::uint8_t>& carried) {
+    const std::size_t carriedAt = PacketTableBytes(packets);
     AtomWriter w;
     w.U16(static_cast<std::uint16_t>(packets.size()));
     w.U16(0);
@@ -66,6 +84,14 @@ std::vector<std::uint8_t> SerializeHintSample(const std::vector<HintPacket>& pac
                 w.Bytes(c.immediate);
                 w.Zeros(kImmediateRoom - c.immediate.size());
                 stats.immediateBytes += c.immediate.size();
+            } else if (c.carried) {
+                w.U8(kSelfReference);
+                w.U16(c.length);
+                w.U32(ownNumber);
+                w.U32(static_cast<std::uint32_t>(carriedAt + c.offset));
+                w.U16(1);
+                w.U16(1);
+                stats.immediateBytes += c.length;
             } else {
                 w.U8(0);  // track reference index: the first hinted track
                 w.U16(c.length);
@@ -82,6 +108,7 @@ std::vector<std::uint8_t> SerializeHintSample(const std::vector<HintPacket>& pac
         stats.largestPacket =
             std::max<std::uint32_t>(stats.largestPacket, std::uint32_t(payload + kRtpHeader));
     }
+    w.Bytes(carried);
     return w.Take();
 }
 

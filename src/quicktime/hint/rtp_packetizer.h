@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "quicktime/hint/hint_status.h"
 #include "quicktime/hint/rtp_hint_sample.h"
 #include "quicktime/movie/movie_model.h"
 
@@ -19,6 +20,9 @@ struct HintUnit {
     // Presentation time less decode time of the sample it carries.
     TimeValue64 compositionOffset = 0;
     std::vector<HintPacket> packets;
+    // What the hint sample carries itself, after its packets, for the
+    // packets' carried constructors.
+    std::vector<std::uint8_t> carried;
 };
 
 // Turns a track's media samples into RTP packets of one payload format.
@@ -34,12 +38,17 @@ class RtpPacketizer {
     // The packets for the samples from `index` on, at most `maxPayload`
     // bytes of payload each; `index` moves past the samples taken. Reads
     // the samples it needs to find its way through them; a sample it
-    // cannot carry answers an error.
+    // cannot carry answers an error (qtsBadDataErr, qtsTooMuchDataErr or
+    // the data's read error), and refusal() may then say why.
     [[nodiscard]] virtual OSErr Next(const SampleTable& table, std::size_t& index,
                                      std::size_t maxPayload, HintUnit& unit) = 0;
+    const std::string& refusal() const { return refusal_; }
+
+  protected:
+    std::string refusal_;
 };
 
-// The packetizer for the track's format: 'raw ' 24-bit video (RFC 4175),
+// The packetizer for the track's format: 'raw ' 24- and 32-bit video (RFC 4175),
 // Photo-JPEG (RFC 2435), H.264 (RFC 6184), MPEG-4 video (RFC 6416),
 // 16-bit big-endian PCM (L16), AAC (mpeg4-generic).
 // Null, with the reason in `why`, for anything else.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "export/export_test_support.h"
+#include "hint/hint_test_support.h"
 #include "hint/rtp_replay.h"
 #include "movie/movie_test_support.h"
 #include "quicktime/base/movie_status.h"
@@ -24,15 +25,6 @@
 namespace {
 
 constexpr int kWidth = 64, kHeight = 48, kFrames = 5;
-constexpr OSType kHint = FOUR_CC("hint");
-
-ComponentInstance OpenHintExporter() {
-    ComponentDescription looking;
-    looking.componentType = MovieExportType;
-    looking.componentSubType = FOUR_CC("MooV");
-    looking.componentManufacturer = kHint;
-    return OpenComponent(FindNextComponent(nullptr, &looking));
-}
 
 OSErr ExportWith(ComponentInstance exporter, Movie movie, const std::filesystem::path& path) {
     FileSpec spec;
@@ -60,41 +52,6 @@ Movie MovieStoredAs(std::uint32_t video, const std::filesystem::path& path, std:
     (void)CloseComponent(exporter);
     DisposeMovie(made);
     return OpenMovie(path, fsRdPerm, ref);
-}
-
-struct HintedMovie {
-    std::filesystem::path path;
-    std::int16_t ref = 0;
-    Movie movie = nullptr;
-    ~HintedMovie() {
-        if (movie) {
-            (void)CloseMovieFile(ref);
-            DisposeMovie(movie);
-        }
-    }
-};
-
-void Hint(Movie source, const std::filesystem::path& path, HintedMovie& hinted,
-          std::vector<std::string>* unhinted = nullptr, std::uint32_t packetSize = 1450) {
-    ComponentInstance exporter = OpenHintExporter();
-    ASSERT_NE(exporter, nullptr);
-    QTAtomContainer settings = nullptr;
-    ASSERT_EQ(MovieExportGetSettingsAsAtomContainer(exporter, &settings), noErr);
-    QTAtomNode root;
-    ASSERT_EQ(ParseQTAtomContainerHandle(settings, root), noErr);
-    (void)QTDisposeAtomContainer(settings);
-    for (QTAtomNode& child : root.children)
-        if (child.type == FOUR_CC("pkts"))
-            child.data = {0, 0, std::uint8_t(packetSize >> 8), std::uint8_t(packetSize)};
-    QTAtomContainer changed = NewQTAtomContainerFrom(root);
-    ASSERT_EQ(MovieExportSetSettingsFromAtomContainer(exporter, changed), noErr);
-    (void)QTDisposeAtomContainer(changed);
-    ASSERT_EQ(ExportWith(exporter, source, path), noErr);
-    if (unhinted) *unhinted = ComponentImplementationOf<HintExporter>(exporter)->unhintedTracks();
-    (void)CloseComponent(exporter);
-    hinted.path = path;
-    hinted.movie = OpenMovie(path, fsRdPerm, &hinted.ref);
-    ASSERT_NE(hinted.movie, nullptr);
 }
 
 TEST(HintExporter, IsFoundAsTheHintMovieExporterWithASettingsDialog) {
@@ -183,20 +140,20 @@ TEST(HintExporter, TheHintTrackFollowsTheFileConventions) {
     EXPECT_EQ(streams[0]["nb_read_frames"], std::to_string(kFrames));
 }
 
-TEST(HintExporter, ATrackItCannotPacketizeIsCopiedUnhintedAndNamed) {
+// A track asked for that cannot be hinted fails the export with its
+// reason, and nothing is written: no movie claims to be hinted that is not.
+TEST(HintExporter, ATrackItCannotPacketizeFailsTheExportWithItsReason) {
     ScratchFolder folder;
     std::int16_t ref = 0;
     Movie png = MovieStoredAs(3, folder / "png.mov", &ref);
     ASSERT_NE(png, nullptr);
-    HintedMovie hinted;
     std::vector<std::string> unhinted;
-    Hint(png, folder / "hinted.mov", hinted, &unhinted);
+    EXPECT_EQ(HintInto(png, folder / "hinted.mov", 1450, &unhinted), qtsUnsupportedDataTypeErr);
     (void)CloseMovieFile(ref);
     DisposeMovie(png);
-    EXPECT_TRUE(HintTracksOf(*hinted.movie).empty());
     ASSERT_EQ(unhinted.size(), 1u);
-    EXPECT_NE(unhinted[0].find("'png '"), std::string::npos) << unhinted[0];
-    EXPECT_EQ(DecodeRgbFrames(hinted.path, kWidth, kHeight).size(), std::size_t(kFrames));
+    EXPECT_EQ(unhinted[0], "track 1 ('png '): no RTP payload format for 'png '");
+    EXPECT_FALSE(std::filesystem::exists(folder / "hinted.mov"));
 }
 
 struct StreamCase {

@@ -62,13 +62,22 @@ class SampleRuns {
 
     // The number of the next sample, from 0.
     std::uint32_t sample() const { return sample_; }
+    // Whether samples past the time-to-sample table were given its last duration.
+    bool pastDurations() const { return pastDurations_; }
 
     // The run from the next sample on, at most `most` samples long, and
-    // steps past it; false when the time-to-sample table ends first.
+    // steps past it. Samples past the end of the time-to-sample table take
+    // its last entry's duration, as other readers play them (a one-entry
+    // table whose count was lost still says every frame's duration); false
+    // when the table has no entry or that duration is 0.
     bool Next(std::uint64_t most, Run& run) {
         while (durationLeft_ == 0 && durationRun_ + 1 < s_.durations.size())
             durationLeft_ = s_.durations[++durationRun_].count;
-        if (durationLeft_ == 0) return false;
+        if (durationLeft_ == 0) {
+            if (s_.durations.empty() || s_.durations.back().value == 0) return false;
+            durationLeft_ = s_.sizes.count;  // no more than there are samples
+            pastDurations_ = true;
+        }
         while (offsetLeft_ == 0 && offsetRun_ + 1 < s_.compositionOffsets.size())
             offsetLeft_ = s_.compositionOffsets[++offsetRun_].count;
         std::uint64_t n = std::min<std::uint64_t>(most, durationLeft_);
@@ -113,6 +122,7 @@ class SampleRuns {
     std::size_t offsetRun_ = 0, offsetLeft_;
     std::size_t syncAt_ = 0;
     std::uint32_t sample_ = 0;
+    bool pastDurations_ = false;
 };
 
 // Where a fragment's track runs find their data when they do not say: the
@@ -913,10 +923,17 @@ OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataRefe
 
     const std::vector<DataSourceRef>& sources = descriptionSources_[&media];
     SampleRuns runs(s);
+    std::uint64_t previousFirst = 0;
     for (std::size_t run = 0; run < s.chunkRuns.size() && runs.sample() < count; ++run) {
         const SampleToChunkEntry& e = s.chunkRuns[run];
-        if (e.firstChunk == 0 || (run > 0 && e.firstChunk <= s.chunkRuns[run - 1].firstChunk))
-            return Fail(at, "sample-to-chunk runs out of order");
+        // The first run can only start at chunk 1, and other readers take
+        // it so whatever its field says (0 and 0xFFFFFFFF are seen).
+        const std::uint64_t firstChunk = run == 0 ? 1 : e.firstChunk;
+        if (run == 0 && e.firstChunk != 1)
+            Note("the sample-to-chunk table's first chunk " + std::to_string(e.firstChunk) +
+                 " at " + std::to_string(at) + ", read as 1");
+        if (firstChunk <= previousFirst) return Fail(at, "sample-to-chunk runs out of order");
+        previousFirst = firstChunk;
         std::uint32_t description = e.descriptionIndex;
         if (description < 1 || description > s.descriptions.size()) {
             (void)Fail(at, "sample-to-chunk names a missing description");
@@ -930,7 +947,7 @@ OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataRefe
                                          : s.chunkOffsets.size(),
             s.chunkOffsets.size());
         const auto desc = static_cast<std::uint16_t>(description);
-        for (std::uint64_t chunk = e.firstChunk; chunk <= lastChunk && runs.sample() < count;
+        for (std::uint64_t chunk = firstChunk; chunk <= lastChunk && runs.sample() < count;
              ++chunk) {
             const std::uint64_t samples =
                 std::min<std::uint64_t>(e.samplesPerChunk, count - runs.sample());
@@ -940,6 +957,9 @@ OSErr Reader::BuildSamples(const SampleTableAtoms& s, const std::vector<DataRefe
                 return err;
         }
     }
+    if (runs.pastDurations())
+        Note("durations of the samples past the time-to-sample table at " + std::to_string(at) +
+             ", taken from its last entry");
     if (runs.sample() < count) {
         (void)Fail(at, "chunks hold fewer samples than the sizes count");
         if (runs.sample() == 0) return invalidMovie;

@@ -139,6 +139,13 @@ std::vector<HostileCase> HostileCases() {
                      With32(good, Find(good, "stco", 4) + 12, 0xFFFFFFFF), invalidMovie});
     cases.push_back({"TimeToSampleCountBeyondItsAtom",
                      With32(good, Find(good, "stts", 4) + 12, 0x10000000), invalidMovie});
+    // Without a duration to give the samples the table cannot be trusted.
+    cases.push_back(
+        {"TimeToSampleWithoutEntries", With32(good, Find(good, "stts", 4) + 12, 0), invalidMovie});
+    cases.push_back(
+        {"TimeToSampleOfZeroCountAndDuration",
+         With32(With32(good, Find(good, "stts", 4) + 16, 0), Find(good, "stts", 4) + 20, 0),
+         invalidMovie});
     cases.push_back({"DescriptionCountBeyondItsAtom",
                      With32(good, Find(good, "stsd", 4) + 12, 5000), invalidMovie});
     cases.push_back({"ZeroTimeScale", With32(good, Find(good, "mvhd", 4) + 20, 0), invalidMovie});
@@ -284,6 +291,20 @@ std::vector<ConfinedDamageCase> ConfinedDamageCases() {
     // are read.
     cases.push_back({"ChunksHoldingFewerSamplesThanTheSizes",
                      With32(good, FindNth(good, "stsc", 2, 4) + 20, 1),
+                     noErr,
+                     {1, 2}});
+    // The first run can only start at chunk 1, whatever its field says.
+    cases.push_back({"SampleToChunkStartingAtChunk0",
+                     With32(good, FindNth(good, "stsc", 2, 4) + 16, 0),
+                     noErr,
+                     {1, 2}});
+    cases.push_back({"SampleToChunkStartingPastEveryChunk",
+                     With32(good, FindNth(good, "stsc", 2, 4) + 16, 0xFFFFFFFF),
+                     noErr,
+                     {1, 2}});
+    // Samples past the time-to-sample table take its last entry's duration.
+    cases.push_back({"TimeToSampleCountingNoSamples",
+                     With32(good, FindNth(good, "stts", 2, 4) + 16, 0),
                      noErr,
                      {1, 2}});
     // Damaged data references: the samples are taken as in this file.

@@ -72,6 +72,13 @@ TEST(DamagedMovieFile, OpensWhatCanBeReadWithTheSamplesFfprobeCounts) {
         {"VideoMediaInformationBeyondItsMedia", "minf", 1, 0, 0xFFFFFFFF, {1, 2}},
         {"MovieAtomBeyondTheFile", "moov", 1, 0, 0xFFFFFFFF, {1, 2}},
         {"SampleToChunkNamingAMissingDescription", "stsc", 1, 24, 0x80000000, {1, 2}},
+        // The first sample-to-chunk run can only start at chunk 1.
+        {"SampleToChunkStartingAtChunk0", "stsc", 1, 16, 0, {1, 2}},
+        {"SampleToChunkStartingPastEveryChunk", "stsc", 1, 16, 0xFFFFFFFF, {1, 2}},
+        {"SoundSampleToChunkStartingAtChunk0", "stsc", 2, 16, 0, {1, 2}},
+        // Frames past the time-to-sample table last as long as its last entry says.
+        {"TimeToSampleCountingNoSamples", "stts", 1, 16, 0, {1, 2}},
+        {"TimeToSampleCountingOneSample", "stts", 1, 16, 1, {1, 2}},
         {"VideoHeaderOfAnUnknownVersion", "tkhd", 1, 8, 0x8000000F, {1, 2}},
         // Sizes that put an atom inside the one before it.
         {"VideoEditsRunningOverTheMedia", "edts", 1, 0, 0, {1, 2}},

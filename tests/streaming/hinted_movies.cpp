@@ -34,11 +34,13 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
-fs::path HintedSampleClip(const fs::path& folder, int frames) {
+fs::path HintedSampleClip(const fs::path& folder, int frames, int width, int height) {
     const std::string clip = (folder / "walk.kvd").string();
     std::string problem;
     TestClipSpec spec;
     spec.frames = std::uint32_t(frames);
+    spec.width = std::uint16_t(width);
+    spec.height = std::uint16_t(height);
     EXPECT_TRUE(WriteTestClip(spec, clip, problem)) << problem;
     ProcessResult r = RunProcess(ToolPath("kvdconvert").string(), {"--hint", clip});
     EXPECT_EQ(r.exitCode, 0) << r.err;

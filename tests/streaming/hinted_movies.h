@@ -9,10 +9,11 @@
 // Hinted movies for the streaming tests and benchmarks, and the frames an
 // independent decoder (ffmpeg) reads from them, from a file or a stream.
 
-// A clip in the shape of the sample clip (160x120, 15 frames a second,
-// `frames` long) written at `folder`/walk.kvd and hinted by kvdconvert
-// --hint into walk.mov; answers the movie's path.
-std::filesystem::path HintedSampleClip(const std::filesystem::path& folder, int frames = 30);
+// A clip in the shape of the sample clip (160x120 unless told, 15 frames a
+// second, `frames` long) written at `folder`/walk.kvd and hinted by
+// kvdconvert --hint into walk.mov; answers the movie's path.
+std::filesystem::path HintedSampleClip(const std::filesystem::path& folder, int frames = 30,
+                                       int width = 160, int height = 120);
 
 // A movie of ffmpeg's test pattern, `codec` "rawvideo" (24-bit RGB) or
 // "libx264" (a sync frame every 10, no B-frames unless `bFrames`), then

@@ -24,7 +24,7 @@ enum class Client { kFfmpegUdp, kFfmpegTcp, kRtspsrcUdp, kRtspsrcTcp };
 
 struct FramesCase {
     const char* name;
-    const char* movie;  // "clip", "raw640", "h264", "h264-640"
+    const char* movie;  // "clip", "clip-odd", "raw640", "h264", "h264-640"
     Client client;
 };
 
@@ -36,6 +36,9 @@ struct MovieMade {
 
 MovieMade MakeMovie(const std::string& kind, const fs::path& folder) {
     if (kind == "clip") return {HintedSampleClip(folder), 160, 120, FramePixels::kRgb};
+    // A width 1 past a multiple of 4: the movie holds 32-bit pictures.
+    if (kind == "clip-odd")
+        return {HintedSampleClip(folder, 10, 161, 33), 161, 33, FramePixels::kRgb};
     if (kind == "raw640")
         return {HintedTestPattern(folder, "raw640.mov", "rawvideo", 640, 480, 10), 640, 480,
                 FramePixels::kRgb};
@@ -95,6 +98,8 @@ const FramesCase kFramesCases[] = {
     {"SampleClipFfmpegTcp", "clip", Client::kFfmpegTcp},
     {"SampleClipRtspsrcUdp", "clip", Client::kRtspsrcUdp},
     {"SampleClipRtspsrcTcp", "clip", Client::kRtspsrcTcp},
+    {"OddWidthClipRtspsrcTcp", "clip-odd", Client::kRtspsrcTcp},
+    {"OddWidthClipFfmpegUdp", "clip-odd", Client::kFfmpegUdp},
     {"Raw640x480FfmpegTcp", "raw640", Client::kFfmpegTcp},
     {"Raw640x480FfmpegUdp", "raw640", Client::kFfmpegUdp},
     {"H264FfmpegUdp", "h264", Client::kFfmpegUdp},

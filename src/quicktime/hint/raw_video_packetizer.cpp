@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::size_t kPixelBytes = 3;     // R, G, B as RFC 4175 sends them
 constexpr std::size_t kPayloadHeader = 8;  // extended sequence number, one line header
-constexpr int kLargestLineField = 0x7FFF;  // line number and offset are 15 bits
 
 class RawVideoPacketizer final : public RtpPacketizer {
   public:
@@ -125,10 +124,11 @@ std::unique_ptr<RtpPacketizer> MakeRawVideoPacketizer(const SampleDescription& d
               " (only 24- and 32-bit RGB are sent)";
         return nullptr;
     }
-    if (d.width <= 0 || d.height <= 0 || d.width > kLargestLineField + 1 ||
-        d.height > kLargestLineField + 1) {
+    // A description's sides are 16-bit signed: every positive one fits
+    // RFC 4175's 15-bit line numbers and offsets.
+    if (d.width <= 0 || d.height <= 0) {
         why = "'raw ' video of " + std::to_string(d.width) + "x" + std::to_string(d.height) +
-              " (RFC 4175 sends 1 to 32768 pixels a side)";
+              " pixels";
         return nullptr;
     }
     return std::make_unique<RawVideoPacketizer>(d.width, d.height, d.depth);

@@ -31,39 +31,12 @@ OSErr SignalArrives(Movie, std::int16_t message, std::int16_t, Fixed, long signa
     return noErr;
 }
 
-void CutFrames(HWND window, int first, int count) {
-    WindowRecordHandle record = WindowRecordOf(window);
-    ASSERT_NE(record, nullptr);
-    const TimeScale scale = GetMovieTimeScale(RecordPointer(record)->movie);
-    TimeRecord begin{TimeValue64{first} * scale / 10, scale, nullptr};
-    TimeRecord duration{TimeValue64{count} * scale / 10, scale, nullptr};
-    ASSERT_EQ(MCDoAction(RecordPointer(record)->controller, mcActionSetSelectionBegin, &begin),
-              noErr);
-    ASSERT_EQ(
-        MCDoAction(RecordPointer(record)->controller, mcActionSetSelectionDuration, &duration),
-        noErr);
-    HandleEditCommand(window, kCutCommand);
-}
-
 class StopSignals : public DocumentTest, public ::testing::WithParamInterface<int> {
   protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        const char* old = std::getenv("XDG_STATE_HOME");
-        hadState_ = old != nullptr;
-        oldState_ = old ? old : "";
-        setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
-    }
     void TearDown() override {
         WithdrawStopRequest();
-        if (hadState_)
-            setenv("XDG_STATE_HOME", oldState_.c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
         DocumentTest::TearDown();
     }
-    bool hadState_ = false;
-    std::string oldState_;
 };
 
 }  // namespace
@@ -88,7 +61,7 @@ TEST_P(StopSignals, EndTheLoopAndPutUnsavedMoviesIntoRecoveryCopies) {
     EXPECT_EQ(prompter.asked().size(), asked) << "nothing is asked on the way out";
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(FileBytes(walk), walkBytes) << "the user's file is never written";
-    const fs::path copy = folder.path() / "state/kazmo-clip-converter/recovered/walk.mov";
+    const fs::path copy = stateHome() / "kazmo-clip-converter/recovered/walk.mov";
     EXPECT_EQ(DecodedFrames(copy), Joined(Slice(frames, 0, 5), Slice(frames, 10, 10)));
 }
 
@@ -113,7 +86,7 @@ TEST_P(StopSignals, AbandonASaveInProgressAndKeepTheOldFile) {
     ticks += 1000;
     EXPECT_EQ(FinishRun(RunLoop()), 1);
     EXPECT_EQ(FileBytes(existing), existingBytes);
-    const fs::path copy = folder.path() / "state/kazmo-clip-converter/recovered/walk.mov";
+    const fs::path copy = stateHome() / "kazmo-clip-converter/recovered/walk.mov";
     EXPECT_EQ(DecodedFrames(copy), Slice(frames, 10, 10));
 }
 

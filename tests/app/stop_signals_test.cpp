@@ -5,6 +5,7 @@
 // and the windows close without asking.
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +89,40 @@ TEST_P(StopSignals, AbandonASaveInProgressAndKeepTheOldFile) {
     EXPECT_EQ(FileBytes(existing), existingBytes);
     const fs::path copy = stateHome() / "kazmo-clip-converter/recovered/walk.mov";
     EXPECT_EQ(DecodedFrames(copy), Slice(frames, 10, 10));
+}
+
+// A Save As past the file-size limit (ulimit -f) fails as a full disk
+// does: the program goes on with its unsaved movie, says so, and leaves no
+// file behind. Without the program's own handling the kernel's SIGXFSZ
+// would end the test process here.
+TEST_F(StopSignals, AWritePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+    const auto walk = MakeMovie("walk.mov", 20);
+    Start();
+    HWND window = OpenFile(walk);
+    ASSERT_NE(window, nullptr);
+    CutFrames(window, 0, 5);
+    WatchForStopSignals();
+    const std::string copy = (folder / "copy.mov").string();
+    prompter.ExpectSaveFile(SaveFileReply{true, copy, false});
+    prompter.ExpectMessageBox(IDOK);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const OSErr status = SaveMovieDocumentAs(window);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_NE(status, noErr);
+    EXPECT_NE(status, userCanceledErr);
+    ASSERT_FALSE(prompter.asked().empty());
+    EXPECT_EQ(prompter.asked().back().text.rfind("The movie could not be saved as \"" + copy, 0),
+              0u)
+        << prompter.asked().back().text;
+    EXPECT_TRUE(Record(window)->isDirty);
+    EXPECT_FALSE(fs::exists(copy));
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".copy.mov"), std::string::npos)
+            << "left behind: " << entry.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignal, StopSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -39,12 +39,10 @@
 #include "quicktime/controller/frame_steps.h"
 #include "quicktime/controller/movie_controller.h"
 #include "quicktime/draw/movie_drawing.h"
-#include "quicktime/events/native_events.h"
-#include "quicktime/files/file_specs.h"
-#include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/sound/movie_sound.h"
 #include "resources/app_resources.h"
+#include "support/movie_files.h"
 #include "support/raw_movie.h"
 #include "win/gdi_api.h"
 #include "win/message_api.h"
@@ -80,36 +78,12 @@ Movie MakeRawMovie(int width, int height, int frames, int fps) {
     });
 }
 
-Movie OpenMovie(const char* path) {
-    FileSpec spec;
-    if (NativePathNameToFSSpec(path, &spec, 0) != noErr) return nullptr;
-    std::int16_t ref = 0;
-    if (OpenMovieFile(&spec, &ref, fsRdPerm) != noErr) return nullptr;
-    Movie movie = nullptr;
-    std::int16_t id = 0;
-    const OSErr err = NewMovieFromFile(&movie, ref, &id, nullptr, newMovieActive, nullptr);
-    (void)CloseMovieFile(ref);
-    return err == noErr ? movie : nullptr;
-}
-
 LRESULT MovieProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == kEndTimer) {
         PostQuitMessage(0);
         return 0;
     }
-    if (theController != nullptr) {
-        MSG native;
-        native.hwnd = window;
-        native.message = message;
-        native.wParam = wParam;
-        native.lParam = lParam;
-        native.time = static_cast<DWORD>(GetMessageTime());
-        const DWORD pos = GetMessagePos();
-        native.pt = POINT{LOWORD(pos), HIWORD(pos)};
-        EventRecord event;
-        WinEventToMacEvent(&native, &event);
-        MCIsPlayerEvent(theController, &event);
-    }
+    OfferMessageToController(theController, window, message, wParam, lParam);
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
         BeginPaint(window, &paint);
@@ -236,7 +210,7 @@ int main(int argc, char** argv) {
                      : 1;
     }
     if (mode == "play" && argc > 2) {
-        Movie movie = OpenMovie(argv[2]);
+        Movie movie = OpenMovieFileAt(argv[2]);
         if (movie == nullptr) {
             std::fprintf(stderr, "cannot open %s\n", argv[2]);
             return 1;
@@ -272,7 +246,7 @@ int main(int argc, char** argv) {
                                               "-b:a",
                                               "192k",
                                               path.string()});
-        Movie movie = made.exitCode == 0 ? OpenMovie(path.c_str()) : nullptr;
+        Movie movie = made.exitCode == 0 ? OpenMovieFileAt(path.c_str()) : nullptr;
         if (movie == nullptr) {
             std::fprintf(stderr, "cannot make or open %s\n", path.c_str());
             return 1;

@@ -31,12 +31,10 @@
 #include "measure.h"
 #include "quicktime/controller/controller_actions.h"
 #include "quicktime/controller/movie_controller.h"
-#include "quicktime/events/native_events.h"
-#include "quicktime/files/file_specs.h"
-#include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/sound/movie_sound.h"
 #include "resources/app_resources.h"
+#include "support/movie_files.h"
 #include "win/gdi_api.h"
 #include "win/message_api.h"
 #include "win/system_api.h"
@@ -73,32 +71,10 @@ double Slope(const std::vector<double>& x, const std::vector<double>& y) {
     return d == 0 ? 0 : (n * sxy - sx * sy) / d;
 }
 
-Movie OpenMovie(const char* path) {
-    FileSpec spec;
-    if (NativePathNameToFSSpec(path, &spec, 0) != noErr) return nullptr;
-    std::int16_t ref = 0;
-    if (OpenMovieFile(&spec, &ref, fsRdPerm) != noErr) return nullptr;
-    Movie movie = nullptr;
-    std::int16_t id = 0;
-    const OSErr err = NewMovieFromFile(&movie, ref, &id, nullptr, newMovieActive, nullptr);
-    (void)CloseMovieFile(ref);
-    return err == noErr ? movie : nullptr;
-}
-
 LRESULT MovieProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto it = theControllers.find(window);
     if (it != theControllers.end()) {
-        MSG native;
-        native.hwnd = window;
-        native.message = message;
-        native.wParam = wParam;
-        native.lParam = lParam;
-        native.time = static_cast<DWORD>(GetMessageTime());
-        const DWORD pos = GetMessagePos();
-        native.pt = POINT{LOWORD(pos), HIWORD(pos)};
-        EventRecord event;
-        WinEventToMacEvent(&native, &event);
-        MCIsPlayerEvent(it->second, &event);
+        OfferMessageToController(it->second, window, message, wParam, lParam);
     }
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
@@ -117,7 +93,7 @@ struct Window {
 };
 
 bool OpenWindow(const char* path, int index, bool loop, Window& w) {
-    w.movie = OpenMovie(path);
+    w.movie = OpenMovieFileAt(path);
     if (w.movie == nullptr) return false;
     MovieRect box;
     GetMovieBox(w.movie, &box);

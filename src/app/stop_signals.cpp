@@ -81,6 +81,9 @@ void WatchForStopSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+    // A write past the file-size limit (ulimit -f) fails with its error
+    // instead of killing the program with the user's unsaved movies.
+    ::signal(SIGXFSZ, SIG_IGN);
     (void)SetTimer(nullptr, 0, kStopWatchMs, LookForStop);
 }
 

@@ -11,7 +11,8 @@
 // - a modal dialog on the screen is cancelled;
 // - the message loop, at its next turn, ends.
 // No library takes these signals from the program (SDL's are refused where
-// the sound output starts).
+// the sound output starts). SIGXFSZ is ignored, so that a write past the
+// file-size limit fails as a full disk does and the program goes on.
 
 // Installs the handlers and the watch on the message loop. Call once, after
 // the real screen is up.

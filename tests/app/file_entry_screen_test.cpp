@@ -16,19 +16,17 @@
 #include <QWindow>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "documents/movie_pictures.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "support/screen_application.h"
+#include "support/x_screen.h"
 #include "test_clip.h"
 
 namespace {
@@ -38,94 +36,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QImage Screenshot(const std::string& path) {
-    const char* display = std::getenv("DISPLAY");
-    ProcessResult grab =
-        RunProcess("ffmpeg", {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
-                              display != nullptr ? display : ":0", "-frames:v", "1", path});
-    EXPECT_EQ(grab.exitCode, 0) << grab.err;
-    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-}
-
 std::string ShotPath(const std::string& what) {
-    const char* kept = std::getenv("KAZMO_SCREENSHOT");
-    return std::string(kept != nullptr ? kept : "file-entry-screen.png") + "." + what + ".png";
+    return ScreenshotPath("file-entry-screen.png", "." + what + ".png");
 }
 
-// The first visible window whose name matches, waited for.
-std::string WaitForWindow(const std::string& name, std::chrono::seconds limit = 30s) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        const ProcessResult found =
-            RunProcess("xdotool", {"search", "--onlyvisible", "--name", name});
-        if (found.exitCode == 0 && !found.out.empty())
-            return found.out.substr(0, found.out.find('\n'));
-        std::this_thread::sleep_for(20ms);
-    }
-    return {};
-}
-
-bool Keys(const std::string& window, const std::vector<std::string>& keys) {
-    if (RunProcess("xdotool", {"windowfocus", "--sync", window}).exitCode != 0) return false;
-    std::vector<std::string> arguments = {"key", "--delay", "60"};
-    arguments.insert(arguments.end(), keys.begin(), keys.end());
-    return RunProcess("xdotool", arguments).exitCode == 0;
-}
-
-bool Type(const std::string& window, const std::string& text) {
-    if (RunProcess("xdotool", {"windowfocus", "--sync", window}).exitCode != 0) return false;
-    return RunProcess("xdotool", {"type", "--delay", "5", text}).exitCode == 0;
-}
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry GeometryOf(const std::string& window) {
-    const ProcessResult shell = RunProcess("xdotool", {"getwindowgeometry", "--shell", window});
-    Geometry geometry;
-    std::istringstream lines(shell.out);
-    for (std::string line; std::getline(lines, line);) {
-        const auto value = [&](std::size_t skip) { return std::atoi(line.c_str() + skip); };
-        if (line.rfind("X=", 0) == 0) geometry.x = value(2);
-        if (line.rfind("Y=", 0) == 0) geometry.y = value(2);
-        if (line.rfind("WIDTH=", 0) == 0) geometry.width = value(6);
-        if (line.rfind("HEIGHT=", 0) == 0) geometry.height = value(7);
-    }
-    return geometry;
-}
-
-// Where `picture` shows on `screen`, each of its pixels within `tolerance`
-// of each channel: a lossy codec's picture, or a clip's 5-6-5 pixels.
-std::optional<QPoint> FindNear(const QImage& screen, const QImage& picture, int tolerance) {
-    const auto near = [tolerance](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-               std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-               std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-    };
-    for (int y = 0; y + picture.height() <= screen.height(); ++y) {
-        for (int x = 0; x + picture.width() <= screen.width(); ++x) {
-            bool same = true;
-            for (int py = 0; same && py < picture.height(); py += 3)
-                for (int px = 0; same && px < picture.width(); px += 3)
-                    same = near(screen.pixel(x + px, y + py), picture.pixel(px, py));
-            if (same) return QPoint(x, y);
-        }
-    }
-    return std::nullopt;
-}
-
-// Screenshots until `picture` shows, for up to `limit`.
-std::optional<QPoint> WaitForPicture(const QImage& picture, int tolerance, const std::string& shot,
-                                     std::chrono::seconds limit = 20s) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        const QImage screen = Screenshot(shot);
-        if (screen.isNull()) return std::nullopt;
-        if (auto at = FindNear(screen, picture, tolerance)) return at;
-        std::this_thread::sleep_for(100ms);
-    }
-    return std::nullopt;
+// Screenshots until `picture` shows, each of its pixels within `tolerance`.
+bool WaitForPicture(const QImage& picture, int tolerance, const std::string& shot) {
+    return WaitForScreen(shot,
+                         [&](const QImage& screen) {
+                             return FindPictureNear(screen, picture, tolerance).has_value();
+                         })
+        .shown;
 }
 
 // The program on the X server, ended by Ctrl+Q or, when a check failed,
@@ -140,14 +61,14 @@ std::future<ProcessResult> StartProgram() {
 }
 
 void Quit(const std::string& frame, std::future<ProcessResult>& program) {
-    ASSERT_TRUE(Keys(frame, {"ctrl+q"}));
+    ASSERT_TRUE(KeysTo(frame, {"ctrl+q"}));
     ASSERT_EQ(program.wait_for(30s), std::future_status::ready) << "Ctrl+Q did not end the program";
     const ProcessResult ended = program.get();
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
 }
 
 TEST(FileEntryOnScreen, CtrlOneOpensAnMpeg4MovieThroughTheOpenDialog) {
-    if (RunProcess("xdotool", {"version"}).exitCode != 0) GTEST_SKIP() << "xdotool is missing";
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is missing";
     ScratchFolder folder;
     const auto movie = folder / "holiday.mp4";
     const ProcessResult made = RunProcess(
@@ -160,18 +81,18 @@ TEST(FileEntryOnScreen, CtrlOneOpensAnMpeg4MovieThroughTheOpenDialog) {
     std::future<ProcessResult> program = StartProgram();
     const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
     ASSERT_FALSE(frame.empty()) << "no frame window came up";
-    ASSERT_TRUE(Keys(frame, {"ctrl+1"}));
+    ASSERT_TRUE(KeysTo(frame, {"ctrl+1"}));
     const std::string open = WaitForWindow("^Open");
     ASSERT_FALSE(open.empty()) << "no open dialog for Ctrl+1";
-    ASSERT_TRUE(Type(open, movie.string()));
-    ASSERT_TRUE(Keys(open, {"Return"}));
+    ASSERT_TRUE(TypeTo(open, movie.string()));
+    ASSERT_TRUE(KeysTo(open, {"Return"}));
     // Every file opened is offered to the export dialog first: cancelled.
     const std::string offered = WaitForWindow("^Export$");
     ASSERT_FALSE(offered.empty()) << "no export dialog after the open";
-    ASSERT_TRUE(Keys(offered, {"Escape"}));
+    ASSERT_TRUE(KeysTo(offered, {"Escape"}));
 
     const std::string shot = ShotPath("ctrl-one");
-    EXPECT_TRUE(WaitForPicture(pictures[0], 24, shot).has_value())
+    EXPECT_TRUE(WaitForPicture(pictures[0], 24, shot))
         << "the movie's first picture is not on " << shot;
     Quit(frame, program);
 }
@@ -197,7 +118,7 @@ class DragSource : public QWindow {
 };
 
 TEST(FileEntryOnScreen, AClipDroppedOnTheFrameIsImported) {
-    if (RunProcess("xdotool", {"version"}).exitCode != 0) GTEST_SKIP() << "xdotool is missing";
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is missing";
     ScratchFolder folder;
     TestClipSpec spec;
     spec.width = 96;
@@ -216,7 +137,7 @@ TEST(FileEntryOnScreen, AClipDroppedOnTheFrameIsImported) {
     std::future<ProcessResult> program = StartProgram();
     const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
     ASSERT_FALSE(frame.empty()) << "no frame window came up";
-    const Geometry frameArea = GeometryOf(frame);
+    const WindowGeometry frameArea = GeometryOf(frame);
 
     DragSource source(QString::fromStdString(clip.string()));
     source.setGeometry(frameArea.x + frameArea.width + 20, 300, 120, 80);
@@ -247,8 +168,7 @@ TEST(FileEntryOnScreen, AClipDroppedOnTheFrameIsImported) {
     source.hide();
 
     const std::string shot = ShotPath("dropped-clip");
-    EXPECT_TRUE(WaitForPicture(first, 8, shot).has_value())
-        << "the clip's first frame is not on " << shot;
+    EXPECT_TRUE(WaitForPicture(first, 8, shot)) << "the clip's first frame is not on " << shot;
     Quit(frame, program);
 }
 

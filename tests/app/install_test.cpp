@@ -42,20 +42,25 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-// The keys of a desktop entry's [Desktop Entry] group.
-std::map<std::string, std::string> DesktopEntryKeys(const fs::path& path) {
+// The keys of one group ("[Desktop Entry]") of a key file, as desktop
+// entries and thumbnailer entries are written.
+std::map<std::string, std::string> KeyFileGroup(const fs::path& path, const std::string& group) {
     std::map<std::string, std::string> keys;
     std::istringstream lines(ReadText(path));
     std::string line;
     bool inGroup = false;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.front() == '[') {
-            inGroup = line == "[Desktop Entry]";
+            inGroup = line == group;
         } else if (const auto equals = line.find('='); inGroup && equals != std::string::npos) {
             keys[line.substr(0, equals)] = line.substr(equals + 1);
         }
     }
     return keys;
+}
+
+std::map<std::string, std::string> DesktopEntryKeys(const fs::path& path) {
+    return KeyFileGroup(path, "[Desktop Entry]");
 }
 
 std::vector<std::string> SplitList(const std::string& list, char separator) {
@@ -385,20 +390,8 @@ TEST_F(InstalledProgramTest, ScalableIconDrawsTheProgramsIcon) {
         for (int x = 0; x < 32; ++x) ASSERT_EQ(drawn.pixel(x, y), png.pixel(x, y)) << x << "," << y;
 }
 
-// The keys of a thumbnailer entry's [Thumbnailer Entry] group.
 std::map<std::string, std::string> ThumbnailerKeys(const fs::path& path) {
-    std::map<std::string, std::string> keys;
-    std::istringstream lines(ReadText(path));
-    std::string line;
-    bool inGroup = false;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.front() == '[') {
-            inGroup = line == "[Thumbnailer Entry]";
-        } else if (const auto equals = line.find('='); inGroup && equals != std::string::npos) {
-            keys[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-    }
-    return keys;
+    return KeyFileGroup(path, "[Thumbnailer Entry]");
 }
 
 // A clip of one frame whose pixels the test chooses, 5-6-5 big-endian.

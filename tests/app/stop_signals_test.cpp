@@ -5,6 +5,7 @@
 // and the windows close without asking.
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,39 +32,12 @@ OSErr SignalArrives(Movie, std::int16_t message, std::int16_t, Fixed, long signa
     return noErr;
 }
 
-void CutFrames(HWND window, int first, int count) {
-    WindowRecordHandle record = WindowRecordOf(window);
-    ASSERT_NE(record, nullptr);
-    const TimeScale scale = GetMovieTimeScale(RecordPointer(record)->movie);
-    TimeRecord begin{TimeValue64{first} * scale / 10, scale, nullptr};
-    TimeRecord duration{TimeValue64{count} * scale / 10, scale, nullptr};
-    ASSERT_EQ(MCDoAction(RecordPointer(record)->controller, mcActionSetSelectionBegin, &begin),
-              noErr);
-    ASSERT_EQ(
-        MCDoAction(RecordPointer(record)->controller, mcActionSetSelectionDuration, &duration),
-        noErr);
-    HandleEditCommand(window, kCutCommand);
-}
-
 class StopSignals : public DocumentTest, public ::testing::WithParamInterface<int> {
   protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        const char* old = std::getenv("XDG_STATE_HOME");
-        hadState_ = old != nullptr;
-        oldState_ = old ? old : "";
-        setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
-    }
     void TearDown() override {
         WithdrawStopRequest();
-        if (hadState_)
-            setenv("XDG_STATE_HOME", oldState_.c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
         DocumentTest::TearDown();
     }
-    bool hadState_ = false;
-    std::string oldState_;
 };
 
 }  // namespace
@@ -88,7 +62,7 @@ TEST_P(StopSignals, EndTheLoopAndPutUnsavedMoviesIntoRecoveryCopies) {
     EXPECT_EQ(prompter.asked().size(), asked) << "nothing is asked on the way out";
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(FileBytes(walk), walkBytes) << "the user's file is never written";
-    const fs::path copy = folder.path() / "state/kazmo-clip-converter/recovered/walk.mov";
+    const fs::path copy = stateHome() / "kazmo-clip-converter/recovered/walk.mov";
     EXPECT_EQ(DecodedFrames(copy), Joined(Slice(frames, 0, 5), Slice(frames, 10, 10)));
 }
 
@@ -113,8 +87,42 @@ TEST_P(StopSignals, AbandonASaveInProgressAndKeepTheOldFile) {
     ticks += 1000;
     EXPECT_EQ(FinishRun(RunLoop()), 1);
     EXPECT_EQ(FileBytes(existing), existingBytes);
-    const fs::path copy = folder.path() / "state/kazmo-clip-converter/recovered/walk.mov";
+    const fs::path copy = stateHome() / "kazmo-clip-converter/recovered/walk.mov";
     EXPECT_EQ(DecodedFrames(copy), Slice(frames, 10, 10));
+}
+
+// A Save As past the file-size limit (ulimit -f) fails as a full disk
+// does: the program goes on with its unsaved movie, says so, and leaves no
+// file behind. Without the program's own handling the kernel's SIGXFSZ
+// would end the test process here.
+TEST_F(StopSignals, AWritePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+    const auto walk = MakeMovie("walk.mov", 20);
+    Start();
+    HWND window = OpenFile(walk);
+    ASSERT_NE(window, nullptr);
+    CutFrames(window, 0, 5);
+    WatchForStopSignals();
+    const std::string copy = (folder / "copy.mov").string();
+    prompter.ExpectSaveFile(SaveFileReply{true, copy, false});
+    prompter.ExpectMessageBox(IDOK);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const OSErr status = SaveMovieDocumentAs(window);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_NE(status, noErr);
+    EXPECT_NE(status, userCanceledErr);
+    ASSERT_FALSE(prompter.asked().empty());
+    EXPECT_EQ(prompter.asked().back().text.rfind("The movie could not be saved as \"" + copy, 0),
+              0u)
+        << prompter.asked().back().text;
+    EXPECT_TRUE(Record(window)->isDirty);
+    EXPECT_FALSE(fs::exists(copy));
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".copy.mov"), std::string::npos)
+            << "left behind: " << entry.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignal, StopSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -9,24 +9,10 @@
 #include "document_fixture.h"
 #include "shell/window_lookups.h"
 #include "support/run_process.h"
+#include "support/working_folder.h"
 #include "win/process.h"
 
 namespace {
-
-// The working folder for the length of a test.
-class WorkingFolder {
-  public:
-    explicit WorkingFolder(const std::filesystem::path& folder)
-        : saved_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(saved_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-  private:
-    std::filesystem::path saved_;
-};
 
 using CommandLineOpen = DocumentTest;
 

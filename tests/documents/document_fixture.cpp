@@ -11,8 +11,10 @@
 #include "documents/new_document.h"
 #include "documents/open_document.h"
 #include "documents/save_document.h"
+#include "quicktime/controller/movie_controller.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/movie/movies.h"
+#include "shell/command_numbers.h"
 #include "shell/shell_values.h"
 #include "shell/window_lookups.h"
 #include "support/run_process.h"
@@ -21,11 +23,8 @@
 
 void DocumentTest::SetUp() {
     ShellTest::SetUp();
-    if (const char* dataHome = getenv("XDG_DATA_HOME")) {
-        hadDataHome_ = true;
-        savedDataHome_ = dataHome;
-    }
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    environment.Set("XDG_DATA_HOME", (folder / "data").string());
+    environment.Set("XDG_STATE_HOME", stateHome().string());
     SetTickSource([this]() { return ticks; });
     CommandHandlers handlers = Handlers();
     handlers.newMovieDocument = NewMovieDocument;
@@ -36,14 +35,7 @@ void DocumentTest::SetUp() {
     SetCommandHandlers(std::move(handlers));
 }
 
-void DocumentTest::TearDown() {
-    ShellTest::TearDown();
-    if (hadDataHome_) {
-        setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
-    }
-}
+void DocumentTest::TearDown() { ShellTest::TearDown(); }
 
 std::filesystem::path DocumentTest::MakeMovie(const std::string& name, int frames,
                                               const std::string& pattern) {
@@ -115,6 +107,22 @@ Movie DocumentTest::MovieOf(HWND window) {
 }
 
 TimeValue DocumentTest::Duration(HWND window) { return GetMovieDuration(MovieOf(window)); }
+
+void DocumentTest::SelectFrames(HWND window, int first, int count) {
+    WindowRecordHandle record = WindowRecordOf(window);
+    ASSERT_NE(record, nullptr);
+    MovieController controller = RecordPointer(record)->controller;
+    const TimeScale scale = GetMovieTimeScale(RecordPointer(record)->movie);
+    TimeRecord begin{TimeValue64{first} * scale / 10, scale, nullptr};
+    TimeRecord duration{TimeValue64{count} * scale / 10, scale, nullptr};
+    ASSERT_EQ(MCDoAction(controller, mcActionSetSelectionBegin, &begin), noErr);
+    ASSERT_EQ(MCDoAction(controller, mcActionSetSelectionDuration, &duration), noErr);
+}
+
+void DocumentTest::CutFrames(HWND window, int first, int count) {
+    SelectFrames(window, first, count);
+    HandleEditCommand(window, kCutCommand);
+}
 
 int DocumentTest::FrameCount(HWND window) {
     Movie movie = MovieOf(window);

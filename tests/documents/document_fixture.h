@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "shell_fixture.h"
+#include "support/scoped_environment.h"
 #include "support/scratch_folder.h"
 
 // The program headless with its real document commands in the handler
 // table (New, Open, Save, Save As, the edit commands), a simulated clock,
-// movies made by FFmpeg, and the desktop's recent-documents list kept in
-// the scratch folder.
+// movies made by FFmpeg, and the desktop's recent-documents list and the
+// program's state folder (its recovery copies) kept in the scratch folder.
 class DocumentTest : public ShellTest {
   protected:
     void SetUp() override;
@@ -40,6 +41,11 @@ class DocumentTest : public ShellTest {
     void Run(DWORD ms);
 
     Movie MovieOf(HWND window);
+    // Frames `first` to `first + count` of the window's movie selected, as
+    // a drag along the bar does.
+    static void SelectFrames(HWND window, int first, int count);
+    // Those frames selected and cut, as Ctrl+X does.
+    static void CutFrames(HWND window, int first, int count);
     TimeValue Duration(HWND window);
     // The movie's duration in frames of a tenth of a second.
     int FrameCount(HWND window);
@@ -55,10 +61,10 @@ class DocumentTest : public ShellTest {
 
     DWORD ticks = 1000;
     ScratchFolder folder;
-
-  private:
-    std::string savedDataHome_;
-    bool hadDataHome_ = false;
+    // XDG_DATA_HOME and XDG_STATE_HOME point into `folder`; a test may set
+    // more here, each put back after it.
+    ScopedEnvironment environment;
+    std::filesystem::path stateHome() const { return folder / "state"; }
 };
 
 // `frames` from `first` on.

@@ -36,15 +36,6 @@ Selection SelectionOf(MovieController controller) {
     return Selection{begin.value, duration.value};
 }
 
-// Frames `first` to `first + count` selected, as a drag along the bar does.
-void SelectFrames(Movie movie, MovieController controller, int first, int count) {
-    const TimeScale scale = GetMovieTimeScale(movie);
-    TimeRecord begin{TimeValue64{first} * scale / 10, scale, nullptr};
-    TimeRecord duration{TimeValue64{count} * scale / 10, scale, nullptr};
-    ASSERT_EQ(MCDoAction(controller, mcActionSetSelectionBegin, &begin), noErr);
-    ASSERT_EQ(MCDoAction(controller, mcActionSetSelectionDuration, &duration), noErr);
-}
-
 struct EditCase {
     const char* name;
     UINT command;
@@ -78,7 +69,7 @@ TEST_P(EditCommand, ChangesMovieMarkScrapAndRepaintAsItsRowSays) {
     HWND window = OpenFile(path);
     ASSERT_NE(window, nullptr);
     MovieController controller = Record(window)->controller;
-    SelectFrames(MovieOf(window), controller, 5, 5);
+    SelectFrames(window, 5, 5);
     PumpMessages();
     ValidateRect(window, nullptr);
 
@@ -128,9 +119,7 @@ TEST_F(DocumentTest, UndoAfterCutBringsTheFramesBackAndTheMarkStays) {
     Start();
     HWND window = OpenFile(path);
     ASSERT_NE(window, nullptr);
-    MovieController controller = Record(window)->controller;
-    SelectFrames(MovieOf(window), controller, 0, 10);
-    HandleEditCommand(window, kCutCommand);
+    CutFrames(window, 0, 10);
     EXPECT_EQ(FrameCount(window), 10);
     HandleEditCommand(window, kUndoCommand);
     EXPECT_EQ(FrameCount(window), kFrames);
@@ -143,7 +132,7 @@ TEST_F(DocumentTest, SelectAllThenSelectNoneLeavesAnEmptySelectionAtTheStart) {
     HWND window = OpenFile(path);
     ASSERT_NE(window, nullptr);
     MovieController controller = Record(window)->controller;
-    SelectFrames(MovieOf(window), controller, 5, 5);
+    SelectFrames(window, 5, 5);
     HandleEditCommand(window, kSelectAllCommand);
     Selection all = SelectionOf(controller);
     EXPECT_EQ(all.begin, 0);

@@ -55,3 +55,20 @@ std::optional<QPoint> FindPicture(const QImage& image, const QImage& picture) {
         }
     return std::nullopt;
 }
+
+std::optional<QPoint> FindPictureNear(const QImage& image, const QImage& picture, int tolerance) {
+    const auto near = [tolerance](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+               std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+               std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    };
+    for (int top = 0; top + picture.height() <= image.height(); ++top)
+        for (int left = 0; left + picture.width() <= image.width(); ++left) {
+            bool same = true;
+            for (int y = 0; same && y < picture.height(); y += 3)
+                for (int x = 0; same && x < picture.width(); x += 3)
+                    same = near(image.pixel(left + x, top + y), picture.pixel(x, y));
+            if (same) return QPoint(left, top);
+        }
+    return std::nullopt;
+}

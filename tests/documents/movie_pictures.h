@@ -23,3 +23,6 @@ int NearestPicture(const QImage& image, QPoint at, const std::vector<QImage>& pi
 
 // Where `picture` appears in `image`, pixel for pixel.
 std::optional<QPoint> FindPicture(const QImage& image, const QImage& picture);
+// Where it appears with each channel of every third pixel in both directions
+// within `tolerance`: a lossy codec's picture, or a clip's 5-6-5 pixels.
+std::optional<QPoint> FindPictureNear(const QImage& image, const QImage& picture, int tolerance);

@@ -65,6 +65,14 @@ class OpenDocuments : public ShellTest {
     // cancel it.
     void CancelExport() { prompter.ExpectExport(ExportReply{}); }
 
+    // Opens the file into a new window, its export dialog cancelled; the
+    // window, or none.
+    HWND OpenFile(const std::filesystem::path& path) {
+        CancelExport();
+        const FileSpec spec = SpecOf(path);
+        return OpenMovieDocument(nullptr, &spec) ? ActiveMovieWindow() : nullptr;
+    }
+
     FileSpec SpecOf(const std::filesystem::path& path) {
         FileSpec spec;
         EXPECT_EQ(NativePathNameToFSSpec(path.string().c_str(), &spec, 0), noErr);
@@ -166,10 +174,8 @@ TEST_F(OpenDocuments, CancellingTheOpenDialogCreatesNothingAndAsksNoExport) {
 TEST_F(OpenDocuments, ACancelledOpenDialogGivesTheControllerItsKeysBack) {
     const auto path = MakeMovie("walk.mov");
     Start();
-    CancelExport();
-    const FileSpec spec = SpecOf(path);
-    ASSERT_TRUE(OpenMovieDocument(nullptr, &spec));
-    HWND window = ActiveMovieWindow();
+    HWND window = OpenFile(path);
+    ASSERT_NE(window, nullptr);
     Movie movie = Record(window)->movie;
     prompter.ExpectOpenFile(OpenFileReply{});
     SendMessageA(frameWindow, WM_COMMAND, kOpenCommand, 0);
@@ -249,10 +255,8 @@ TEST_F(OpenDocuments, AnExportToAnotherFileIsWrittenAndTheFileStillOpens) {
 TEST_F(OpenDocuments, ClosingReleasesTheRecordWithItsController) {
     const auto path = MakeMovie("walk.mov");
     Start();
-    CancelExport();
-    const FileSpec spec = SpecOf(path);
-    ASSERT_TRUE(OpenMovieDocument(nullptr, &spec));
-    HWND window = ActiveMovieWindow();
+    HWND window = OpenFile(path);
+    ASSERT_NE(window, nullptr);
     WindowRecordHandle record = WindowRecordOf(window);
     MovieController controller = Record(window)->controller;
     ASSERT_NE(controller, nullptr);
@@ -265,10 +269,8 @@ TEST_F(OpenDocuments, ClosingReleasesTheRecordWithItsController) {
 TEST_F(OpenDocuments, AResizedControllerRefitsTheWindow) {
     const auto path = MakeMovie("walk.mov");
     Start();
-    CancelExport();
-    const FileSpec spec = SpecOf(path);
-    ASSERT_TRUE(OpenMovieDocument(nullptr, &spec));
-    HWND window = ActiveMovieWindow();
+    HWND window = OpenFile(path);
+    ASSERT_NE(window, nullptr);
     const Rect bigger{0, 0, 2 * kMovieHeight + kBarHeight, 2 * kMovieWidth};
     ASSERT_EQ(MCSetControllerBoundsRect(Record(window)->controller, &bigger), noErr);
     const SIZE size = ClientSize(window);
@@ -291,10 +293,8 @@ bool ItemEnabled(HMENU menu, UINT command) {
 TEST_F(OpenDocuments, EditItemsFollowTheController) {
     const auto path = MakeMovie("walk.mov");
     Start();
-    CancelExport();
-    const FileSpec spec = SpecOf(path);
-    ASSERT_TRUE(OpenMovieDocument(nullptr, &spec));
-    HWND window = ActiveMovieWindow();
+    HWND window = OpenFile(path);
+    ASSERT_NE(window, nullptr);
     HMENU menu = CreatePopupMenu();
     for (UINT command : {kUndoCommand, kCutCommand, kCopyCommand, kPasteCommand, kClearCommand,
                          kSelectAllCommand, kSelectNoneCommand}) {

@@ -21,36 +21,9 @@ namespace {
 
 constexpr int kFrames = 20;
 
-void CutFrames(HWND window, int first, int count) {
-    WindowRecordHandle record = WindowRecordOf(window);
-    ASSERT_NE(record, nullptr);
-    MovieController controller = RecordPointer(record)->controller;
-    const TimeScale scale = GetMovieTimeScale(RecordPointer(record)->movie);
-    TimeRecord begin{TimeValue64{first} * scale / 10, scale, nullptr};
-    TimeRecord duration{TimeValue64{count} * scale / 10, scale, nullptr};
-    ASSERT_EQ(MCDoAction(controller, mcActionSetSelectionBegin, &begin), noErr);
-    ASSERT_EQ(MCDoAction(controller, mcActionSetSelectionDuration, &duration), noErr);
-    HandleEditCommand(window, kCutCommand);
-}
-
 class RecoveryCopies : public DocumentTest {
   protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        const char* old = std::getenv("XDG_STATE_HOME");
-        hadState_ = old != nullptr;
-        oldState_ = old ? old : "";
-        state_ = folder.path() / "state";
-        setenv("XDG_STATE_HOME", state_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadState_)
-            setenv("XDG_STATE_HOME", oldState_.c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
-        DocumentTest::TearDown();
-    }
-    fs::path Recovered() const { return state_ / "kazmo-clip-converter" / "recovered"; }
+    fs::path Recovered() const { return stateHome() / "kazmo-clip-converter" / "recovered"; }
     std::vector<std::string> RecoveredMovies() const {
         std::vector<std::string> names;
         std::error_code error;
@@ -59,10 +32,6 @@ class RecoveryCopies : public DocumentTest {
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path state_;
-    bool hadState_ = false;
-    std::string oldState_;
 };
 
 }  // namespace
@@ -142,14 +111,10 @@ TEST(RecoveryFolder, FollowsTheStateHomeConvention) {
         {"relative", "/h", "/h/.local/state/kazmo-clip-converter/recovered/"},
         {nullptr, nullptr, ""},
     };
-    const char* oldState = std::getenv("XDG_STATE_HOME");
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedState = oldState ? oldState : "", savedHome = oldHome ? oldHome : "";
+    ScopedEnvironment environment;
     for (const Case& c : cases) {
-        c.state ? setenv("XDG_STATE_HOME", c.state, 1) : unsetenv("XDG_STATE_HOME");
-        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        environment.Set("XDG_STATE_HOME", c.state);
+        environment.Set("HOME", c.home);
         EXPECT_EQ(RecoveryFolder(), c.expected) << (c.state ? c.state : "(unset)");
     }
-    oldState ? setenv("XDG_STATE_HOME", savedState.c_str(), 1) : unsetenv("XDG_STATE_HOME");
-    oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
 }

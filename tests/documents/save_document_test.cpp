@@ -26,17 +26,6 @@ namespace {
 
 constexpr int kFrames = 20;
 
-void SelectFrames(HWND window, int first, int count) {
-    WindowRecordHandle record = WindowRecordOf(window);
-    ASSERT_NE(record, nullptr);
-    MovieController controller = RecordPointer(record)->controller;
-    const TimeScale scale = GetMovieTimeScale(RecordPointer(record)->movie);
-    TimeRecord begin{TimeValue64{first} * scale / 10, scale, nullptr};
-    TimeRecord duration{TimeValue64{count} * scale / 10, scale, nullptr};
-    ASSERT_EQ(MCDoAction(controller, mcActionSetSelectionBegin, &begin), noErr);
-    ASSERT_EQ(MCDoAction(controller, mcActionSetSelectionDuration, &duration), noErr);
-}
-
 // Stops every flatten at its start, as the progress window's Cancel does.
 OSErr StopFlatten(Movie, std::int16_t, std::int16_t, Fixed, long) { return userCanceledErr; }
 
@@ -46,8 +35,7 @@ class SaveDocuments : public DocumentTest {
     HWND OpenAndCut(const std::filesystem::path& path) {
         HWND window = OpenFile(path);
         EXPECT_NE(window, nullptr);
-        SelectFrames(window, 5, 5);
-        HandleEditCommand(window, kCutCommand);
+        CutFrames(window, 5, 5);
         EXPECT_TRUE(Record(window)->isDirty);
         return window;
     }
@@ -81,8 +69,7 @@ TEST_F(SaveDocuments, SaveOfAFileOpenedReadOnlyFailsAndKeepsTheChanges) {
     ASSERT_EQ(OpenMovieFile(&spec, &readOnly, fsRdPerm), noErr);
     Record(window)->fileRefNum = readOnly;
     const std::vector<char> bytes = FileBytes(path);
-    SelectFrames(window, 5, 5);
-    HandleEditCommand(window, kCutCommand);
+    CutFrames(window, 5, 5);
     prompter.ExpectMessageBox(IDOK);
     EXPECT_FALSE(SaveMovieDocument(window));
     ExpectFailureMessage("The changes could not be saved in \"" + path.string() +
@@ -203,8 +190,7 @@ TEST_F(SaveDocuments, SaveAsOverTheDocumentsOwnFile) {
     const std::vector<std::string> cut = Joined(Slice(before, 0, 5), Slice(before, 10, 10));
     EXPECT_EQ(DecodedFrames(path), cut);
     EXPECT_EQ(FrameCount(window), 15);
-    SelectFrames(window, 0, 5);
-    HandleEditCommand(window, kCutCommand);
+    CutFrames(window, 0, 5);
     EXPECT_TRUE(SaveMovieDocument(window));
     EXPECT_EQ(DecodedFrames(path), Slice(cut, 5, 10));
 }

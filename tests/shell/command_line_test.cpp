@@ -6,6 +6,7 @@
 #include "shell/command_line.h"
 #include "shell_fixture.h"
 #include "support/scratch_folder.h"
+#include "support/working_folder.h"
 #include "win/process.h"
 
 namespace {
@@ -80,25 +81,6 @@ TEST_F(CommandLineFiles, MoviesOpenAndEverythingElseIsPassedOver) {
     EXPECT_EQ(TakeEvents(),
               (std::vector<std::string>{"open none " + inFolderWithSpace, "open none " + plain}));
 }
-
-}  // namespace
-
-namespace {
-
-// The working folder for the length of a test.
-class WorkingFolder {
-  public:
-    explicit WorkingFolder(const std::filesystem::path& folder)
-        : saved_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(saved_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-  private:
-    std::filesystem::path saved_;
-};
 
 // A relative name is the file in the folder the program started in, handed
 // on as a whole path, whatever folder it lies in.

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controller/controller_fixture.h"
 
-#include "quicktime/events/native_events.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/toolbox/quickdraw.h"
+#include "support/movie_files.h"
 #include "support/raw_movie.h"
 
 namespace {
@@ -20,17 +20,7 @@ MovieController ControllerOfWindow(HWND window) {
 
 LRESULT MovieProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (MovieController controller = ControllerOfWindow(window)) {
-        MSG native;
-        native.hwnd = window;
-        native.message = message;
-        native.wParam = wParam;
-        native.lParam = lParam;
-        native.time = static_cast<DWORD>(GetMessageTime());
-        const DWORD pos = GetMessagePos();
-        native.pt = POINT{LOWORD(pos), HIWORD(pos)};
-        EventRecord event;
-        WinEventToMacEvent(&native, &event);
-        MCIsPlayerEvent(controller, &event);
+        OfferMessageToController(controller, window, message, wParam, lParam);
     }
     if (message == WM_PAINT) {
         // As the program's movie window paints: its own update of the port

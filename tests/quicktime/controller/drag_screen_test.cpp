@@ -20,10 +20,10 @@
 
 #include "quicktime/controller/movie_controller.h"
 #include "quicktime/controller/movie_drag.h"
-#include "quicktime/events/native_events.h"
 #include "quicktime/movie/movies.h"
 #include "quicktime/scrap/movie_scrap.h"
 #include "support/message_pump.h"
+#include "support/movie_files.h"
 #include "support/raw_movie.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
@@ -37,14 +37,7 @@ namespace {
 MovieController theController = nullptr;
 
 LRESULT MovieProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (theController != nullptr) {
-        MSG native{window, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
-        const DWORD pos = GetMessagePos();
-        native.pt = POINT{LOWORD(pos), HIWORD(pos)};
-        EventRecord event;
-        WinEventToMacEvent(&native, &event);
-        MCIsPlayerEvent(theController, &event);
-    }
+    OfferMessageToController(theController, window, message, wParam, lParam);
     return DefWindowProcA(window, message, wParam, lParam);
 }
 

@@ -8,16 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "quicktime/sound/sound_output.h"
+#include "support/scoped_environment.h"
 #include "support/scratch_folder.h"
 
 TEST(SoundOutputSignals, OpeningTheDeviceTakesNoSignal) {
     ScratchFolder folder;
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (folder / "played.raw").c_str(), 1);
+    ScopedEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", "disk");
+    environment.Set("SDL_DISKAUDIOFILE", (folder / "played.raw").string());
     for (int signal : {SIGINT, SIGTERM}) ::signal(signal, SIG_DFL);
     SoundOutputFormat format;
     ASSERT_TRUE(OpenSoundOutput(format));
@@ -27,6 +28,4 @@ TEST(SoundOutputSignals, OpeningTheDeviceTakesNoSignal) {
         EXPECT_EQ(now.sa_handler, SIG_DFL) << strsignal(signal);
     }
     CloseSoundOutputDevice();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
 }

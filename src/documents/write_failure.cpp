@@ -7,6 +7,7 @@
 
 #include "quicktime/base/movie_status.h"
 #include "quicktime/base/service_status.h"
+#include "quicktime/hint/hint_status.h"
 #include "shell/shell_values.h"
 #include "win/win32.h"
 
@@ -37,6 +38,16 @@ std::string WriteFailureReason(OSErr status) {
     switch (status) {
         case dskFulErr:
             return "The disk is full.";
+        case fsDataTooBigErr:
+            return "The file would be larger than this disk or the system allows.";
+        case qtsUnsupportedDataTypeErr:
+            return "A track of the movie cannot be sent over a network: no streaming format "
+                   "carries it.";
+        case qtsTooMuchDataErr:
+            return "A frame of the movie is too large to be sent over a network at this packet "
+                   "size.";
+        case qtsBadDataErr:
+            return "The movie's pictures or sound could not be read.";
         case dirNFErr:
             return "The folder it would go in does not exist.";
         case fnfErr:

@@ -101,6 +101,29 @@ INSTANTIATE_TEST_SUITE_P(
                                       "A folder of that name is in the way."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A movie of which no track can be sent over a network (PNG pictures): the
+// Hint command says so and writes nothing.
+TEST_F(WriteFailures, AMovieThatCannotBeHintedIsTold) {
+    const auto png = folder / "stills.mov";
+    const ProcessResult made =
+        RunProcess("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10",
+                              "-frames:v", "5", "-c:v", "png", png.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    OpenDocument(png);
+    const std::vector<std::string> before = Names();
+    const std::string destination = (folder / "hinted.mov").string();
+    prompter.ExpectSaveFile(SaveFileReply{true, destination, false});
+    prompter.ExpectExporterSettings(ExporterSettingsReply{true, {1450, 1, 1}});
+    prompter.ExpectMessageBox(IDOK);
+    Command(kHintMovieCommand);
+    ExpectMessage("The hinted movie could not be written to \"" + destination +
+                  "\".\n\nA track of the movie cannot be sent over a network: no streaming "
+                  "format carries it.");
+    std::vector<std::string> after = Names();
+    std::erase(after, std::string("HintPrefs.rtm"));
+    EXPECT_EQ(after, before);
+}
+
 // Before any import the Export command proposes the clips folder with the
 // extension alone; confirmed as proposed, that folder is not there.
 TEST_F(WriteFailures, TheProposedNameBeforeAnyImportIsToldWhenItCannotBeWritten) {

@@ -6,13 +6,14 @@
 
 // Status codes of movies, movie files and their data, beside the shared
 // ones of status.h.
-inline constexpr OSErr ioErr = -36;         // a read or write of a file failed
-inline constexpr OSErr eofErr = -39;        // a read ran past the end of the data
-inline constexpr OSErr dskFulErr = -34;     // the disk is full
-inline constexpr OSErr rfNumErr = -51;      // no open movie file has this reference number
-inline constexpr OSErr wrPermErr = -61;     // the movie file was opened read-only
-inline constexpr OSErr memFullErr = -108;   // not enough memory
-inline constexpr OSErr resNotFound = -192;  // no movie with this resource id in the file
+inline constexpr OSErr ioErr = -36;            // a read or write of a file failed
+inline constexpr OSErr eofErr = -39;           // a read ran past the end of the data
+inline constexpr OSErr fsDataTooBigErr = -26;  // the file would pass the largest size allowed
+inline constexpr OSErr dskFulErr = -34;        // the disk is full
+inline constexpr OSErr rfNumErr = -51;         // no open movie file has this reference number
+inline constexpr OSErr wrPermErr = -61;        // the movie file was opened read-only
+inline constexpr OSErr memFullErr = -108;      // not enough memory
+inline constexpr OSErr resNotFound = -192;     // no movie with this resource id in the file
 inline constexpr OSErr badImageDescription = -2001;
 inline constexpr OSErr invalidMedia = -2008;
 inline constexpr OSErr invalidTrack = -2009;

@@ -18,6 +18,8 @@ OSErr FileErrorFromErrno(int error) {
         case ENOSPC:
         case EDQUOT:
             return dskFulErr;
+        case EFBIG:
+            return fsDataTooBigErr;
         case EMFILE:
         case ENFILE:
             return tmfoErr;

@@ -195,8 +195,8 @@ OSErr HintExporter::Write(const ExportJob& job) {
     if (tracks.empty()) return paramErr;
     std::unique_ptr<MovieObject> out = NewMovieLike(*job.movie);
     std::vector<std::pair<const TrackObject*, std::unique_ptr<RtpPacketizer>>> toHint;
-    // Why a track asked for cannot be hinted: nothing is written then, so
-    // that no movie claims to be hinted that is not.
+    // The first reason a track asked for cannot be hinted: the export's
+    // answer when no track is hinted.
     OSErr refused = noErr;
     for (const TrackObject* source : tracks) {
         // Hint tracks of the source are not copied: the copy gets its own.
@@ -215,12 +215,16 @@ OSErr HintExporter::Write(const ExportJob& job) {
         }
         toHint.emplace_back(&copy, std::move(packetizer));
     }
-    if (refused != noErr) return refused;
+    if (toHint.empty()) {
+        if (unhinted_.empty()) unhinted_.push_back("the movie has no track to hint");
+        return refused != noErr ? refused : qtsUnsupportedDataTypeErr;
+    }
     std::shared_ptr<SpoolDataSource> spool;
     if (OSErr err = SpoolDataSource::Create(spool); err != noErr) return err;
     // Packetizing reads only what it must; copying the media takes the rest.
     const double hintShare = toHint.empty() ? 0.0 : 0.3;
     std::uint8_t nextDynamic = 96;
+    std::size_t hinted = 0;
     for (std::size_t i = 0; i < toHint.size(); ++i) {
         auto& [track, packetizer] = toHint[i];
         const std::uint8_t payloadType =
@@ -233,9 +237,12 @@ OSErr HintExporter::Write(const ExportJob& job) {
             err != noErr) {
             if (err == userCanceledErr || err == progressProcAborted) return err;
             unhinted_.push_back(TrackName(*track) + ": " + why);
-            return err;
+            if (refused == noErr) refused = err;
+            continue;
         }
+        ++hinted;
     }
+    if (hinted == 0) return refused;
     const std::string session =
         "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=Kazmo Clip Converter"
         "\r\nc=IN IP4 0.0.0.0\r\nt=0 0\r\na=control:*\r\n";

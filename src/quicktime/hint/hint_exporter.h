@@ -16,11 +16,13 @@
 // description with 'tims', a non-zero 'tsro' and 'snro', and samples whose
 // packets are built from references to the hinted track's samples; its
 // SDP lines are in its 'hnti', its statistics in its 'hinf', and the
-// movie's session SDP in the movie's 'hnti'. When a track it is asked to
-// hint cannot be hinted, Write writes nothing and answers the reason's
-// status (hint_status.h: qtsUnsupportedDataTypeErr for a format no payload
-// carries, qtsTooMuchDataErr for a frame too large for a hint sample,
-// qtsBadDataErr for a damaged sample), and unhintedTracks() says why.
+// movie's session SDP in the movie's 'hnti'. A track it is asked to hint
+// and cannot stays in the copy unhinted, and unhintedTracks() says why. When
+// no track at all can be hinted, Write writes nothing and answers the
+// first reason's status (hint_status.h: qtsUnsupportedDataTypeErr for a
+// format no payload carries or nothing to hint, qtsTooMuchDataErr for a
+// frame too large for a hint sample, qtsBadDataErr for a damaged sample):
+// no movie claims to be hinted that has no hint track.
 class HintExporter final : public MovieExporter {
   public:
     HintExporter();

@@ -140,9 +140,9 @@ TEST(HintExporter, TheHintTrackFollowsTheFileConventions) {
     EXPECT_EQ(streams[0]["nb_read_frames"], std::to_string(kFrames));
 }
 
-// A track asked for that cannot be hinted fails the export with its
+// A movie none of whose tracks can be hinted fails the export with the
 // reason, and nothing is written: no movie claims to be hinted that is not.
-TEST(HintExporter, ATrackItCannotPacketizeFailsTheExportWithItsReason) {
+TEST(HintExporter, AMovieWithNoTrackItCanPacketizeFailsTheExportWithItsReason) {
     ScratchFolder folder;
     std::int16_t ref = 0;
     Movie png = MovieStoredAs(3, folder / "png.mov", &ref);
@@ -154,6 +154,59 @@ TEST(HintExporter, ATrackItCannotPacketizeFailsTheExportWithItsReason) {
     ASSERT_EQ(unhinted.size(), 1u);
     EXPECT_EQ(unhinted[0], "track 1 ('png '): no RTP payload format for 'png '");
     EXPECT_FALSE(std::filesystem::exists(folder / "hinted.mov"));
+}
+
+// Beside a track it can hint, one it cannot stays in the copy unhinted
+// and is named; the export succeeds, with the one hint track.
+TEST(HintExporter, ATrackItCannotPacketizeBesideOneItCanIsCopiedUnhintedAndNamed) {
+    ScratchFolder folder;
+    const auto two = folder / "two.mov";
+    // Two enabled video tracks: 'raw ' pictures, which hint, and PNG ones,
+    // which no payload format carries.
+    const std::vector<std::string> args = {"-v",
+                                           "error",
+                                           "-f",
+                                           "lavfi",
+                                           "-i",
+                                           "testsrc=size=64x48:rate=10",
+                                           "-f",
+                                           "lavfi",
+                                           "-i",
+                                           "testsrc2=size=64x48:rate=10",
+                                           "-frames:v",
+                                           "5",
+                                           "-map",
+                                           "0:v",
+                                           "-map",
+                                           "1:v",
+                                           "-c:v:0",
+                                           "rawvideo",
+                                           "-pix_fmt:v:0",
+                                           "rgb24",
+                                           "-c:v:1",
+                                           "png",
+                                           "-disposition:v:0",
+                                           "default",
+                                           "-disposition:v:1",
+                                           "default",
+                                           "-t",
+                                           "0.5",
+                                           two.string()};
+    const ProcessResult made = RunProcess("ffmpeg", args);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::int16_t ref = 0;
+    Movie movie = OpenMovie(two, fsRdPerm, &ref);
+    ASSERT_NE(movie, nullptr);
+    HintedMovie hinted;
+    std::vector<std::string> unhinted;
+    Hint(movie, folder / "hinted.mov", hinted, &unhinted);
+    (void)CloseMovieFile(ref);
+    DisposeMovie(movie);
+    ASSERT_EQ(unhinted.size(), 1u);
+    EXPECT_EQ(unhinted[0], "track 2 ('png '): no RTP payload format for 'png '");
+    ASSERT_NE(hinted.movie, nullptr);
+    EXPECT_EQ(HintTracksOf(*hinted.movie).size(), 1u);
+    EXPECT_EQ(GetMovieTrackCount(hinted.movie), 3) << "both tracks and the one hint track";
 }
 
 struct StreamCase {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/import/movie_import.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -192,6 +193,24 @@ OSErr AddSpooledFrames(const std::vector<std::string>& files, ImageFrameBuffers&
     return writer.Flush();
 }
 
+// A linked source holding the sequence's first frame; null when it is no
+// bitmap to link or no link can be made. The links go in the system's
+// temporary folder, or, on another file system than the images, beside the
+// images' folder (a work folder's base folder).
+std::shared_ptr<LinkedFramesDataSource> LinkFirstFrame(const std::string& first,
+                                                       LinkedFramesDataSource::Frame& frame) {
+    std::shared_ptr<LinkedFramesDataSource> source;
+    if (LinkedFramesDataSource::Create(source) == noErr &&
+        source->LinkBitmap(first, kMaxImageFileBytes, frame))
+        return source;
+    if (source && !source->linksRefused()) return nullptr;
+    const std::filesystem::path beside = std::filesystem::path(first).parent_path().parent_path();
+    if (beside.empty() || LinkedFramesDataSource::CreateIn(beside, source) != noErr ||
+        !source->LinkBitmap(first, kMaxImageFileBytes, frame))
+        return nullptr;
+    return source;
+}
+
 OSErr ImportImages(const ImageMovieImporter& settings, const std::vector<std::string>& files,
                    Movie movie, Track targetTrack, Track& used, TimeValue atTime,
                    TimeValue& added) {
@@ -201,12 +220,9 @@ OSErr ImportImages(const ImageMovieImporter& settings, const std::vector<std::st
     // With linking on, bitmaps are linked where they are when the first one
     // can be: the frames then cost no second copy on the disk. Otherwise
     // every frame is decoded and copied into a spool.
-    std::shared_ptr<LinkedFramesDataSource> linked;
     LinkedFramesDataSource::Frame firstLinked;
-    if (settings.linkFrames &&
-        (LinkedFramesDataSource::Create(linked) != noErr ||
-         !linked->LinkBitmap(files.front(), kMaxImageFileBytes, firstLinked)))
-        linked.reset();
+    std::shared_ptr<LinkedFramesDataSource> linked =
+        settings.linkFrames ? LinkFirstFrame(files.front(), firstLinked) : nullptr;
     ImageFrameBuffers buffers;
     if (!linked) {
         if (OSErr err = ReadImageFrame(files.front(), buffers); err != noErr) return err;

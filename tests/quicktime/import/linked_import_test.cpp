@@ -5,8 +5,11 @@
 // the frames are copied into a spool.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -214,6 +217,46 @@ TEST(LinkedImport, AFrameFileCutShortAfterwardsFailsTheSaveNotTheProgram) {
     EXPECT_TRUE(Saved(movie, folder / "cut.mov").empty());
     EXPECT_FALSE(fs::exists(folder / "cut.mov"));
     DisposeMovie(movie);
+}
+
+// The system's temporary folder on another file system than the frames:
+// the links go beside the frames' folder instead, and go with the movie.
+TEST(LinkedImport, LinksGoBesideTheFramesFolderWhenTheTemporaryFolderIsElsewhere) {
+    ScratchFolder folder;
+    struct stat here {
+    }, shm{};
+    if (::stat(folder.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        here.st_dev == shm.st_dev || ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no other file system at hand";
+    const fs::path run = folder / "run-1";
+    fs::create_directory(run);
+    TestClipSpec clip = Clip(8, 2, 3);
+    std::string problem;
+    const std::string clipPath = (folder / "c.kvd").string();
+    ASSERT_TRUE(WriteTestClip(clip, clipPath, problem)) << problem;
+    OpenedClip opened;
+    ASSERT_TRUE(OpenClip(clipPath, opened, problem)) << problem;
+    ASSERT_TRUE(WriteClipFrames(opened, run.string() + "/", nullptr, problem));
+
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    char elsewhere[] = "/dev/shm/kazmo-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(elsewhere), nullptr);
+    ::setenv("TMPDIR", elsewhere, 1);
+    Movie movie = ImportSequence(run / "temp_1.bmp", 15);
+    if (before)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    const auto* links = dynamic_cast<LinkedFramesDataSource*>(SamplesOf(movie).sources()[0].get());
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->folder().parent_path(), folder.path());
+    EXPECT_EQ(links->linkedCount(), 3u);
+    const fs::path linkFolder = links->folder();
+    DisposeMovie(movie);
+    EXPECT_FALSE(fs::exists(linkFolder));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    fs::remove(elsewhere);
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ bool ImportOnce(const std::string& frames, const fs::path& saved, Run& run) {
     for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
         if (entry.path().filename().string().starts_with(".frames.kazmo-" +
                                                          std::to_string(::getpid())))
-            extra += FolderBytes(entry.path(), seen);
+            if (struct stat info{}; ::stat(entry.path().c_str(), &info) == 0)
+                extra += FolderBytes(entry.path(), seen) + std::uint64_t(info.st_blocks) * 512;
     run.extraBytes = extra;
     std::shared_ptr<FileDataSource> out;
     fs::remove(saved);

@@ -337,6 +337,9 @@ TEST(LinkedFramesSource, CopiedFramesTakeTheirPlaceAmongLinkedOnes) {
     EXPECT_TRUE(std::equal(middle.begin(), middle.end(), all.begin() + frame / 2));
 }
 
+// Reachable to the end, as a movie a program never disposed of.
+std::shared_ptr<LinkedFramesDataSource>* keptAtExit = nullptr;
+
 // What a process leaves when it ends without disposing of its movies: the
 // folders go at its exit, but a forked child's exit leaves its parent's.
 TEST(LinkedFramesSource, FoldersGoAtTheOwnersExitOnly) {
@@ -350,7 +353,8 @@ TEST(LinkedFramesSource, FoldersGoAtTheOwnersExitOnly) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Never disposed of: what an exit with a movie still open leaves.
-        auto* kept = new std::shared_ptr<LinkedFramesDataSource>;
+        keptAtExit = new std::shared_ptr<LinkedFramesDataSource>;
+        auto* kept = keptAtExit;
         LinkedFramesDataSource::Frame added;
         const bool ok = LinkedFramesDataSource::CreateIn(spool.path(), *kept) == noErr &&
                         (*kept)->LinkBitmap((files / "temp_1.bmp").string(), kNoLimit, added);

@@ -30,6 +30,8 @@ Movie ImportClipFrames(const std::string& folder, double frameRate, OSErr& statu
     FileSpec first;
     Movie movie = nullptr;
     status = MovieImportSetImageSequence(importer, true);
+    // The frame files are written once and only ever replaced by new files.
+    if (status == noErr) status = MovieImportSetFrameLinking(importer, true);
     if (status == noErr) status = MovieImportSetSampleDuration(importer, 1, fps);
     if (status == noErr) {
         const OSErr made = NativePathNameToFSSpec(FrameFilePathIn(folder, 1).c_str(), &first, 0);

@@ -13,7 +13,10 @@
 // Building a clip's movie from its frame files: the image importer takes
 // temp_1.bmp of `folder` and the numbered files after it as an image
 // sequence, each frame lasting one unit of a time scale equal to the clip's
-// frame rate truncated to a whole number.
+// frame rate truncated to a whole number. The frames are linked, not
+// copied, where the system's temporary folder is on the same file system:
+// the movie then costs no second copy of them on the disk, and outlives the
+// files' removal all the same.
 
 // The time scale of a clip's movie: the frame rate truncated towards zero
 // (14.985 gives 14). 0 for rates below 1, for rates whose whole part a time

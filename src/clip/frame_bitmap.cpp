@@ -113,7 +113,10 @@ bool WriteFrameBitmapFile(const std::string& path, const ClipHeader& header,
     std::unique_ptr<std::uint8_t[]> buffer(
         new std::uint8_t[kFrameBitmapHeaderSize + rowsPerChunk * rowBytes + 1]);
 
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // A new file each time, never the old one rewritten in place: a movie
+    // imported earlier may still read the old file through a link of it.
+    (void)::unlink(path.c_str());
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (!fd) {
         problem = "Cannot create the frame file " + path + ": " + std::strerror(errno) + ".";
         return false;

@@ -38,7 +38,7 @@ void EncodeFrameBitmapRows(const ClipHeader& header, const std::uint8_t* frameDa
                            std::uint32_t firstRow, std::uint32_t rowCount, std::uint8_t* out);
 
 // Writes the bitmap of one frame record to `path`, replacing a file of that
-// name. A file that cannot be created or fully written is removed again, and
-// `problem` names it and the reason.
+// name by a new file (other links to the old one keep what it held). A file that cannot be created
+// or fully written is removed again, and `problem` names it and the reason.
 [[nodiscard]] bool WriteFrameBitmapFile(const std::string& path, const ClipHeader& header,
                                         const std::uint8_t* frameData, std::string& problem);

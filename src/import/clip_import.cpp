@@ -127,6 +127,8 @@ void ConvertClip() {
 void BuildClipMovie() {
     ComponentInstance importer = OpenDefaultComponent(FOUR_CC("eat "), FOUR_CC("grip"));
     (void)MovieImportSetImageSequence(importer, true);
+    // The frame files are written once and only ever replaced by new files.
+    (void)MovieImportSetFrameLinking(importer, true);
     Movie movie = NewMovie(newMovieActive);
     const TimeScale fps = ClipMovieTimeScale(clipFrameRate);
     (void)MovieImportSetSampleDuration(importer, 1, fps);

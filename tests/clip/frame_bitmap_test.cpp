@@ -275,4 +275,21 @@ TEST(FrameBitmapFile, ReplacesAnEarlierFileOfTheSameName) {
     EXPECT_EQ(std::filesystem::file_size(path), FrameBitmapFileSize(h));
 }
 
+// A movie imported earlier may still read the old file through another
+// link of it: the new frame is a new file, and the old one keeps its bytes.
+TEST(FrameBitmapFile, LeavesOtherLinksOfTheFileItReplacesAlone) {
+    ScratchFolder folder;
+    const std::string path = (folder / "temp_1.bmp").string();
+    const std::vector<std::uint8_t> old(5000, 0xAB);
+    WriteWholeFile(path, old);
+    std::filesystem::create_hard_link(path, folder / "kept");
+    ClipHeader h = FrameOf(2, 2);
+    std::vector<std::uint8_t> pixels(h.frameByteCount, 0);
+    std::string problem;
+    ASSERT_TRUE(WriteFrameBitmapFile(path, h, pixels.data(), problem)) << problem;
+    EXPECT_TRUE(ReadWholeFile(folder / "kept") == old);
+    EXPECT_EQ(std::filesystem::file_size(path), FrameBitmapFileSize(h));
+    EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
+}
+
 }  // namespace

@@ -28,7 +28,9 @@
 #include "quicktime/file_dialogs/file_preview.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/lifecycle/lifecycle.h"
+#include "quicktime/movie/linked_frames_data_source.h"
 #include "quicktime/movie/movie_files.h"
+#include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movies.h"
 #include "resources/app_resources.h"
 #include "shell/application.h"
@@ -397,8 +399,29 @@ TEST_F(ClipImportTest, TheNewWindowClosesWithoutAQuestion) {
     EXPECT_EQ(prompter.asked().size(), 1u);
 }
 
+// The movie's frames cost no second copy: they are links of the frame
+// files, which go with the movie's window.
+TEST_F(ClipImportTest, TheMoviesFramesAreLinksOfTheFrameFilesUntilItsWindowCloses) {
+    Import(MakeClip("walk.kvd", SmallClip(3, 15.0)));
+    HWND window = ActiveMovieWindow();
+    Movie movie = MovieOf(window);
+    ASSERT_NE(movie, nullptr);
+    const SampleTable& samples = GetTrackMedia(GetMovieIndTrack(movie, 1))->samples;
+    ASSERT_EQ(samples.sources().size(), 1u);
+    const auto* links = dynamic_cast<LinkedFramesDataSource*>(samples.sources()[0].get());
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->linkedCount(), 3u);
+    EXPECT_EQ(std::filesystem::hard_link_count(FrameFilePath(3)), 2u);
+    const std::filesystem::path folder = links->folder();
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(IsWindow(window));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(std::filesystem::hard_link_count(FrameFilePath(3)), 1u);
+}
+
 // Quit removes the frame files before the windows close; the movie, whose
-// frames the engine keeps in its own spool, still saves whole after that.
+// frames the engine keeps through links of its own, still saves whole after
+// that.
 TEST_F(ClipImportTest, TheMovieSavesAfterItsFrameFilesAreGone) {
     const TestClipSpec spec = SmallClip(5, 15.0);
     Import(MakeClip("walk.kvd", spec));

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/import/movie_import.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "quicktime/import/image_sequence.h"
 #include "quicktime/movie/data_source.h"
 #include "quicktime/movie/edit_list.h"
+#include "quicktime/movie/linked_frames_data_source.h"
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movie_progress.h"
@@ -36,6 +38,7 @@ constexpr std::size_t kPrefetchThreads = 2;
 class ImageMovieImporter final : public ComponentImplementation {
   public:
     bool imageSequence = false;
+    bool linkFrames = false;
     TimeValue sampleDuration = 1;
     TimeScale timeScale = 10;
 };
@@ -119,14 +122,114 @@ class RawDescriptions {
     std::map<Key, long> indices_;
 };
 
+// A frame at the depth the engine stores frames of its width.
+const std::vector<std::uint8_t>& FrameAtStorageDepth(const ImageFrameBuffers& image,
+                                                     std::vector<std::uint8_t>& wide) {
+    // Widths that are not a multiple of 4 are stored at depth 32, which
+    // every reader decodes alike.
+    if (RawVideoStorageDepth(image.width) != 32) return image.frame;
+    wide.resize(RawVideoFrameBytesAtDepth(image.width, image.height, 32));
+    RawVideo24To32(image.frame.data(), image.width, image.height, wide.data());
+    return wide;
+}
+
+// The frames of a sequence whose first bitmap is linked: each frame
+// referred to where it is linked, or copied when it cannot be.
+OSErr AddLinkedFrames(const std::vector<std::string>& files,
+                      const std::shared_ptr<LinkedFramesDataSource>& source,
+                      const LinkedFramesDataSource::Frame& first, Media media,
+                      RawDescriptions& descriptions, TimeValue duration, MovieProgress& progress) {
+    ImageFrameBuffers buffers;
+    std::vector<std::uint8_t> wide;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        LinkedFramesDataSource::Frame frame = first;
+        if (i > 0 && !source->LinkBitmap(files[i], kMaxImageFileBytes, frame)) {
+            if (OSErr err = ReadImageFrame(files[i], buffers); err != noErr) return err;
+            const std::vector<std::uint8_t>& bytes = FrameAtStorageDepth(buffers, wide);
+            if (OSErr err = source->AppendConverted(bytes.data(), bytes.size(), buffers.width,
+                                                    buffers.height,
+                                                    RawVideoStorageDepth(buffers.width), frame);
+                err != noErr)
+                return err;
+        }
+        long description = 0;
+        if (OSErr err = descriptions.IndexFor(frame.width, frame.height, frame.depth, description);
+            err != noErr)
+            return err;
+        if (OSErr err = AddMediaSampleReference(media, source, frame.offset, frame.size, duration,
+                                                description, 0, nullptr);
+            err != noErr)
+            return err;
+        if (OSErr err = progress.Update(i + 1, files.size()); err != noErr) return err;
+    }
+    return noErr;
+}
+
+// The frames of a sequence copied into a spool, read ahead when small.
+OSErr AddSpooledFrames(const std::vector<std::string>& files, ImageFrameBuffers& buffers,
+                       Media media, RawDescriptions& descriptions, TimeValue duration,
+                       MovieProgress& progress) {
+    std::shared_ptr<SpoolDataSource> spool;
+    if (OSErr err = SpoolDataSource::Create(spool); err != noErr) return err;
+    FrameWriter writer(media, spool, duration);
+    std::vector<std::uint8_t> wide;  // a frame at depth 32
+    // Small images (a clip's frames) are read ahead on worker threads while
+    // each is appended; large ones one at a time, to hold one in memory.
+    const bool small = files.size() > 1 && buffers.frame.size() <= kPrefetchedImageBytes;
+    ImagePrefetch ahead(files, 1, small ? kImagesAhead : 1, small ? kPrefetchThreads : 0);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        ImageFrameBuffers* image = &buffers;
+        if (i > 0)
+            if (OSErr err = ahead.Next(image); err != noErr) return err;
+        const std::vector<std::uint8_t>& frame = FrameAtStorageDepth(*image, wide);
+        long description = 0;
+        if (OSErr err = descriptions.IndexFor(image->width, image->height,
+                                              RawVideoStorageDepth(image->width), description);
+            err != noErr)
+            return err;
+        if (OSErr err = writer.Add(frame, description); err != noErr) return err;
+        if (OSErr err = progress.Update(i + 1, files.size()); err != noErr) return err;
+    }
+    return writer.Flush();
+}
+
+// A linked source holding the sequence's first frame; null when it is no
+// bitmap to link or no link can be made. The links go in the system's
+// temporary folder, or, on another file system than the images, beside the
+// images' folder (a work folder's base folder).
+std::shared_ptr<LinkedFramesDataSource> LinkFirstFrame(const std::string& first,
+                                                       LinkedFramesDataSource::Frame& frame) {
+    std::shared_ptr<LinkedFramesDataSource> source;
+    if (LinkedFramesDataSource::Create(source) == noErr &&
+        source->LinkBitmap(first, kMaxImageFileBytes, frame))
+        return source;
+    if (source && !source->linksRefused()) return nullptr;
+    const std::filesystem::path beside = std::filesystem::path(first).parent_path().parent_path();
+    if (beside.empty() || LinkedFramesDataSource::CreateIn(beside, source) != noErr ||
+        !source->LinkBitmap(first, kMaxImageFileBytes, frame))
+        return nullptr;
+    return source;
+}
+
 OSErr ImportImages(const ImageMovieImporter& settings, const std::vector<std::string>& files,
                    Movie movie, Track targetTrack, Track& used, TimeValue atTime,
                    TimeValue& added) {
     MovieProgress progress(movie, progressOpImportMovie);
     if (OSErr err = progress.Begin(); err != noErr) return err;
 
+    // With linking on, bitmaps are linked where they are when the first one
+    // can be: the frames then cost no second copy on the disk. Otherwise
+    // every frame is decoded and copied into a spool.
+    LinkedFramesDataSource::Frame firstLinked;
+    std::shared_ptr<LinkedFramesDataSource> linked =
+        settings.linkFrames ? LinkFirstFrame(files.front(), firstLinked) : nullptr;
     ImageFrameBuffers buffers;
-    if (OSErr err = ReadImageFrame(files.front(), buffers); err != noErr) return err;
+    if (!linked) {
+        if (OSErr err = ReadImageFrame(files.front(), buffers); err != noErr) return err;
+    } else {
+        buffers.width = firstLinked.width;
+        buffers.height = firstLinked.height;
+    }
 
     // A movie made by this import runs at the images' own time scale.
     const bool movieWasEmpty = GetMovieTrackCount(movie) == 0;
@@ -159,38 +262,15 @@ OSErr ImportImages(const ImageMovieImporter& settings, const std::vector<std::st
     if (media == nullptr) return GetMoviesError();
     if (duration <= 0) return invalidDuration;
 
-    std::shared_ptr<SpoolDataSource> spool;
-    if (OSErr err = SpoolDataSource::Create(spool); err != noErr) return err;
     const TimeValue64 mediaStart = media->samples.duration();
     RawDescriptions descriptions(media);
-    FrameWriter writer(media, spool, duration);
     media->samples.Reserve(media->samples.count() + files.size());
-    std::vector<std::uint8_t> wide;  // a frame at depth 32
-    // Small images (a clip's frames) are read ahead on worker threads while
-    // each is appended; large ones one at a time, to hold one in memory.
-    const bool small = files.size() > 1 && buffers.frame.size() <= kPrefetchedImageBytes;
-    ImagePrefetch ahead(files, 1, small ? kImagesAhead : 1, small ? kPrefetchThreads : 0);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        ImageFrameBuffers* image = &buffers;
-        if (i > 0)
-            if (OSErr err = ahead.Next(image); err != noErr) return err;
-        // Widths that are not a multiple of 4 are stored at depth 32, which
-        // every reader decodes alike.
-        const int depth = RawVideoStorageDepth(image->width);
-        const std::vector<std::uint8_t>* frame = &image->frame;
-        if (depth == 32) {
-            wide.resize(RawVideoFrameBytesAtDepth(image->width, image->height, 32));
-            RawVideo24To32(image->frame.data(), image->width, image->height, wide.data());
-            frame = &wide;
-        }
-        long description = 0;
-        if (OSErr err = descriptions.IndexFor(image->width, image->height, depth, description);
-            err != noErr)
-            return err;
-        if (OSErr err = writer.Add(*frame, description); err != noErr) return err;
-        if (OSErr err = progress.Update(i + 1, files.size()); err != noErr) return err;
-    }
-    if (OSErr err = writer.Flush(); err != noErr) return err;
+    if (OSErr err = linked
+                        ? AddLinkedFrames(files, linked, firstLinked, media, descriptions, duration,
+                                          progress)
+                        : AddSpooledFrames(files, buffers, media, descriptions, duration, progress);
+        err != noErr)
+        return err;
     const TimeValue64 mediaAdded = media->samples.duration() - mediaStart;
     if (movieWasEmpty && targetTrack == nullptr && atTime == 0)
         SetMovieTimeScale(movie, GetMediaTimeScale(media));
@@ -231,6 +311,13 @@ OSErr MovieImportSetImageSequence(ComponentInstance importer, bool on) {
     ImageMovieImporter* settings = ImporterOf(importer);
     if (settings == nullptr) return invalidComponentID;
     settings->imageSequence = on;
+    return noErr;
+}
+
+OSErr MovieImportSetFrameLinking(ComponentInstance importer, bool on) {
+    ImageMovieImporter* settings = ImporterOf(importer);
+    if (settings == nullptr) return invalidComponentID;
+    settings->linkFrames = on;
     return noErr;
 }
 

@@ -13,9 +13,12 @@
 // on, a numbered run of them, become uncompressed RGB ('raw ') video frames
 // of a track, one sample per image lasting the sample duration: 24-bit when
 // the width is a multiple of 4, otherwise 32-bit with an opaque alpha, so
-// that every reader decodes them alike. The frame bytes
-// go to a spool file, so a long sequence does not sit in memory and the
-// movie does not depend on the image files afterwards.
+// that every reader decodes them alike. The movie does not depend on the
+// image files afterwards, and a long sequence does not sit in memory: the
+// frame bytes are copied into a spool file, or, with frame linking on,
+// uncompressed 24-bit bitmaps are hard-linked into a private folder and
+// converted as they are read (LinkedFramesDataSource), at no second copy
+// on the disk.
 //
 // The sequence is the chosen file and the files in its folder with the same
 // prefix and extension whose numbers follow its number, written without
@@ -33,6 +36,15 @@
 
 // Switches image-sequence import on (true) or off (the default).
 [[nodiscard]] OSErr MovieImportSetImageSequence(ComponentInstance importer, bool on);
+
+// Switches frame linking on (true) or off (the default). On, for image
+// files that are the caller's own and are never rewritten in place while a
+// movie may use them (a clip conversion's frame files): uncompressed 24-bit
+// bitmaps are linked, not copied, when the first of them can be linked in
+// the system's temporary folder (the same file system); other images are
+// copied as ever. Off, every frame is copied, so that a movie keeps its
+// frames whatever later happens to the files.
+[[nodiscard]] OSErr MovieImportSetFrameLinking(ComponentInstance importer, bool on);
 
 // Imports `file` into `movie`: into a new video track, or into the media of
 // `targetTrack` when given (its media's time scale then counts), at movie

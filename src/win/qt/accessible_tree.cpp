@@ -167,6 +167,7 @@ class WindowNode : public QAccessibleInterface,
         ControlLook look;
         if (!GetControlLook(window_, &look)) return {};
         if (t == QAccessible::Name) {
+            if (look.kind == ControlKind::kStaticIcon) return {};  // its text names the icon
             const bool mnemonics =
                 (look.kind == ControlKind::kPushButton || look.kind == ControlKind::kStaticText) &&
                 !(look.kind == ControlKind::kStaticText && (look.style & SS_NOPREFIX));

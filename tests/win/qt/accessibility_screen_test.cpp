@@ -178,6 +178,60 @@ std::optional<Node> NodeNow(const std::string& role, const std::string& name, co
     return Find(Tree(), role, name, &under);
 }
 
+// The program on the X server with AT-SPI on; never left running when a
+// check fails (EndsTheProgram).
+std::future<ProcessResult> StartProgram(std::vector<std::string> arguments) {
+    return std::async(std::launch::async, [arguments] {
+        std::vector<std::string> all{"120", "env", "QT_QPA_PLATFORM=xcb",
+                                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", KAZMO_PROGRAM};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return RunProcess("timeout", all);
+    });
+}
+
+void Quit(std::future<ProcessResult>& program) {
+    const std::string frameWindow = WaitForWindow("^Kazmo Clip Converter$");
+    ASSERT_TRUE(KeysTo(frameWindow, {"ctrl+q"}));
+    ASSERT_EQ(program.wait_for(60s), std::future_status::ready) << "Ctrl+Q did not end the program";
+    EXPECT_EQ(program.get().exitCode, 0);
+}
+
+// A dialog of the layer's own: its texts as labels, the icon without the
+// resource name it was made from, and its button pressed through AT-SPI.
+TEST_F(AccessibilityOnScreen, TheAboutBoxShowsItsTextsAndItsButton) {
+    std::future<ProcessResult> program = StartProgram({});
+    EndsTheProgram ender{program};
+    std::vector<Node> tree = TreeWhen([](const std::vector<Node>& nodes) {
+        return Find(nodes, "menu item", "About").has_value();
+    });
+    const std::optional<Node> about = Find(tree, "menu item", "About");
+    ASSERT_TRUE(about) << "no About item in\n" << Describe(tree);
+    ASSERT_EQ(Walker({"do", kProgramName, about->path, "Press"}).exitCode, 0);
+    tree = TreeWhen([](const std::vector<Node>& nodes) {
+        return Find(nodes, "push button", "OK").has_value();
+    });
+    const std::optional<Node> dialog = Find(tree, "dialog", "About Kazmo Clip Converter");
+    ASSERT_TRUE(dialog) << "no About box in\n" << Describe(tree);
+    for (const char* text :
+         {"Kazmo Clip Converter v1.0", "Licence: GNU GPL 3 or later", "Help: run it with --help"}) {
+        SCOPED_TRACE(text);
+        const std::optional<Node> label = Find(tree, "label", text, &*dialog);
+        ASSERT_TRUE(label) << "not in\n" << Describe(tree);
+        EXPECT_EQ(label->name, text);
+    }
+    const std::optional<Node> icon = Find(tree, "image", "", &*dialog);
+    ASSERT_TRUE(icon) << "no icon in\n" << Describe(tree);
+    EXPECT_EQ(icon->name, "");
+    const std::optional<Node> ok = Find(tree, "push button", "OK", &*dialog);
+    ASSERT_TRUE(ok) << "no OK button in\n" << Describe(tree);
+    EXPECT_EQ(ok->name, "OK");
+    EXPECT_TRUE(ok->Has("focusable"));
+    EXPECT_GT(ok->extents.width, 20);
+    ASSERT_EQ(Walker({"do", kProgramName, ok->path, "Press"}).exitCode, 0);
+    EXPECT_TRUE(WaitForNoWindow("^About Kazmo Clip Converter$")) << "OK did not end the About box";
+    Quit(program);
+}
+
 TEST_F(AccessibilityOnScreen, AMovieWindowShowsItsCaptionAndItsControllersParts) {
     const std::string movie =
         (std::filesystem::current_path() / "accessibility-movie.mov").string();
@@ -185,10 +239,7 @@ TEST_F(AccessibilityOnScreen, AMovieWindowShowsItsCaptionAndItsControllersParts)
         "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-t",
                    "3", "-c:v", "mjpeg", "-q:v", "3", movie});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    std::future<ProcessResult> program = std::async(std::launch::async, [movie] {
-        return RunProcess("timeout", {"120", "env", "QT_QPA_PLATFORM=xcb",
-                                      "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", KAZMO_PROGRAM, movie});
-    });
+    std::future<ProcessResult> program = StartProgram({movie});
     EndsTheProgram ender{program};
     // Opening a file offers it to the export dialog first: cancelled.
     const std::string exportWindow = WaitForWindow("^Export");
@@ -288,10 +339,7 @@ TEST_F(AccessibilityOnScreen, AMovieWindowShowsItsCaptionAndItsControllersParts)
         kWaitLimit, 50ms))
         << "the slider shows " << (stepped && stepped->value ? *stepped->value : -1);
 
-    const std::string frameWindow = WaitForWindow("^Kazmo Clip Converter$");
-    ASSERT_TRUE(KeysTo(frameWindow, {"ctrl+q"}));
-    ASSERT_EQ(program.wait_for(60s), std::future_status::ready) << "Ctrl+Q did not end the program";
-    EXPECT_EQ(program.get().exitCode, 0);
+    Quit(program);
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ void MovieControllerObject::PublishParts() {
         parts.push_back(slider);
         parts.push_back(Button(AccessibleRole::kPushButton, "Step Back", layout.stepBack));
         parts.push_back(Button(AccessibleRole::kPushButton, "Step Forward", layout.stepForward));
+    } else if (BadgeShown()) {
+        // The badge brings the hidden bar back.
+        parts.push_back(Button(AccessibleRole::kPushButton, "Show Controller", BadgeRect()));
     }
     (void)SetWindowAccessibleParts(window, std::move(parts));
 }

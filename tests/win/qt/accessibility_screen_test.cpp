@@ -3,8 +3,9 @@
 // What a screen reader sees of the program on a real screen (Xvfb), through
 // AT-SPI on a session bus of the test's own: the movie window named by its
 // caption, its controller's buttons and slider with their states and the
-// movie's time, and presses and values given through AT-SPI, which go the
-// way of a click.
+// movie's time, the events that tell of their changes, presses and values
+// given through AT-SPI, which go the way of a click, and a dialog of the
+// layer's own.
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,10 @@ TEST_F(AccessibilityOnScreen, AMovieWindowShowsItsCaptionAndItsControllersParts)
 
     // Step forward pressed through AT-SPI: one frame on, a tenth of a second.
     const Node stepForward = *Find(tree, "push button", "Step Forward", &*window);
-    ASSERT_EQ(Walker({"do", kProgramName, stepForward.path, "Press"}).exitCode, 0);
+    // The reader is told of the new value as it comes.
+    const ProcessResult told = Walker({"expect", kProgramName, stepForward.path, "Press",
+                                       slider.path, "object:property-change:accessible-value"});
+    EXPECT_EQ(told.exitCode, 0) << told.err;
     std::optional<Node> stepped;
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -310,12 +314,14 @@ TEST_F(AccessibilityOnScreen, AMovieWindowShowsItsCaptionAndItsControllersParts)
         << "the slider shows " << (stepped && stepped->value ? *stepped->value : -1);
 
     // Play and the speaker turned on and off: on, they read as checked and
-    // pressed.
+    // pressed, and the reader hears of each change.
     for (const char* name : {"Play", "Mute"}) {
         SCOPED_TRACE(name);
         const Node button = *Find(tree, "push button", name, &*window);
         for (bool on : {true, false}) {
-            ASSERT_EQ(Walker({"do", kProgramName, button.path, "Toggle"}).exitCode, 0);
+            const ProcessResult toggled = Walker({"expect", kProgramName, button.path, "Toggle",
+                                                  button.path, "object:state-changed:checked"});
+            EXPECT_EQ(toggled.exitCode, 0) << "the reader heard no state change: " << toggled.err;
             std::optional<Node> now;
             EXPECT_TRUE(WaitUntil(
                 [&] {

@@ -6,6 +6,13 @@
   accessible_tree.py dump NAME          the tree of the application NAME
   accessible_tree.py do NAME PATH ACT   does action ACT of the node at PATH
   accessible_tree.py set NAME PATH V    sets the value of the node at PATH
+  accessible_tree.py expect NAME PATH ACT WATCHED EVENT...
+                                        does action ACT of the node at PATH
+                                        and waits until the node at path
+                                        WATCHED has sent each EVENT (an
+                                        AT-SPI event type, such as
+                                        object:state-changed:checked);
+                                        exits 6 when one did not come
 
 A dump is one line per node, tab-separated: its path (child indices from
 the application, '/'-joined), role, name, states (','-joined), value
@@ -13,11 +20,15 @@ the application, '/'-joined), role, name, states (','-joined), value
 ('x,y,w,h'). Exits 3 when no application has the name (yet)."""
 
 import sys
+import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# The interface getters still work; their deprecation is not our news.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 # Deeper than any window of the program nests; a guard against a tree that
 # points back into itself.
@@ -81,6 +92,46 @@ def node_at(app, path):
     return node
 
 
+def do_action(node, name):
+    action = node.get_action_iface()
+    for i in range(action.get_n_actions() if action else 0):
+        if action.get_action_name(i) == name:
+            return action.do_action(i)
+    print("no action " + name, file=sys.stderr)
+    return False
+
+
+# A fail-safe only: the events come within milliseconds.
+EVENT_LIMIT_MS = 20000
+
+
+def expect_events(node, action, watched, types):
+    identity = (watched.get_role_name(), watched.get_name())
+    missing = set(types)
+    waiting = False
+
+    def heard(event):
+        source = event.source
+        if source is not None and (source.get_role_name(), source.get_name()) == identity:
+            missing.discard(event.type)
+            if not missing and waiting:
+                Atspi.event_quit()
+
+    listener = Atspi.EventListener.new(heard)
+    for event_type in set(types):
+        listener.register(event_type)
+    if not do_action(node, action):
+        return 5
+    if missing:
+        waiting = True
+        GLib.timeout_add(EVENT_LIMIT_MS, Atspi.event_quit)
+        Atspi.event_main()
+    if missing:
+        print("not heard: " + ", ".join(sorted(missing)), file=sys.stderr)
+        return 6
+    return 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -98,12 +149,13 @@ def main(argv):
         print("no node at " + argv[3], file=sys.stderr)
         return 4
     if argv[1] == "do":
-        action = node.get_action_iface()
-        for i in range(action.get_n_actions() if action else 0):
-            if action.get_action_name(i) == argv[4]:
-                return 0 if action.do_action(i) else 5
-        print("no action " + argv[4], file=sys.stderr)
-        return 4
+        return 0 if do_action(node, argv[4]) else 5
+    if argv[1] == "expect":
+        watched = node_at(app, argv[5])
+        if watched is None:
+            print("no node at " + argv[5], file=sys.stderr)
+            return 4
+        return expect_events(node, argv[4], watched, argv[6:])
     if argv[1] == "set":
         value = node.get_value_iface()
         return 0 if value is not None and value.set_current_value(float(argv[4])) else 5

@@ -73,7 +73,8 @@ TEST_F(Parts, StatesAndTheTimeFollowTheMovie) {
 
     // A click at the middle of each button does what the button says.
     const auto click = [&](const char* name) {
-        const AccessiblePart* part = Named(GetWindowAccessibleParts(w.window), name);
+        const std::vector<AccessiblePart> now = GetWindowAccessibleParts(w.window);
+        const AccessiblePart* part = Named(now, name);
         ASSERT_NE(part, nullptr) << name;
         InjectMouseClick(OnScreen(w, (part->rect.left + part->rect.right) / 2,
                                   (part->rect.top + part->rect.bottom) / 2));

@@ -183,8 +183,12 @@ std::optional<Node> NodeNow(const std::string& role, const std::string& name, co
 // check fails (EndsTheProgram).
 std::future<ProcessResult> StartProgram(std::vector<std::string> arguments) {
     return std::async(std::launch::async, [arguments] {
-        std::vector<std::string> all{"120", "env", "QT_QPA_PLATFORM=xcb",
-                                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", KAZMO_PROGRAM};
+        std::vector<std::string> all{"120",
+                                     "env",
+                                     "QT_QPA_PLATFORM=xcb",
+                                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1",
+                                     "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS,
+                                     KAZMO_PROGRAM};
         all.insert(all.end(), arguments.begin(), arguments.end());
         return RunProcess("timeout", all);
     });

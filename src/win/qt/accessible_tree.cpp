@@ -117,10 +117,16 @@ QString ShownText(const std::string& text, bool mnemonics) {
     return plain;
 }
 
+// A press given through the reader is a click at `client`, only while
+// the window itself is there to take it: not while a modal dialog holds
+// its top-level window, and not where another window covers it, which the
+// click would reach instead.
 void ClickAt(HWND window, POINT client) {
     ClientView* view = ClientViewOf(window);
     if (view == nullptr || !IsWindowEnabled(GetAncestor(window, GA_ROOT))) return;
     if (!ClientToScreen(window, &client)) return;
+    HWND hit = WindowFromPoint(client);
+    if (hit != window && !IsChild(window, hit)) return;
     view->QueueClick(client);
 }
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <vector>
+
 #include "win/win_types.h"
 
 // The Display seam: what shows the layer's windows to a person and brings
@@ -80,5 +82,16 @@ class Display {
     virtual void EnterMenuBar(HWND window, int popupIndex) {
         (void)window;
         (void)popupIndex;
+    }
+    // The parts `window`'s owner draws into it were described anew
+    // (win/accessibility_api.h): for each part now described, the
+    // AccessiblePartChange bits of what changed about it. `wereDescribed`
+    // parts were described before. The display reads the parts with
+    // GetWindowAccessibleParts.
+    virtual void AccessiblePartsChanged(HWND window, const std::vector<unsigned>& changes,
+                                        std::size_t wereDescribed) {
+        (void)window;
+        (void)changes;
+        (void)wereDescribed;
     }
 };

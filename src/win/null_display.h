@@ -29,6 +29,10 @@ class NullDisplay : public Display {
     void EnterMenuBar(HWND window, int popupIndex) override {
         menuEntries_.push_back({window, popupIndex});
     }
+    void AccessiblePartsChanged(HWND window, const std::vector<unsigned>& changes,
+                                std::size_t wereDescribed) override {
+        partChanges_.push_back({window, changes, wereDescribed});
+    }
 
     const std::vector<UINT>& beeps() const { return beeps_; }
     HCURSOR cursor() const { return cursor_; }
@@ -39,6 +43,13 @@ class NullDisplay : public Display {
         int popupIndex;
     };
     const std::vector<MenuEntry>& menuEntries() const { return menuEntries_; }
+    struct PartChange {
+        HWND window;
+        std::vector<unsigned> changes;
+        std::size_t wereDescribed;
+    };
+    // What AccessiblePartsChanged was told, oldest first.
+    const std::vector<PartChange>& partChanges() const { return partChanges_; }
 
   private:
     RECT desktop_;
@@ -49,4 +60,5 @@ class NullDisplay : public Display {
     int draws_ = 0;
     bool woken_ = false;
     std::vector<MenuEntry> menuEntries_;
+    std::vector<PartChange> partChanges_;
 };

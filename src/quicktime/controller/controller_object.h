@@ -67,6 +67,12 @@ class MovieControllerObject final : public ComponentImplementation {
     // Editing (controller_editing.cpp).
     void Edited();
 
+    // The bar's parts described to the window layer for screen readers
+    // (controller_accessibility.cpp), each time the bar is drawn; withdrawn
+    // when the controller goes.
+    void PublishParts();
+    void WithdrawParts();
+
     MovieController self = nullptr;
     Movie movie = nullptr;
     GrafPtr port = nullptr;

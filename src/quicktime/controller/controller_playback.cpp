@@ -217,6 +217,7 @@ void MovieControllerObject::EraseBar() {
 }
 
 void MovieControllerObject::DrawBarPart(bool sliderOnly) {
+    PublishParts();
     if (!BarShown()) return;
     QImage* pixels = GetPortPixels(port);
     if (pixels == nullptr) return;

@@ -42,6 +42,7 @@ MovieControllerObject* ControllerOf(MovieController controller) {
 }
 
 MovieControllerObject::~MovieControllerObject() {
+    WithdrawParts();
     StopTimer();
     if (movie != nullptr) StopMovieSound(movie);
     if (movie != nullptr && GetMovieRate(movie) != 0) StopMovie(movie);

@@ -16,6 +16,7 @@
 #include "win/drop_api.h"
 
 #include "win/input.h"
+#include "win/qt/accessible_tree.h"
 #include "win/qt/key_mapping.h"
 #include "win/qt/window_painter.h"
 
@@ -26,6 +27,16 @@ ClientView::ClientView(HWND window, QWidget* parent) : QWidget(parent), window_(
     // Every pixel comes from the layer's surfaces.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
+    RegisterClientView(window, this);
+}
+
+ClientView::~ClientView() { UnregisterClientView(window_); }
+
+void ClientView::QueueClick(POINT at) {
+    InjectMouseMove(at);
+    InjectMouseButton(MouseButton::kLeft, true, at);
+    InjectMouseButton(MouseButton::kLeft, false, at);
+    emit InputQueued();
 }
 
 POINT ClientView::LayerPoint(QPointF position) const {

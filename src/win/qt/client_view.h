@@ -20,9 +20,18 @@ class ClientView : public QWidget {
     Q_OBJECT
   public:
     ClientView(HWND window, QWidget* parent);
+    ~ClientView() override;
+
+    // The layer's top-level window whose client area this is.
+    HWND layerWindow() const { return window_; }
 
     // The layer's screen position of a point of this view.
     POINT LayerPoint(QPointF position) const;
+
+    // A click of the left button at `at` (the layer's screen coordinates)
+    // into the layer's queue, as the person's own goes: a screen reader's
+    // press of something drawn in the window.
+    void QueueClick(POINT at);
 
   signals:
     // Input went into the layer's queue.

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "win/desktop.h"
+#include "win/qt/accessible_tree.h"
 #include "win/qt/client_view.h"
 #include "win/qt/screen_services.h"
 #include "win/qt/top_level_view.h"
@@ -40,7 +41,7 @@ Qt::CursorShape ShapeOf(HCURSOR cursor) {
 
 }  // namespace
 
-QtDisplay::QtDisplay() = default;
+QtDisplay::QtDisplay() { InstallAccessibleTree(); }
 
 QtDisplay::~QtDisplay() {
     for (auto& [window, view] : views_) delete view;
@@ -78,6 +79,7 @@ void QtDisplay::DestroyView(HWND window) {
 }
 
 void QtDisplay::WindowChanged(HWND window, unsigned what) {
+    AccessibleWindowChanged(window, what);
     if (!IsTopLevel(window)) {
         if (TopLevelView* root = RootViewOf(window)) root->client()->update();
         return;
@@ -192,6 +194,11 @@ bool QtDisplay::WaitForInput(int timeoutMs) {
 void QtDisplay::Wake() {
     woken_ = true;
     EventWait::Wake();
+}
+
+void QtDisplay::AccessiblePartsChanged(HWND window, const std::vector<unsigned>& changes,
+                                       std::size_t wereDescribed) {
+    ::AccessiblePartsChanged(window, changes, wereDescribed);
 }
 
 void QtDisplay::EnterMenuBar(HWND window, int popupIndex) {

@@ -33,6 +33,8 @@ class QtDisplay : public QObject, public Display {
     bool WaitForInput(int timeoutMs) override;
     void Wake() override;
     void EnterMenuBar(HWND window, int popupIndex) override;
+    void AccessiblePartsChanged(HWND window, const std::vector<unsigned>& changes,
+                                std::size_t wereDescribed) override;
 
     // The Qt window of a top-level window of the layer (or of the top-level
     // window a child belongs to); nullptr when it has none.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "win/accessibility_api.h"
 #include "win/display.h"
 #include "win/input.h"
 #include "win/prompter.h"
@@ -101,6 +102,10 @@ struct Window {
 
     std::unique_ptr<DialogState> dialog;
     std::unique_ptr<ControlState> control;
+
+    // What the window's owner draws into it as parts of its own, for
+    // screen readers (SetWindowAccessibleParts).
+    std::vector<AccessiblePart> accessibleParts;
 };
 
 struct MenuItem {

@@ -138,6 +138,84 @@ TEST_F(ModalFocus, AModalDialogsVisitInTheSystemsOrder) {
     });
 }
 
+// A dialog that ends itself on its first WM_TIMER, as the system's record
+// of a modal dialog's visit has it: the timer set in WM_INITDIALOG.
+INT_PTR TimedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    MessageLog::Instance().Record(dialog, message, wParam, lParam);
+    if (message == WM_INITDIALOG) SetTimer(dialog, 1, 100, nullptr);
+    if (message == WM_TIMER) EndDialog(dialog, 0);
+    return FALSE;
+}
+
+// The same visit with its painting: the dialog is shown and painted
+// (erased while it is shown, or by the paint that follows) before its
+// first timer message comes, and never after it; the owner had the focus.
+TEST_F(ModalFocus, AModalDialogIsPaintedBeforeItsFirstTimerMessage) {
+    HWND owner = CreatePlain(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_NE(owner, nullptr);
+    UpdateWindow(owner);
+    SetActiveWindow(owner);
+    SetFocus(owner);
+    ASSERT_EQ(GetFocus(), owner);
+    // No one at the keys: only the clock moves.
+    display.SetIdleHandler([&]() {
+        ticks += 10;
+        return false;
+    });
+    log().Start({WM_NCPAINT, WM_ERASEBKGND, WM_CTLCOLORDLG, WM_PAINT});
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(103), owner, TimedDialogProc, 0), 0);
+    log().Stop();
+    HWND dialog = nullptr;
+    for (const LoggedMessage& entry : log().entries())
+        if (entry.message == WM_INITDIALOG) dialog = entry.window;
+    ASSERT_NE(dialog, nullptr);
+    constexpr UINT kShown = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
+    constexpr UINT kHidden = SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
+    ExpectSequence({
+        {owner, WM_CANCELMODE},
+        {owner, WM_KILLFOCUS},
+        {owner, WM_ENABLE, kWParam, FALSE},
+        {dialog, WM_SETFONT, kOptional},
+        {dialog, WM_INITDIALOG},
+        {dialog, WM_SHOWWINDOW, kWParam, TRUE},
+        {owner, WM_NCACTIVATE, kWParam, FALSE},
+        {owner, WM_ACTIVATE, kWParam | kLParam, WA_INACTIVE, reinterpret_cast<LPARAM>(dialog)},
+        {dialog, WM_WINDOWPOSCHANGING, kWParamBits | kOptional, SWP_NOSIZE | SWP_NOMOVE},
+        {dialog, WM_NCACTIVATE, kWParam, TRUE},
+        {dialog, WM_ACTIVATE, kWParam, WA_ACTIVE},
+        {dialog, WM_WINDOWPOSCHANGING, kWParamBits, kShown},
+        {dialog, WM_NCPAINT, kOptional},
+        {dialog, WM_ERASEBKGND, kOptional},
+        {dialog, WM_CTLCOLORDLG, kOptional},
+        {dialog, WM_WINDOWPOSCHANGED, kWParamBits, kShown},
+        {dialog, WM_NCPAINT, kOptional},
+        {dialog, WM_ERASEBKGND, kOptional},
+        {dialog, WM_CTLCOLORDLG, kOptional},
+        {dialog, WM_PAINT, kOptional},
+        {owner, WM_ENTERIDLE, kOptional},
+        {dialog, WM_TIMER, kWParam, 1},
+        {owner, WM_ENABLE, kWParam, TRUE},
+        {dialog, WM_WINDOWPOSCHANGING, kWParamBits, kHidden},
+        {dialog, WM_WINDOWPOSCHANGED, kWParamBits, kHidden},
+        {dialog, WM_NCACTIVATE, kWParam, FALSE},
+        {dialog, WM_ACTIVATE, kWParam | kLParam, WA_INACTIVE, reinterpret_cast<LPARAM>(owner)},
+        {owner, WM_WINDOWPOSCHANGING, kWParamBits | kOptional, SWP_NOACTIVATE},
+        {owner, WM_WINDOWPOSCHANGED, kOptional},
+        {owner, WM_NCACTIVATE, kWParam, TRUE},
+        {owner, WM_ACTIVATE, kWParam | kLParam, WA_ACTIVE, reinterpret_cast<LPARAM>(dialog)},
+        {owner, WM_SETFOCUS, kDefProc},
+        {dialog, WM_DESTROY},
+        {dialog, WM_NCDESTROY},
+    });
+    // Both erases may be left out above; one of them must be there.
+    const std::vector<LoggedMessage>& entries = log().entries();
+    const size_t timer =
+        Find(entries, 0, [](const LoggedMessage& e) { return e.message == WM_TIMER; });
+    const size_t erased =
+        Find(entries, 0, [&](const LoggedMessage& e) { return e.message == WM_ERASEBKGND; });
+    EXPECT_LT(erased, timer) << "the dialog was not erased before its first WM_TIMER";
+}
+
 // WM_INITDIALOG's answer: TRUE gives the focus to the first tab stop (the
 // OK button), FALSE keeps the control the procedure chose.
 bool initAnswer = TRUE;

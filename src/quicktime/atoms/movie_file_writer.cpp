@@ -241,6 +241,9 @@ struct MovedSamples {
 // Step 1: bytes not yet in this file go into a new media data atom at
 // `end`, which then moves past it; the samples are pointed at their copies.
 // On failure the file is cut back to `end`.
+// How much of a stretch of samples CopyOutsideSamples reads at once.
+constexpr std::uint64_t kCopyBytes = std::uint64_t{8} << 20;
+
 OSErr CopyOutsideSamples(const std::vector<const TrackObject*>& tracks,
                          const std::shared_ptr<FileDataSource>& file,
                          const std::vector<TopLevelAtom>& atoms, std::uint64_t& end) {
@@ -264,10 +267,14 @@ OSErr CopyOutsideSamples(const std::vector<const TrackObject*>& tracks,
     for (std::size_t t = 0; t < tracks.size() && err == noErr; ++t) {
         if (!tracks[t]->media) continue;
         const SampleTable& table = tracks[t]->media->samples;
-        // A stretch of samples back to back in one source is copied at once.
+        // A stretch of samples back to back in one source is copied a few
+        // megabytes at a time: a long clip's frames are one stretch.
         for (std::size_t i = 0, n = 0; i < table.count() && err == noErr; i += n) {
             n = table.BackToBackFrom(i);
             if (table.SourceOf(i)->SameFileAs(*file)) continue;
+            const std::uint64_t size = table[i].size;
+            if (size > 0)
+                n = std::min<std::size_t>(n, std::max<std::uint64_t>(1, kCopyBytes / size));
             err = table.ReadSamples(i, n, sample);
             if (err == noErr) err = out.Put(sample);
             const std::uint64_t bytes = sample.size();

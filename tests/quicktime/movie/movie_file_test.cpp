@@ -89,6 +89,31 @@ TEST_F(MovieFileTest, UserDataItemsAreReadBack) {
     EXPECT_EQ(CloseMovieFile(ref), noErr);
 }
 
+// New material of many megabytes back to back in its source (a long
+// clip's frames) is copied into the file in pieces and lands whole, each
+// frame as it was.
+TEST_F(MovieFileTest, UpdateInPlaceCopiesALongStretchOfNewMaterialWhole) {
+    constexpr int kWidth = 640, kHeight = 480, kFrames = 24;  // about 22 MB
+    Movie material = MakeRawMovie(kWidth, kHeight, kFrames, 10);
+    ASSERT_EQ(SaveMovieAs(material, folder / "whole.mov"), noErr);
+    Movie small = MakeRawMovie(kWidth, kHeight, 1, 10);
+    ASSERT_EQ(SaveMovieAs(small, folder / "m.mov"), noErr);
+    DisposeMovie(small);
+    std::int16_t ref = 0;
+    Movie opened = OpenMovie(folder / "m.mov", fsRdWrPerm, &ref);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(DeleteMovieSegment(opened, 0, 1), noErr);
+    ASSERT_EQ(InsertMovieSegment(material, opened, 0, kFrames, 0), noErr);
+    ASSERT_EQ(UpdateMovieResource(opened, ref, -1, nullptr), noErr);
+    DisposeMovie(opened);
+    EXPECT_EQ(CloseMovieFile(ref), noErr);
+    DisposeMovie(material);
+    EXPECT_EQ(CountTopLevelAtoms(folder / "m.mov", FOUR_CC("moov")), 1);
+    const std::vector<std::string> expected = FrameChecksums(folder / "whole.mov");
+    ASSERT_EQ(expected.size(), std::size_t(kFrames));
+    EXPECT_EQ(FrameChecksums(folder / "m.mov"), expected);
+}
+
 TEST_F(MovieFileTest, UpdateInPlaceLeavesOneMovieAtomThatFfprobeReads) {
     Movie movie = MakeRawMovie(16, 8, 6, 10);
     ASSERT_EQ(SaveMovieAs(movie, folder / "m.mov"), noErr);

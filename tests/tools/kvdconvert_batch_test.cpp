@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -386,6 +387,38 @@ TEST_F(KvdconvertBatch, ASignalStopsEveryClip) {
         }
         EXPECT_FALSE(fs::exists(clips_ / "d.mov")) << row << ": the clip not begun";
     }
+}
+
+// On a terminal one bar counts the clips done; each movie is still said
+// on standard output.
+TEST_F(KvdconvertBatch, OnATerminalOneBarCountsTheClips) {
+    std::vector<std::string> all = {KvdconvertPath(), "-j", "2"};
+    for (const char* name : {"a.kvd", "b.kvd", "c.kvd"})
+        all.push_back(MakeClipFile(clips_, {64, 48, 30, 10.0, 0, 0}, name));
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        said.append(buffer, std::size_t(n));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_NE(said.find("Converting clips ["), std::string::npos) << said;
+    EXPECT_NE(said.find("3 of 3 done, 0 running"), std::string::npos) << said;
+    for (const char* stem : {"a", "b", "c"})
+        EXPECT_NE(said.find((clips_ / stem).string() + ".kvd -> "), std::string::npos) << said;
+    // The clips' own bars are not drawn over it.
+    EXPECT_EQ(said.find("Writing movie"), std::string::npos) << said;
 }
 
 // Two clips of one destination are converted one after the other, even at

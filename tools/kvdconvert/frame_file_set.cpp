@@ -76,6 +76,11 @@ std::string ExistingFrameFile(const std::string& folder, std::uint32_t frames) {
 bool WriteFrameFileSet(OpenedClip& clip, const std::string& folder, bool replace,
                        std::string& problem) {
     const std::uint32_t frames = clip.framesInFile;
+    // No frame to write: an earlier set goes only with -f.
+    if (frames == 0) {
+        if (replace) ClearFrameFilesIn(folder);
+        return true;
+    }
     if (!replace) {
         if (std::string existing = ExistingFrameFile(folder, frames); !existing.empty()) {
             problem = existing + " exists already; give -f to replace the frame files.";

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "measure.h"
@@ -58,6 +59,25 @@ int main(int argc, char** argv) {
 
     const fs::path root =
         fs::temp_directory_path() / ("kazmo-bench-batch-" + std::to_string(getpid()));
+    // The clips (2 bytes a pixel) and one run's movies (3) must fit beside
+    // what the disk holds: a full disk would fail the runs, and others'.
+    const std::uintmax_t needed = std::uintmax_t(clips) * frames * 160 * 120 * 5 * 11 / 10;
+    std::error_code error;
+    const fs::space_info space = fs::space(fs::temp_directory_path(), error);
+    if (error || space.available < needed) {
+        std::fprintf(stderr, "bench_batch_convert: %s has %ju MB free; the run needs %ju MB\n",
+                     fs::temp_directory_path().c_str(), std::uintmax_t(space.available >> 20),
+                     needed >> 20);
+        return 1;
+    }
+    // Whatever way the run ends, its files go.
+    struct Removal {
+        fs::path root;
+        ~Removal() {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        }
+    } removal{root};
     const fs::path out = root / "movies";
     fs::create_directories(out);
     std::vector<std::string> base = {KVDCONVERT_PATH, "-f", "-d", out.string()};
@@ -95,6 +115,5 @@ int main(int argc, char** argv) {
         std::printf("  -j %-3d %7.2f s   peak %6ld KiB a process   %.2f x faster than -j 1\n", n,
                     m.seconds, m.peakKiB, one.seconds / m.seconds);
     }
-    fs::remove_all(root);
     return 0;
 }

@@ -250,6 +250,27 @@ TEST_F(KvdconvertStops, OfTwoRunsToOneNameTheSecondIsRefused) {
     }
 }
 
+// A stop while --bitmaps writes its frames leaves no frame file, and an
+// earlier set as it was.
+TEST_F(KvdconvertStops, AStopDuringBitmapsLeavesNoPartOfTheSet) {
+    for (const bool earlier : {false, true}) {
+        const fs::path frames = folder_ / (earlier ? "replaced" : "new");
+        fs::create_directory(frames);
+        if (earlier) WriteWholeFile(frames / "temp_1.bmp", {5});
+        const std::string clip = MakeClip(folder_.path(), "clip.kvd", {320, 240, 600, 15.0, 0, 0});
+        Converter run({"--bitmaps", "-f", frames.string(), clip});
+        ASSERT_TRUE(run.WaitFor("Writing frames")) << run.said();
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.Wait(), 1) << run.said();
+        EXPECT_EQ(Names(frames),
+                  earlier ? std::vector<std::string>{"temp_1.bmp"} : std::vector<std::string>{})
+            << earlier;
+        if (earlier) {
+            EXPECT_EQ(ReadWholeFile(frames / "temp_1.bmp"), std::vector<std::uint8_t>{5});
+        }
+    }
+}
+
 // A clip whose name fills what a file name holds exports in every format:
 // the hidden work names stay within the limit.
 TEST_F(KvdconvertStops, NamesNearTheLimitExportInEveryFormat) {

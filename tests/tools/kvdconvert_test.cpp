@@ -10,6 +10,7 @@
 
 #include "clip/frame_bitmap.h"
 #include "clip/work_folder.h"
+#include "small_disk.h"
 #include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
@@ -144,18 +145,35 @@ TEST(KvdconvertBitmaps, WritesEveryFrameAsTheWorkFolderGetsThem) {
     EXPECT_EQ(ReadWholeFile(frames + "/temp_4.bmp"), ReadWholeFile(expectedPath));
 }
 
-TEST(KvdconvertBitmaps, ClearsTheRunOfAnEarlierConversionFirst) {
+// Without -f frame files that exist are never written over: the first is
+// named and nothing is written. With -f the new set replaces them, and the
+// rest of the earlier, longer run goes; a file beyond that run stays.
+TEST(KvdconvertBitmaps, ReplacesAnEarlierSetOnlyWithF) {
     ScratchFolder folder;
     std::string frames = folder.path().string() + "/frames/";
     std::filesystem::create_directory(frames);
-    for (std::uint32_t n = 1; n <= 10; ++n) WriteWholeFile(FrameFilePathIn(frames, n), {1});
+    for (std::uint32_t n = 2; n <= 10; ++n) WriteWholeFile(FrameFilePathIn(frames, n), {1});
     WriteWholeFile(FrameFilePathIn(frames, 12), {1});  // outside the run: stays
+    const std::string clip = MakeClipFile(folder.path(), {8, 8, 3, 15.0, 0, 0}, "a.kvd");
 
-    ProcessResult r = Kvdconvert(
-        {"--bitmaps", frames, MakeClipFile(folder.path(), {8, 8, 3, 15.0, 0, 0}, "a.kvd")});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (std::uint32_t n = 1; n <= 12; ++n)
-        EXPECT_EQ(std::filesystem::exists(FrameFilePathIn(frames, n)), n <= 3 || n == 12) << n;
+    ProcessResult r = Kvdconvert({"--bitmaps", frames, clip});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(FrameFilePathIn(frames, 2) + " exists already"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(FrameFilePathIn(frames, 1)));
+    EXPECT_EQ(ReadWholeFile(FrameFilePathIn(frames, 2)), std::vector<std::uint8_t>{1});
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--bitmaps", "-f", frames, clip},
+          std::vector<std::string>{"-f", "--bitmaps", frames, clip}}) {
+        r = Kvdconvert(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (std::uint32_t n = 1; n <= 12; ++n)
+            EXPECT_EQ(std::filesystem::exists(FrameFilePathIn(frames, n)), n <= 3 || n == 12) << n;
+        EXPECT_GT(ReadWholeFile(FrameFilePathIn(frames, 2)).size(), 1u);
+        EXPECT_EQ(CountFrameFiles(frames), 4u) << "no hidden folder is left";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(frames), {}), 4);
+    }
 }
 
 TEST(KvdconvertBitmaps, ConvertsTheWholeFramesOfACutClipAndSaysSo) {
@@ -170,16 +188,43 @@ TEST(KvdconvertBitmaps, ConvertsTheWholeFramesOfACutClipAndSaysSo) {
     EXPECT_EQ(CountFrameFiles(folder.path()), 6u);
 }
 
-TEST(KvdconvertBitmaps, StopsWithTheFileNameWhenAFrameCannotBeWritten) {
+// A frame that cannot be placed is named, and no frame file of the set is
+// left: without -f the folder in its place counts as a file that exists;
+// with -f it cannot be written over.
+TEST(KvdconvertBitmaps, AFrameThatCannotBeWrittenLeavesNoPartOfTheSet) {
+    for (const bool replace : {false, true}) {
+        ScratchFolder folder;
+        std::string clip = MakeClipFile(folder.path(), {8, 8, 3, 15.0, 0, 0}, "a.kvd");
+        // The place for frame 2 is taken by a folder.
+        std::filesystem::create_directories(folder / "frames" / "temp_2.bmp" / "x");
+        std::vector<std::string> args = {"--bitmaps", (folder / "frames").string(), clip};
+        if (replace) args.insert(args.begin() + 1, "-f");
+        ProcessResult r = Kvdconvert(args);
+        EXPECT_EQ(r.exitCode, 1) << replace;
+        EXPECT_NE(r.err.find((folder / "frames" / "temp_2.bmp").string()), std::string::npos)
+            << r.err;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "frames"), {}), 1)
+            << replace << ": only the folder in frame 2's place stays";
+    }
+}
+
+// On a disk that fills part way through no partial set is left, and the
+// message names the user's folder, not the hidden one the frames are
+// written into first.
+TEST(KvdconvertBitmaps, AFullDiskLeavesNoPartialSet) {
     ScratchFolder folder;
-    std::string clip = MakeClipFile(folder.path(), {8, 8, 3, 15.0, 0, 0}, "a.kvd");
-    // The place for frame 2 is taken by a folder, so it cannot be created.
-    std::filesystem::create_directories(folder / "frames" / "temp_2.bmp" / "x");
-    ProcessResult r = Kvdconvert({"--bitmaps", (folder / "frames").string(), clip});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("temp_2.bmp"), std::string::npos) << r.err;
-    EXPECT_TRUE(std::filesystem::exists(folder / "frames" / "temp_1.bmp"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "frames" / "temp_3.bmp"));
+    const SmallDisk disk(folder / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+    // 20 frame files of some 12 KB each: a few fit on the disk.
+    std::string clip = MakeClipFile(folder.path(), {64, 64, 20, 15.0, 0, 0}, "a.kvd");
+    const std::string frames = (folder / "disk").string() + "/";
+    ProcessResult r = Kvdconvert({"--bitmaps", frames, clip});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Cannot write the frame file " + frames + "temp_"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("kvdconvert-"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(frames));
 }
 
 }  // namespace

@@ -9,10 +9,8 @@
 
 #include "clip/clip_frames.h"
 #include "clip/clip_reader.h"
-#include "clip/work_folder.h"
 #include "clip_messages.h"
-#include "progress_bar.h"
-#include "stop_signals.h"
+#include "frame_file_set.h"
 
 namespace fs = std::filesystem;
 
@@ -38,13 +36,49 @@ int PrintInfo(const std::string& path) {
     return 0;
 }
 
-int WriteBitmaps(std::string folder, const std::string& path) {
+bool ParseBitmapsCommand(const std::vector<std::string>& args, BitmapsCommand& command,
+                         std::string& problem) {
+    std::vector<std::string> words;
+    bool command_seen = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            words.insert(words.end(), args.begin() + long(i) + 1, args.end());
+            break;
+        }
+        if (a == "--bitmaps" && !command_seen) {
+            command_seen = true;
+        } else if (a == "-f") {
+            command.replace = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            problem = "unknown option '" + a + "' for --bitmaps.";
+            return false;
+        } else {
+            words.push_back(a);
+        }
+    }
+    if (words.size() != 2) {
+        problem = "--bitmaps takes a folder and one clip (--bitmaps [-f] DIR CLIP.kvd).";
+        return false;
+    }
+    command.folder = words[0];
+    command.clip = words[1];
+    return true;
+}
+
+bool IsBitmapsCommand(const std::vector<std::string>& args) {
+    return (!args.empty() && args[0] == "--bitmaps") ||
+           (args.size() > 1 && args[0] == "-f" && args[1] == "--bitmaps");
+}
+
+int WriteBitmaps(const BitmapsCommand& command) {
     std::string problem;
     OpenedClip clip;
     // The clip is checked before the folder is touched, so a refused clip
     // leaves an earlier run's frame files as they were.
-    if (!AcceptClipName(path, problem) || !OpenClip(path, clip, problem)) return Refuse(problem);
-    if (folder.empty()) folder = ".";
+    if (!AcceptClipName(command.clip, problem) || !OpenClip(command.clip, clip, problem))
+        return Refuse(problem);
+    std::string folder = command.folder.empty() ? "." : command.folder;
     if (folder.back() != '/') folder += '/';
     std::error_code error;
     fs::create_directories(folder, error);
@@ -52,16 +86,7 @@ int WriteBitmaps(std::string folder, const std::string& path) {
         return Refuse("cannot use the folder " + folder + " for frame files" +
                       (error ? ": " + error.message() : std::string()) + ".");
     ReportShortClip(clip, "reading");
-
-    ClearFrameFilesIn(folder);
-    ProgressBar bar(stderr, "Writing frames", clip.framesInFile);
-    auto onFrame = [&](std::uint32_t n) {
-        bar.Update(n);
-        return !StopRequested();
-    };
-    bool written = WriteClipFrames(clip, folder, onFrame, problem);
-    bar.Finish();
-    if (!written) return Refuse(problem);
+    if (!WriteFrameFileSet(clip, folder, command.replace, problem)) return Refuse(problem);
     if (clip.framesInFile == 0)
         std::printf("%s holds no frames; no frame files written to %s\n",
                     clip.stream.path().c_str(), folder.c_str());

@@ -17,6 +17,18 @@ OptionTable ConversionOptions(ConvertSettings& s) {
         {"--via-bitmaps", false,
          "--via-bitmaps  go through frame bitmaps and the image importer, as Import does",
          [&s](const std::string&) { return s.viaBitmaps = true; }},
+        {"-j", true, "-j N          convert N clips at once (1 to 256; one per processor)",
+         [&s](const std::string& v) {
+             if (v.empty() || v.size() > 3 || v.find_first_not_of("0123456789") != v.npos)
+                 return false;
+             s.jobs = std::stoi(v);
+             return s.jobs >= 1 && s.jobs <= kMostJobs;
+         }},
+        {"--skip-existing", false,
+         "--skip-existing  pass over clips whose movie exists (to resume a batch)",
+         [&s](const std::string&) { return s.skipExisting = true; }},
+        {"--json", false, "--json        print each clip's events as JSON lines on standard output",
+         [&s](const std::string&) { return s.json = true; }},
     };
 }
 

@@ -11,12 +11,18 @@
 // rather than as branches of one parser.
 
 struct ConvertSettings {
-    std::string movie;        // -o: the movie of the one clip
-    std::string folder;       // -d: where the movies go
-    bool replace = false;     // -f
-    bool viaBitmaps = false;  // --via-bitmaps
+    std::string movie;          // -o: the movie of the one clip
+    std::string folder;         // -d: where the movies go
+    bool replace = false;       // -f
+    bool viaBitmaps = false;    // --via-bitmaps
+    int jobs = 0;               // -j: clips converted at once (0: one per processor)
+    bool skipExisting = false;  // --skip-existing
+    bool json = false;          // --json
     std::vector<std::string> clips;
 };
+
+// The most clips -j converts at once.
+inline constexpr int kMostJobs = 256;
 
 struct CommandOption {
     std::string name;  // "-f", "--via-bitmaps"

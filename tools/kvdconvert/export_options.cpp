@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export_options.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,18 +12,22 @@
 #include <unistd.h>
 
 #include "movie_conversion.h"
+#include "movie_placement.h"
 #include "progress_bar.h"
 #include "quicktime/components/components.h"
 #include "quicktime/export/convert_movie_to_file.h"
+#include "quicktime/export/image_sequence_exporter.h"
 #include "quicktime/export/movie_exporter.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/hint/hint_exporter.h"
 #include "quicktime/hint/session_description.h"
 #include "quicktime/lifecycle/lifecycle.h"
+#include "quicktime/movie/file_placement.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movies.h"
 #include "run_files.h"
+#include "status_words.h"
 #include "stop_signals.h"
 
 namespace {
@@ -149,15 +155,61 @@ std::string ExportPathFor(const std::string& moviePath, const ExportOptions& opt
     return path.string();
 }
 
+std::string ExistingExportFile(const std::string& exportPath, const ExportOptions& options,
+                               std::uint32_t frames) {
+    std::error_code error;
+    const auto exists = [&error](const std::filesystem::path& p) {
+        return std::filesystem::exists(std::filesystem::symlink_status(p, error));
+    };
+    if (Formats().at(options.format).imageFormat < 0)
+        return exists(exportPath) ? exportPath : std::string();
+    for (std::uint32_t n = 1; n <= std::max<std::uint32_t>(frames, 1); ++n)
+        if (std::filesystem::path p = NumberedImagePath(exportPath, n); exists(p))
+            return p.string();
+    return {};
+}
+
+namespace {
+
+std::string ExistsProblem(const std::string& path) {
+    return path + " exists already; give -f to replace it.";
+}
+
+// Whether the hint exporter left every track it was given unhinted: the
+// movie it wrote then holds no hint track at all.
+bool NothingHinted(Movie movie, const std::vector<std::string>& unhinted) {
+    long hintable = 0;
+    for (long i = 1; i <= GetMovieTrackCount(movie); ++i) {
+        Media media = GetTrackMedia(GetMovieIndTrack(movie, i));
+        if (media != nullptr &&
+            (GetMediaType(media) == VideoMediaType || GetMediaType(media) == SoundMediaType))
+            ++hintable;
+    }
+    return hintable == 0 || long(unhinted.size()) >= hintable;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += (all.empty() ? "" : "; ") + line;
+    return all;
+}
+
+}  // namespace
+
 bool ExportConvertedMovie(const std::string& moviePath, const std::string& exportPath,
                           const ExportOptions& options, bool replace, std::string& announce,
                           std::string& problem) {
     FileSpec in, out;
     std::int16_t ref = 0;
     Movie movie = nullptr;
+    const std::filesystem::path folder = std::filesystem::path(exportPath).parent_path();
+    // A hinted movie is written under a temporary name and placed only once
+    // it is known to hold a hint track: a movie nothing could be hinted in
+    // is not left as if it were hinted.
+    const std::string written = options.hint ? TemporaryMoviePath(folder.string()) : exportPath;
     // Any path the system takes: a long one is kept as its folder's id and
     // its name (the export does not exist yet, so -43 is expected for it).
-    const OSErr outSpec = NativePathNameToFSSpec(exportPath.c_str(), &out, 0);
+    const OSErr outSpec = NativePathNameToFSSpec(written.c_str(), &out, 0);
     if (outSpec != noErr && outSpec != fnfErr) {
         problem = "cannot write " + exportPath + ": its name is not one a file can have.";
         return false;
@@ -165,7 +217,15 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
     if (NativePathNameToFSSpec(moviePath.c_str(), &in, 0) != noErr ||
         OpenMovieFile(&in, &ref, fsRdPerm) != noErr ||
         NewMovieFromFile(&movie, ref, nullptr, nullptr, newMovieActive, nullptr) != noErr) {
-        problem = "cannot read the converted movie " + moviePath + ".";
+        problem = "cannot write " + exportPath + ": the converted movie cannot be read back.";
+        return false;
+    }
+    const std::uint32_t frames = MovieFrameCount(movie);
+    if (std::string existing = ExistingExportFile(exportPath, options, frames);
+        !replace && !existing.empty()) {
+        DisposeMovie(movie);
+        (void)CloseMovieFile(ref);
+        problem = ExistsProblem(existing);
         return false;
     }
     ComponentInstance exporter = OpenExporter(options);
@@ -179,39 +239,77 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
         ready = SetSetting(exporter, FOUR_CC("pkts"), options.packetSize);
     OSErr status = ready ? noErr : OSErr(cantFindHandler);
     if (ready) {
-        ProgressBar bar(stderr, options.hint ? "Hinting movie   " : "Exporting movie ",
-                        MovieFrameCount(movie), 0x10000);
+        ProgressBar bar(stderr, options.hint ? "Hinting movie   " : "Exporting movie ", frames,
+                        0x10000);
         SetMovieProgressProc(movie, ShowProgress, reinterpret_cast<long>(&bar));
-        status = ConvertMovieToFile(
-            movie, nullptr, &out, format.subType, FOUR_CC("TVOD"), -1, nullptr,
-            movieToFileOnlyExport | (replace ? createMovieFileDeleteCurFileFlag : 0), exporter);
+        const long flags = movieToFileOnlyExport |
+                           (replace || options.hint ? createMovieFileDeleteCurFileFlag : 0);
+        status = ConvertMovieToFile(movie, nullptr, &out, format.subType, FOUR_CC("TVOD"), -1,
+                                    nullptr, flags, exporter);
         bar.Finish();
     }
     std::vector<std::string> unhinted;
     if (HintExporter* hint = exporter ? ComponentImplementationOf<HintExporter>(exporter) : nullptr)
         unhinted = hint->unhintedTracks();
+    const bool nothingHinted = options.hint && status == noErr && NothingHinted(movie, unhinted);
     if (exporter) (void)CloseComponent(exporter);
     DisposeMovie(movie);
     (void)CloseMovieFile(ref);
+    // The hinted movie's temporary file goes whatever happens below, unless
+    // it is placed.
+    struct RemoveUnplaced {
+        std::string path;
+        ~RemoveUnplaced() {
+            if (!path.empty()) (void)::unlink(path.c_str());
+        }
+    } hinted{options.hint ? written : std::string()};
     if (status == userCanceledErr || (status != noErr && StopRequested())) {
         problem = "The export to " + exportPath + " was stopped.";
         return false;
     }
-    if (status != noErr) {
-        problem = status == dupFNErr
-                      ? exportPath + " exists already (-f replaces it)."
-                      : "cannot write " + exportPath + " (status " + std::to_string(status) + ").";
+    if (status == dupFNErr) {
+        const std::string existing = ExistingExportFile(exportPath, options, frames);
+        problem = ExistsProblem(existing.empty() ? exportPath : existing);
         return false;
+    }
+    if (status != noErr) {
+        problem = "cannot write " + exportPath + ": " + StatusWords(status) + ".";
+        return false;
+    }
+    if (nothingHinted) {
+        problem = "cannot hint " + exportPath + ": " +
+                  (unhinted.empty() ? std::string("the movie has no video or sound track")
+                                    : Joined(unhinted)) +
+                  ".";
+        return false;
+    }
+    if (options.hint) {
+        if (const int error = PlaceFile(written, exportPath, replace); error != 0) {
+            problem = error == EEXIST
+                          ? ExistsProblem(exportPath)
+                          : "cannot write " + exportPath + ": " + FileErrorWords(error) + ".";
+            return false;
+        }
+        hinted.path.clear();
+        SyncFolder(folder);
     }
     announce = "  " + std::string(options.hint ? "hinted" : "exported") + " -> " +
                (format.imageFormat >= 0 ? "numbered images beside " : "") + exportPath;
-    for (const std::string& track : unhinted) announce += "\n  not hinted: " + track;
+    // Tracks left unhinted beside hinted ones are said, as warnings.
+    for (const std::string& track : unhinted)
+        std::fprintf(stderr, "kvdconvert: %s: not hinted: %s\n", exportPath.c_str(), track.c_str());
     return true;
 }
 
 bool ConvertAndExport(const MovieConversion& job, const ExportOptions& options,
                       std::string& announce, std::string& problem) {
     const std::string& exportPath = job.moviePath;
+    // Refused before any work when the export (or its first image) exists.
+    if (std::string existing = ExistingExportFile(exportPath, options, 1);
+        !job.replace && !existing.empty()) {
+        problem = ExistsProblem(existing);
+        return false;
+    }
     // The converted movie goes to a temporary file beside the export, named
     // after this process (so that a later run removes it should this one
     // be killed) and short whatever the export's name, and is removed once
@@ -222,6 +320,11 @@ bool ConvertAndExport(const MovieConversion& job, const ExportOptions& options,
     convert.moviePath = temp.string();
     convert.replace = true;
     bool done = ConvertClipToMovie(convert, announce, problem);
+    // The conversion's messages name the file the user asked for, not the
+    // hidden step.
+    for (std::size_t at = problem.find(temp.string()); at != std::string::npos;
+         at = problem.find(temp.string(), at + exportPath.size()))
+        problem.replace(at, temp.string().size(), exportPath);
     std::string exported;
     if (done && StopRequested()) {
         problem = "The conversion of " + job.clipPath + " was stopped.";
@@ -244,18 +347,40 @@ int PrintSessionDescription(const std::string& moviePath) {
     FileSpec spec;
     std::int16_t ref = 0;
     Movie movie = nullptr;
-    std::string sdp;
-    if (SetFileSpecPath(spec, moviePath) && OpenMovieFile(&spec, &ref, fsRdPerm) == noErr &&
-        NewMovieFromFile(&movie, ref, nullptr, nullptr, newMovieActive, nullptr) == noErr) {
-        sdp = SessionDescriptionOf(*movie);
+    std::string sdp, problem;
+    std::error_code error;
+    const auto kind = std::filesystem::status(moviePath, error).type();
+    if (kind == std::filesystem::file_type::not_found)
+        problem = moviePath + ": no such file.";
+    else if (kind == std::filesystem::file_type::directory)
+        problem = moviePath + " is a folder, not a movie.";
+    else if (!SetFileSpecPath(spec, moviePath))
+        problem = "cannot read " + moviePath + ": its name is not one a file can have.";
+    else if (OSErr status = OpenMovieFile(&spec, &ref, fsRdPerm); status != noErr)
+        problem = "cannot read " + moviePath + ": " + StatusWords(status) + ".";
+    else if (status = NewMovieFromFile(&movie, ref, nullptr, nullptr, newMovieActive, nullptr);
+             status != noErr)
+        problem = moviePath + " is not a movie that can be read: " + StatusWords(status) + ".";
+    if (movie != nullptr) {
+        bool hinted = false;
+        for (long i = 1; i <= GetMovieTrackCount(movie); ++i)
+            if (Media media = GetTrackMedia(GetMovieIndTrack(movie, i));
+                media != nullptr && GetMediaType(media) == HintMediaType)
+                hinted = true;
+        // A session of the movie's lines alone would describe no stream.
+        if (hinted) sdp = SessionDescriptionOf(*movie);
+        if (!hinted)
+            problem = moviePath + " has no hint track, so no session description (kvdconvert " +
+                      "--hint writes a hinted movie).";
+        else if (sdp.find("\nm=") == std::string::npos)
+            problem = moviePath + " holds no session description in its hint tracks.";
         DisposeMovie(movie);
-        (void)CloseMovieFile(ref);
     }
+    if (ref != 0) (void)CloseMovieFile(ref);
     ExitMovies();
     TerminateQTML();
-    if (sdp.empty()) {
-        std::fprintf(stderr, "kvdconvert: %s holds no session description (is it hinted?).\n",
-                     moviePath.c_str());
+    if (!problem.empty()) {
+        std::fprintf(stderr, "kvdconvert: %s\n", problem.c_str());
         return 1;
     }
     std::fputs(sdp.c_str(), stdout);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ bool ExportsBeyondMovie(const ExportOptions& options);
 // replaced by the format's: "walk.mp4", "walk.png" for walk1.png ...).
 std::string ExportPathFor(const std::string& moviePath, const ExportOptions& options);
 
+// The file of the export at `exportPath` that exists already, empty when
+// none does: the export itself, or for an image sequence the first of its
+// `frames` numbered images that exists ("walk3.png").
+std::string ExistingExportFile(const std::string& exportPath, const ExportOptions& options,
+                               std::uint32_t frames);
+
 // Exports the converted movie at `moviePath` into `exportPath` with the
 // chosen component and settings, showing progress; false with `problem`
 // set when it fails (nothing is left at `exportPath` then, and an earlier
@@ -58,6 +65,6 @@ struct MovieConversion;
                                     std::string& announce, std::string& problem);
 
 // kvdconvert --sdp MOVIE: prints the session description of a hinted
-// movie (the movie's session lines, then each hint track's); 1 when the
-// movie cannot be read or holds none.
+// movie (the movie's session lines, then each hint track's); 1, saying
+// which, when the file is missing, is no movie, or has no hint track.
 int PrintSessionDescription(const std::string& moviePath);

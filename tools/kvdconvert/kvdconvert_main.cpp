@@ -4,7 +4,7 @@
 //
 //   kvdconvert [-f] [--via-bitmaps] [-o MOVIE | -d DIR] CLIP.kvd [CLIP.kvd ...]
 //   kvdconvert --info CLIP.kvd
-//   kvdconvert --bitmaps DIR CLIP.kvd
+//   kvdconvert --bitmaps [-f] DIR CLIP.kvd
 //   kvdconvert --thumbnail [-s SIZE] CLIP.kvd IMAGE.png
 //   kvdconvert --help | --version
 //
@@ -78,10 +78,11 @@ int Run(int argc, char** argv) {
         if (args.size() != 2) return UsageError("--info takes one clip (--info CLIP.kvd).");
         return PrintInfo(args[1]);
     }
-    if (!args.empty() && args[0] == "--bitmaps") {
-        if (args.size() != 3)
-            return UsageError("--bitmaps takes a folder and one clip (--bitmaps DIR CLIP.kvd).");
-        return WriteBitmaps(args[1], args[2]);
+    if (IsBitmapsCommand(args)) {
+        BitmapsCommand bitmaps;
+        std::string why;
+        if (!ParseBitmapsCommand(args, bitmaps, why)) return UsageError(why);
+        return WriteBitmaps(bitmaps);
     }
     if (!args.empty() && args[0] == "--thumbnail") return WriteClipThumbnail(args);
     if (args.empty()) return UsageError("no clip is given.");

@@ -29,6 +29,7 @@
 #include "quicktime/movie/movie_progress.h"
 #include "quicktime/movie/movies.h"
 #include "run_files.h"
+#include "status_words.h"
 #include "stop_signals.h"
 
 namespace fs = std::filesystem;
@@ -75,27 +76,6 @@ struct MovieDisposer {
     void operator()(MovieObject* movie) const { DisposeMovie(movie); }
 };
 using MovieHolder = std::unique_ptr<MovieObject, MovieDisposer>;
-
-// The engine's status in words, for the messages a person reads.
-std::string StatusWords(OSErr status) {
-    switch (status) {
-        case dskFulErr:
-            return "the disk is full";
-        case ioErr:
-            return "a read or write failed";
-        case fnfErr:
-        case dirNFErr:
-            return "its folder does not exist";
-        case wPrErr:
-        case wrPermErr:
-        case permErr:
-            return "permission denied";
-        case memFullErr:
-            return "not enough memory";
-        default:
-            return "status " + std::to_string(status);
-    }
-}
 
 bool Refuse(std::string& problem, const std::string& why) {
     problem = why;
@@ -248,6 +228,8 @@ bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::
     }
     movie.reset();
     source.reset();
+    // A stop during the last flush still keeps the movie from its place.
+    if (StopRequested()) return Refuse(problem, "The conversion of " + clipPath + " was stopped.");
     if (!temporary.Place(moviePath, job.replace, problem)) return false;
     announce = clipPath + " -> " + moviePath + " (" + std::to_string(frames) + " frames at " +
                std::to_string(fps) + " frames per second)";

@@ -4,7 +4,8 @@
 // the front program kvdconvert runs it for every command line that is not
 // --info or --bitmaps.
 //
-//   kvdconvert [-f] [--via-bitmaps] [-o MOVIE | -d DIR] [EXPORT OPTIONS] CLIP.kvd ...
+//   kvdconvert [-f] [--via-bitmaps] [-j N] [--skip-existing] [--json] [-o MOVIE | -d DIR]
+//              [EXPORT OPTIONS] CLIP.kvd ...
 //   kvdconvert --sdp MOVIE
 //   kvdconvert --serve MOVIE... [--address A] [--port N] [--loop]
 //   kvdconvert --help (the whole usage, on standard output)
@@ -14,6 +15,7 @@
 // run was stopped before every clip was converted, 2 the command line was
 // not understood.
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -23,14 +25,17 @@
 #include <system_error>
 #include <vector>
 
+#include "batch_run.h"
 #include "clip/clip_content.h"
 #include "clip_commands.h"
+#include "clip_destinations.h"
 #include "clip_messages.h"
 #include "command_line.h"
 #include "export_options.h"
 #include "movie_conversion.h"
 #include "quicktime/lifecycle/lifecycle.h"
 #include "resources/program_version.h"
+#include "run_events.h"
 #include "run_files.h"
 #include "run_status.h"
 #include "serve_command.h"
@@ -45,7 +50,7 @@ void PrintUsage(const OptionTable& options) {
     std::printf(
         "Usage: kvdconvert [OPTION ...] CLIP.kvd [CLIP.kvd ...]\n"
         "       kvdconvert --info CLIP.kvd\n"
-        "       kvdconvert --bitmaps DIR CLIP.kvd\n"
+        "       kvdconvert --bitmaps [-f] DIR CLIP.kvd\n"
         "       kvdconvert --thumbnail [-s SIZE] CLIP.kvd IMAGE.png\n"
         "       kvdconvert --sdp MOVIE\n"
         "       kvdconvert --serve MOVIE... [--address A] [--port N] [--loop]\n"
@@ -54,8 +59,9 @@ void PrintUsage(const OptionTable& options) {
         "beside each clip unless told otherwise, or exports them to other formats.\n"
         "\n"
         "  --info CLIP.kvd       print what the clip holds\n"
-        "  --bitmaps DIR CLIP.kvd\n"
+        "  --bitmaps [-f] DIR CLIP.kvd\n"
         "                        write each frame as DIR/temp_1.bmp, temp_2.bmp, ...\n"
+        "                        (-f: over frame files that exist)\n"
         "  --thumbnail [-s SIZE] CLIP.kvd IMAGE.png\n"
         "                        write the first frame as a PNG, at most SIZE pixels a side\n"
         "                        (1 to 1024, 128 when not given)\n"
@@ -70,19 +76,13 @@ void PrintUsage(const OptionTable& options) {
         "  --                    every word after it is a clip\n"
         "\n"
         "An option's value follows it as the next word or after '=' (--format=mp4).\n"
-        "Exit status: 0 done; 1 a clip was refused, a file could not be written or the\n"
-        "run was stopped; 2 the command line was not understood.\n"
+        "Exit status: 0 done (clips passed over by --skip-existing count as done); 1 a\n"
+        "clip was refused, a file could not be written or the run was stopped; 2 the\n"
+        "command line was not understood.\n"
         "\n"
         "Kazmo Clip Converter is free software under the GNU General Public License,\n"
         "version 3 or later; it comes with no warranty. See kvdconvert(1).\n",
         OptionHelp(options).c_str());
-}
-
-// The movie's path as a key: two clips of one name under -d meet there.
-std::string SamePlaceKey(const std::string& path) {
-    std::error_code error;
-    fs::path absolute = fs::absolute(path, error);
-    return (error ? fs::path(path) : absolute).lexically_normal().string();
 }
 
 int ConvertMovies(const ConvertSettings& settings, const ExportOptions& exportOptions) {
@@ -98,23 +98,39 @@ int ConvertMovies(const ConvertSettings& settings, const ExportOptions& exportOp
     std::map<std::string, std::string> written;  // movie -> the clip it came from
     for (std::size_t i = 0; i < settings.clips.size(); ++i) {
         const std::string& clip = settings.clips[i];
+        MovieConversion job{clip, DestinationFor(settings, exportOptions, clip), settings.replace,
+                            settings.viaBitmaps};
+        SetEventClip(clip, job.moviePath);
         if (StopRequested()) {
             run.Stopped(settings.clips.size() - i);
+            for (std::size_t j = i; j < settings.clips.size(); ++j) {
+                SetEventClip(settings.clips[j],
+                             DestinationFor(settings, exportOptions, settings.clips[j]));
+                ReportFailed(kNotStartedReason);
+            }
             break;
         }
-        MovieConversion job{
-            clip, settings.movie.empty() ? MoviePathForClip(clip, settings.folder) : settings.movie,
-            settings.replace, settings.viaBitmaps};
-        // An export without -o takes the format's extension.
-        if (ExportsBeyondMovie(exportOptions) && settings.movie.empty())
-            job.moviePath = ExportPathFor(job.moviePath, exportOptions);
+        if (settings.skipExisting) {
+            if (std::string existing = ExistingDestination(job.moviePath, exportOptions);
+                !existing.empty()) {
+                if (JsonEventsOn())
+                    ReportSkipped(existing + " exists already");
+                else
+                    std::printf("%s\n", SkippedLine(clip, existing).c_str());
+                std::fflush(stdout);
+                run.Skipped();
+                continue;
+            }
+        }
+        ReportStarted();
         const std::string key = SamePlaceKey(job.moviePath);
         auto earlier = written.find(key);
         std::string announce, problem;
         if (earlier != written.end() && !settings.replace) {
-            run.Failed(Refuse(job.moviePath + " was written from " + earlier->second +
-                              " in this run; " + clip +
-                              " is not converted over it (give -f to replace it)."));
+            problem = job.moviePath + " was written from " + earlier->second + " in this run; " +
+                      clip + " is not converted over it (give -f to replace it).";
+            ReportFailed(problem);
+            run.Failed(Refuse(problem));
             continue;
         }
         const bool converted = AcceptClipName(clip, problem) &&
@@ -124,11 +140,15 @@ int ConvertMovies(const ConvertSettings& settings, const ExportOptions& exportOp
         if (converted) {
             if (earlier != written.end())
                 announce += "; it replaced the movie of " + earlier->second + " written before";
-            std::printf("%s\n", announce.c_str());
+            if (JsonEventsOn())
+                ReportDone(announce);
+            else
+                std::printf("%s\n", announce.c_str());
             std::fflush(stdout);
             written[key] = clip;
             run.Converted();
         } else {
+            ReportFailed(problem);
             run.Failed(Refuse(problem));
         }
     }
@@ -156,10 +176,11 @@ int Run(const std::vector<std::string>& args) {
         if (args.size() != 2) return UsageError("--info takes one clip (--info CLIP.kvd).");
         return PrintInfo(args[1]);
     }
-    if (!args.empty() && args[0] == "--bitmaps") {
-        if (args.size() != 3)
-            return UsageError("--bitmaps takes a folder and one clip (--bitmaps DIR CLIP.kvd).");
-        return WriteBitmaps(args[1], args[2]);
+    if (IsBitmapsCommand(args)) {
+        BitmapsCommand bitmaps;
+        std::string why;
+        if (!ParseBitmapsCommand(args, bitmaps, why)) return UsageError(why);
+        return WriteBitmaps(bitmaps);
     }
     if (!args.empty() && args[0] == "--sdp") {
         if (args.size() != 2) return UsageError("--sdp takes one movie (--sdp MOVIE).");
@@ -176,6 +197,13 @@ int Run(const std::vector<std::string>& args) {
         return UsageError("-o names the movie of one clip; for " +
                           std::to_string(settings.clips.size()) + " clips give -d DIR.");
     if (!ExportOptionsValid(exportOptions, problem)) return UsageError(problem);
+    if (settings.skipExisting && settings.replace)
+        return UsageError(
+            "-f replaces what exists and --skip-existing passes over it: give one of them.");
+    UseJsonEvents(settings.json);
+    const int jobs = static_cast<int>(std::min<std::size_t>(
+        settings.jobs > 0 ? std::size_t(settings.jobs) : ProcessorCount(), settings.clips.size()));
+    if (jobs > 1) return RunBatch(settings, exportOptions, jobs);
     return ConvertMovies(settings, exportOptions);
 }
 

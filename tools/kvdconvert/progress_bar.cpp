@@ -4,19 +4,30 @@
 
 #include <unistd.h>
 
+#include "run_events.h"
+
 ProgressBar::ProgressBar(std::FILE* stream, std::string label, std::uint32_t frames,
                          std::uint32_t steps)
     : stream_(stream),
       label_(std::move(label)),
       frames_(frames),
       total_(steps == 0 ? frames : steps),
-      active_(total_ > 0 && isatty(fileno(stream))) {}
+      active_(total_ > 0 && isatty(fileno(stream)) && !JsonEventsOn()),
+      reported_(total_ > 0 && JsonEventsOn()) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
 
 void ProgressBar::Update(std::uint32_t done) {
-    if (!active_) return;
     if (done > total_) done = total_;
+    if (reported_) {
+        // A line each whole percent: enough for a scheduler's display.
+        const int percent = static_cast<int>(std::uint64_t{done} * 100 / total_);
+        if (percent != reportedPercent_) {
+            reportedPercent_ = percent;
+            ReportProgress(label_, done, total_, frames_);
+        }
+    }
+    if (!active_) return;
     int permille = static_cast<int>(std::uint64_t{done} * 1000 / total_);
     // Redraw only when the figure shown changes: a terminal write per frame
     // would cost more than the frame.
@@ -33,6 +44,7 @@ void ProgressBar::Update(std::uint32_t done) {
 }
 
 void ProgressBar::Finish() {
+    reported_ = false;
     if (!active_) return;
     active_ = false;
     std::fputc('\n', stream_);

@@ -8,7 +8,8 @@
 
 // A one-line progress bar on a terminal, redrawn in place, counting the
 // clip's frames ("frame 3058 of 9000"). Shows nothing when the stream is not
-// a terminal, so logs and pipes stay clean.
+// a terminal, so logs and pipes stay clean; with JSON events on it reports
+// progress events instead (run_events.h).
 class ProgressBar {
   public:
     // Updates count `steps` to the whole (the movie engine's 16.16
@@ -27,5 +28,7 @@ class ProgressBar {
     std::uint32_t frames_;
     std::uint32_t total_;  // of the steps
     bool active_;
+    bool reported_;
     int shownPermille_ = -1;
+    int reportedPercent_ = -1;
 };

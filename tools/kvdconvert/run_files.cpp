@@ -87,8 +87,9 @@ int RemoveDeadRunsWorkFolders(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         std::error_code kindError;
+        // Hidden ones are the frame sets --bitmaps writes before placing them.
         if (!entry.is_directory(kindError) || entry.is_symlink(kindError) ||
-            !IsDeadRuns(name, kWorkPrefix))
+            !(IsDeadRuns(name, kWorkPrefix) || IsDeadRuns(name, kMoviePrefix)))
             continue;
         // Only what a conversion puts there: its frame files, then the
         // folder itself, which fails if anything else was left in it.

@@ -8,6 +8,7 @@
 // later run can tell the leftovers of a run that died (SIGKILL, a power cut)
 // from those of one still running:
 //   work folders  <temporary folder>/kvdconvert-<pid>-XXXXXX/
+//   frame sets    <frame files' folder>/.kvdconvert-<pid>-XXXXXX/
 //   movies        <movie's folder>/.kvdconvert-<pid>-<n>.tmp
 // The movie engine's temporary files (exports, hints) carry the process id
 // too (quicktime/movie/file_placement.h).
@@ -26,9 +27,9 @@ std::string WorkFolderPrefix();
 // current folder).
 std::string TemporaryMoviePath(const std::string& folder);
 
-// Removes, from `folder`, the work folders (with their frame files) or the
-// temporary movies of kvdconvert processes that no longer run; never those
-// of a live process; the movies' sweep takes the engine's temporary files
+// Removes, from `folder`, the work folders and frame sets (with their frame
+// files) or the temporary movies of kvdconvert processes that no longer run;
+// never those of a live process; the movies' sweep takes the engine's temporary files
 // of dead processes with them. Answers how many were removed.
 int RemoveDeadRunsWorkFolders(const std::string& folder);
 int RemoveDeadRunsMovies(const std::string& folder);

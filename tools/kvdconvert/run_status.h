@@ -7,12 +7,17 @@
 
 #include "clip_commands.h"  // kExitRefused
 
+// Why a clip the run's stop kept from being begun was not converted.
+inline constexpr const char* kNotStartedReason = "not converted: the run was stopped first.";
+
 // How a run of several conversions ends. A stop request (Ctrl+C) matters
 // only for the clips it kept from being converted: a stop that comes after
 // the last movie was placed changes neither the status nor the last line.
 class RunStatus {
   public:
     void Converted() { ++converted_; }
+    // Passed over by --skip-existing: done, as far as the status goes.
+    void Skipped() { ++skipped_; }
     void Failed(int) { ++failed_; }
     // The stop came before `notStarted` clips were begun.
     void Stopped(std::size_t notStarted) { notStarted_ = notStarted; }
@@ -28,5 +33,6 @@ class RunStatus {
   private:
     std::size_t converted_ = 0;
     std::size_t failed_ = 0;
+    std::size_t skipped_ = 0;
     std::size_t notStarted_ = 0;
 };

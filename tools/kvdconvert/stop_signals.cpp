@@ -21,4 +21,7 @@ void WatchForStopRequests() {
     // Past a file-size limit a write then fails, and the conversion says
     // so, instead of the process being killed with its work files left.
     ::signal(SIGXFSZ, SIG_IGN);
+    // A reader of the output that went (a batch run killed, "| head") fails
+    // the writes, instead of killing the process with its work files left.
+    ::signal(SIGPIPE, SIG_IGN);
 }

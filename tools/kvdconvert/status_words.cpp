@@ -6,6 +6,8 @@ std::string StatusWords(OSErr status) {
     switch (status) {
         case dskFulErr:
             return "the disk is full";
+        case fsDataTooBigErr:
+            return "the file would pass the largest size allowed (the file system's or ulimit -f)";
         case ioErr:
             return "a read or write failed";
         case fnfErr:

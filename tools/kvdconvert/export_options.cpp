@@ -272,6 +272,12 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
         problem = ExistsProblem(existing.empty() ? exportPath : existing);
         return false;
     }
+    // The hint exporter refuses a movie none of whose tracks it can hint,
+    // and names each track's reason.
+    if (options.hint && status != noErr && !unhinted.empty()) {
+        problem = "cannot hint " + exportPath + ": " + Joined(unhinted) + ".";
+        return false;
+    }
     if (status != noErr) {
         problem = "cannot write " + exportPath + ": " + StatusWords(status) + ".";
         return false;

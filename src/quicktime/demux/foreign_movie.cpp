@@ -313,13 +313,18 @@ OSErr ReadPackets(AVFormatContext* fc, const DataSourceRef& source,
     return spool.Finish();
 }
 
+struct WalkedTrack {
+    std::uint64_t number = 0;
+    StreamPackets* stream = nullptr;
+    std::int64_t delay = 0;  // CodecDelay in the stream's time base
+};
+
 // The demuxer makes a stream of each track in the order of the Tracks (its
 // streams past them are attachments): the chosen streams' tracks when
 // every track stands at its stream's place with its kind, and none keeps
 // its bytes in another form or its times in another scale.
 bool MatchTracks(const AVFormatContext* fc, const std::vector<MatroskaTrackInfo>& tracks,
-                 std::vector<StreamPackets>& streams,
-                 std::vector<std::pair<std::uint64_t, StreamPackets*>>& byTrack) {
+                 std::vector<StreamPackets>& streams, std::vector<WalkedTrack>& byTrack) {
     if (tracks.size() > fc->nb_streams) return false;
     for (unsigned i = 0; i < fc->nb_streams; ++i) {
         const AVStream* st = fc->streams[i];
@@ -339,8 +344,11 @@ bool MatchTracks(const AVFormatContext* fc, const std::vector<MatroskaTrackInfo>
         const auto index = static_cast<std::size_t>(s.stream->index);
         if (index >= tracks.size()) return false;
         const MatroskaTrackInfo& t = tracks[index];
-        if (t.encoded || t.timeScaled || t.codecDelay != 0) return false;
-        byTrack.emplace_back(t.number, &s);
+        if (t.encoded || t.timeScaled || t.codecDelay > INT64_MAX) return false;
+        // The demuxer gives times less the codec's delay, in the stream's units.
+        const std::int64_t delay = av_rescale_q(static_cast<std::int64_t>(t.codecDelay),
+                                                AVRational{1, 1000000000}, s.stream->time_base);
+        byTrack.push_back(WalkedTrack{t.number, &s, delay});
     }
     return true;
 }
@@ -353,10 +361,14 @@ bool MatchTracks(const AVFormatContext* fc, const std::vector<MatroskaTrackInfo>
 bool WalkMatroskaSound(const AVFormatContext* fc, const DataSource& source,
                        std::vector<StreamPackets>& streams) {
     if (std::string_view(fc->iformat->name) != "matroska,webm") return false;
+    // The Matroska demuxer passes AAC on as stored and has libavformat parse
+    // every other sound codec that has a parser; PCM has none.
     for (const StreamPackets& s : streams)
-        if (!s.sound || s.soundFormat.adts || av_stream_get_parser(s.stream) != nullptr)
+        if (!s.sound || s.soundFormat.adts ||
+            (s.stream->codecpar->codec_id != AV_CODEC_ID_AAC &&
+             av_stream_get_parser(s.stream) != nullptr))
             return false;
-    std::vector<std::pair<std::uint64_t, StreamPackets*>> byTrack;
+    std::vector<WalkedTrack> byTrack;
     const auto onTracks = [&](const std::vector<MatroskaTrackInfo>& tracks) {
         return MatchTracks(fc, tracks, streams, byTrack);
     };
@@ -365,13 +377,18 @@ bool WalkMatroskaSound(const AVFormatContext* fc, const DataSource& source,
     std::uint64_t packets = 0;
     const auto onFrame = [&](const MatroskaFrame& frame) {
         StreamPackets* s = nullptr;
-        for (const auto& [number, candidate] : byTrack)
-            if (number == frame.track) s = candidate;
+        std::int64_t delay = 0;
+        for (const WalkedTrack& t : byTrack)
+            if (t.number == frame.track) {
+                s = t.stream;
+                delay = t.delay;
+            }
         if (s == nullptr || frame.size == 0) return true;
         if (++packets > maxPackets) return false;
         if (s->firstTime == PacketTime::kNone) {
-            if (frame.time == MatroskaFrame::kNoTime) return false;
-            s->firstTime = frame.time;
+            if (frame.time == MatroskaFrame::kNoTime || frame.time < INT64_MIN / 2 + delay)
+                return false;
+            s->firstTime = frame.time - delay;
         }
         const std::uint32_t frameBytes = s->soundFormat.frameBytes;
         if (frameBytes > 0) {

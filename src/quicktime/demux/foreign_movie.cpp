@@ -577,7 +577,10 @@ OSErr ReadForeignMovie(const DataSourceRef& source, std::unique_ptr<MovieObject>
     std::vector<bool> usable(streams.size(), false);
     std::int64_t origin = INT64_MAX;
     for (std::size_t i = 0; i < streams.size(); ++i) {
-        usable[i] = StreamStart(streams[i], starts[i]);
+        // A start the clock cannot hold (its microseconds overflowed) makes
+        // no track: placing it would overflow again.
+        usable[i] = StreamStart(streams[i], starts[i]) && starts[i] > INT64_MIN / 4 &&
+                    starts[i] < INT64_MAX / 4;
         if (usable[i]) origin = std::min(origin, std::max<std::int64_t>(starts[i], 0));
     }
     std::unique_ptr<MovieObject> read(NewMovie(0));

@@ -204,7 +204,7 @@ std::vector<std::uint8_t> LaceHeader(Lacing lacing, const std::vector<std::uint3
     return out;
 }
 
-std::vector<std::uint8_t> LacedPcmFile(Lacing lacing) {
+std::vector<std::uint8_t> LacedPcmFile(Lacing lacing, std::uint64_t clusterTime = 0) {
     using W = EbmlWriter;
     const std::vector<std::uint8_t> head = W::Element(
         0x1A45DFA3,
@@ -217,7 +217,7 @@ std::vector<std::uint8_t> LacedPcmFile(Lacing lacing) {
                             W::Text(0x86, "A_PCM/INT/LIT"),
                             W::Element(0xE1, W::Join({W::Element(0xB5, rate), W::Unsigned(0x9F, 1),
                                                       W::Unsigned(0x6264, 16)}))})));
-    std::vector<std::uint8_t> blocks = W::Unsigned(0xE7, 0);
+    std::vector<std::uint8_t> blocks = W::Unsigned(0xE7, clusterTime);
     std::uint8_t ramp = 0;
     std::uint32_t samples = 0;
     for (int b = 0; b < 12; ++b) {
@@ -280,6 +280,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LacedBlocks,
                                            LacingCase{"Fixed", Lacing::kFixed, 36},
                                            LacingCase{"Ebml", Lacing::kEbml, 48}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A time whose microseconds overflow the clock: no track, both ways alike,
+// and nothing overflows on the way.
+TEST(MatroskaSoundTimes, AClusterTimeBeyondTheClockMakesNoTrack) {
+    ScratchFolder folder;
+    const auto path = folder / "late.mkv";
+    WriteWholeFile(path, LacedPcmFile(Lacing::kXiph, std::uint64_t(1) << 62));
+    std::unique_ptr<MovieObject> walked, demuxed;
+    bool fromHeaders = false;
+    EXPECT_FALSE(ReadBothWays(path, walked, demuxed, fromHeaders));
+}
 
 struct DamageCase {
     const char* name;

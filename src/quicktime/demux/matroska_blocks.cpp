@@ -219,14 +219,20 @@ class Walker {
         if (!tracksSeen_) return false;
         bool timed = false;
         std::uint64_t clusterTime = 0;
+        std::uint64_t blocks = 0;
         for (std::uint64_t at = cluster.start; at < cluster.end();) {
             Element e;
             if (!ReadChild(at, cluster.end(), e) || !OneOf(e.id, kClusterChildren)) return false;
             at = e.end();
             if (e.id == kTimecode) {
-                if (!ReadUnsigned(e, clusterTime)) return false;
+                // Only before the blocks, and once: otherwise which blocks it
+                // times is the demuxer's guess.
+                if (timed || blocks > 0 || !ReadUnsigned(e, clusterTime)) return false;
                 timed = true;
-            } else if (e.id == kSimpleBlock) {
+            } else if (e.id == kSimpleBlock || e.id == kBlockGroup) {
+                ++blocks;
+            }
+            if (e.id == kSimpleBlock) {
                 if (!ReadBlock(e, timed, clusterTime, true, false)) return false;
             } else if (e.id == kBlockGroup && !WalkGroup(e, timed, clusterTime)) {
                 return false;

@@ -398,6 +398,17 @@ INSTANTIATE_TEST_SUITE_P(
                         {OneTrack(),
                          EbmlWriter::Element(0x1F43B675, EbmlWriter::Element(
                                                              0xA3, {0x81, 0, 0, 0x84, 1, 1, 2, 3}))}))},
+        RefusedCase{"ClusterTimeAfterABlock",
+                    WithSegment(EbmlWriter::Join(
+                        {OneTrack(), EbmlWriter::Element(
+                                         0x1F43B675,
+                                         EbmlWriter::Join({EbmlWriter::Element(0xA3, {0x81, 0, 0, 0x80, 1}),
+                                                           EbmlWriter::Unsigned(0xE7, 5)}))}))},
+        RefusedCase{"TwoClusterTimes",
+                    WithSegment(EbmlWriter::Join(
+                        {OneTrack(),
+                         EbmlWriter::Element(0x1F43B675, EbmlWriter::Join({EbmlWriter::Unsigned(0xE7, 5),
+                                                                           EbmlWriter::Unsigned(0xE7, 6)}))}))},
         RefusedCase{"UnknownElementInACluster",
                     WithSegment(EbmlWriter::Join(
                         {OneTrack(), EbmlWriter::Element(0x1F43B675, EbmlWriter::Element(0xC1, {}))}))},

@@ -110,7 +110,8 @@ class Walker {
         if (!ReadHeader(head.end(), bytes_.size(), segment) || segment.id != kSegment) return false;
         // A Segment of unknown size runs to the end of the file.
         const std::uint64_t end = segment.size == kUnknownSize ? bytes_.size() : segment.end();
-        if (end > bytes_.size()) return false;
+        // Bytes past the Segment (a second one, or junk) are the demuxer's.
+        if (end != bytes_.size()) return false;
         for (std::uint64_t at = segment.start; at < end;) {
             Element e;
             if (!ReadChild(at, end, e) || !OneOf(e.id, kSegmentChildren)) return false;

@@ -18,8 +18,8 @@
 // the Segment), an element that runs past its parent or the file, an
 // element it does not know where only known ones belong, a block of a
 // track the Tracks do not list, inconsistent lace sizes, a file cut short
-// -- any of these ends the walk with false, and the caller reads the file
-// another way.
+// or with bytes after its Segment -- any of these ends the walk with false,
+// and the caller reads the file another way.
 
 struct MatroskaTrackInfo {
     std::uint64_t number = 0;

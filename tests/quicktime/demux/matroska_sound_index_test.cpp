@@ -419,14 +419,21 @@ INSTANTIATE_TEST_SUITE_P(
                         bytes.resize(bytes.size() - 2);
                         return bytes;
                     }()},
-        RefusedCase{"ClusterPastItsSegment",
+        RefusedCase{"BytesAfterTheSegment",
                     [] {
-                        // The Cluster's size runs past the Segment's end.
-                        auto bytes = WithSegment(EbmlWriter::Join(
-                            {OneTrack(), EbmlWriter::Element(0x1F43B675, {0xE7, 0x81, 0})}));
-                        bytes[bytes.size() - 4] += 1;
-                        bytes.push_back(0);
+                        auto bytes = WithSegment(OneTrack());
+                        const auto more = WithSegment(OneTrack());
+                        bytes.insert(bytes.end(), more.begin(), more.end());
                         return bytes;
+                    }()},
+        RefusedCase{"BlockPastItsCluster",
+                    [] {
+                        // The block's size runs on into the Void after its Cluster.
+                        auto block = EbmlWriter::Element(0xA3, {0x81, 0, 0, 0x80, 1});
+                        block[8] += 1;
+                        return WithSegment(
+                            EbmlWriter::Join({OneTrack(), EbmlWriter::Element(0x1F43B675, block),
+                                              EbmlWriter::Element(0xEC, {0, 0})}));
                     }()}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -31,3 +31,12 @@ bool IsForeignMovieFile(const DataSourceRef& source);
 // would take more than its own size in packets; read errors pass through.
 [[nodiscard]] OSErr ReadForeignMovie(const DataSourceRef& source,
                                      std::unique_ptr<MovieObject>& movie);
+
+// How the packets are found: from the container's headers alone where the
+// reader knows them to give the same movie (Matroska files of sound, see
+// matroska_blocks.h), or by demuxing every packet with its data.
+// `fromHeaders` (may be null) tells which way it went.
+enum class ForeignPacketSearch { kHeadersWhereSure, kDemuxEveryPacket };
+[[nodiscard]] OSErr ReadForeignMovie(const DataSourceRef& source,
+                                     std::unique_ptr<MovieObject>& movie,
+                                     ForeignPacketSearch search, bool* fromHeaders = nullptr);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "quicktime/codec/av_owners.h"
+#include "quicktime/export/padded_source_picture.h"
 #include "quicktime/lifecycle/codec_log.h"
 
 extern "C" {
@@ -19,13 +20,20 @@ struct CodecChoice {
     AVPixelFormat format;
 };
 
-CodecChoice ChoiceFor(VideoCodec codec) {
-    switch (codec) {
+CodecChoice ChoiceFor(const VideoEncoderSettings& settings) {
+    switch (settings.codec) {
         case VideoCodec::kH264:
-            return {AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P};
+            // H.264 crops a picture only by whole chroma samples: an odd
+            // width or height keeps its last row and column only in 4:4:4.
+            return {AV_CODEC_ID_H264, settings.width % 2 || settings.height % 2
+                                          ? AV_PIX_FMT_YUV444P
+                                          : AV_PIX_FMT_YUV420P};
         case VideoCodec::kMotionJpeg:
+            // What ffmpeg's MJPEG encoder takes from RGB pictures: full
+            // range, no chroma subsampled.
+            return {AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ444P};
         case VideoCodec::kPhotoJpeg:
-            // The MJPEG encoder wants full-range 4:2:0.
+            // Full-range 4:2:0: what RTP (RFC 2435) can carry.
             return {AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P};
         case VideoCodec::kPng:
             return {AV_CODEC_ID_PNG, AV_PIX_FMT_RGB24};
@@ -33,6 +41,13 @@ CodecChoice ChoiceFor(VideoCodec codec) {
             return {AV_CODEC_ID_BMP, AV_PIX_FMT_BGR24};
     }
     return {AV_CODEC_ID_NONE, AV_PIX_FMT_NONE};
+}
+
+// Intra-only encoders code frames in threads of their own (a frame per
+// thread in flight), as ffmpeg runs them; the bytes are those of one thread.
+void WithFrameThreads(AVCodecContext* c) {
+    c->thread_count = 0;
+    c->thread_type = FF_THREAD_FRAME;
 }
 
 }  // namespace
@@ -43,6 +58,8 @@ struct AvVideoEncoder::Impl {
     std::unique_ptr<AVPacket, AvPacketFree> packet;
     std::unique_ptr<SwsContext, SwsContextFree> scaler;
     int scalerWidth = 0, scalerHeight = 0;
+    AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
+    PaddedSourcePicture source;
 };
 
 AvVideoEncoder::AvVideoEncoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -53,7 +70,7 @@ OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
     encoder.reset();
     InstallCodecLog();  // libx264 reports its settings on every open
     if (settings.width <= 0 || settings.height <= 0 || settings.timeScale <= 0) return paramErr;
-    const CodecChoice choice = ChoiceFor(settings.codec);
+    const CodecChoice choice = ChoiceFor(settings);
     const AVCodec* codec = settings.codec == VideoCodec::kH264
                                ? avcodec_find_encoder_by_name("libx264")
                                : avcodec_find_encoder(choice.id);
@@ -80,12 +97,23 @@ OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
             break;
         case VideoCodec::kMotionJpeg:
         case VideoCodec::kPhotoJpeg:
+            // As ffmpeg's -q:v: a fixed quantiser scale over the standard
+            // JPEG matrices.
             c->flags |= AV_CODEC_FLAG_QSCALE;
             c->global_quality = FF_QP2LAMBDA * settings.jpegQuality;
             c->qmin = c->qmax = settings.jpegQuality;
-            // Standard Huffman tables: what RTP (RFC 2435) and every reader
-            // of QuickTime JPEG expect.
-            av_opt_set(c->priv_data, "huffman", "default", 0);
+            if (settings.codec == VideoCodec::kPhotoJpeg) {
+                // Standard Huffman tables: what RTP (RFC 2435) and every
+                // reader of QuickTime JPEG expect.
+                av_opt_set(c->priv_data, "huffman", "default", 0);
+            } else {
+                // Each frame's own tables, written in the frame.
+                av_opt_set(c->priv_data, "huffman", "optimal", 0);
+                WithFrameThreads(c);
+            }
+            break;
+        case VideoCodec::kPng:
+            WithFrameThreads(c);
             break;
         default:
             break;
@@ -101,22 +129,21 @@ OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
 
 OSErr AvVideoEncoder::Send(const QImage& picture, std::int64_t pts) {
     AVCodecContext* c = impl_->context.get();
-    const QImage rgb = picture.format() == QImage::Format_RGB888
-                           ? picture
-                           : picture.convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull()) return memFullErr;
+    PaddedSourcePicture& rgb = impl_->source;
+    if (!rgb.Take(picture)) return memFullErr;
     if (!impl_->scaler || impl_->scalerWidth != rgb.width() ||
-        impl_->scalerHeight != rgb.height()) {
-        impl_->scaler.reset(sws_getContext(rgb.width(), rgb.height(), AV_PIX_FMT_RGB24, c->width,
+        impl_->scalerHeight != rgb.height() || impl_->scalerFormat != rgb.format()) {
+        impl_->scaler.reset(sws_getContext(rgb.width(), rgb.height(), rgb.format(), c->width,
                                            c->height, c->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
                                            nullptr));
         if (!impl_->scaler) return codecErr;
         impl_->scalerWidth = rgb.width();
         impl_->scalerHeight = rgb.height();
+        impl_->scalerFormat = rgb.format();
     }
     if (av_frame_make_writable(impl_->frame.get()) < 0) return memFullErr;
-    const std::uint8_t* source[1] = {rgb.constBits()};
-    const int stride[1] = {static_cast<int>(rgb.bytesPerLine())};
+    const std::uint8_t* source[1] = {rgb.data()};
+    const int stride[1] = {rgb.stride()};
     sws_scale(impl_->scaler.get(), source, stride, 0, rgb.height(), impl_->frame->data,
               impl_->frame->linesize);
     impl_->frame->pts = pts;

@@ -122,22 +122,32 @@ OSErr ImageSequenceExporter::Write(const ExportJob& job) {
     std::unique_ptr<AvVideoEncoder> encoder;
     if (OSErr err = AvVideoEncoder::Create(settings, encoder); err != noErr) return err;
     std::size_t number = 0;
-    OSErr err = PumpPictures(
-        *video, frames, *job.progress, 0.0, 0.99,
-        [&](std::size_t index, const QImage& picture) -> OSErr {
-            if (OSErr e = encoder->Send(picture, frames[index].movieStart); e != noErr) return e;
-            for (;;) {
-                bool got = false;
-                EncodedFrame coded;
-                if (OSErr e = encoder->Receive(got, coded); e != noErr) return e;
-                if (!got) return noErr;
-                std::filesystem::path temp;
-                if (OSErr e = job.files->Create(NumberedImagePath(job.destination, ++number), temp);
-                    e != noErr)
-                    return e;
-                if (OSErr e = WriteAll(temp, coded.bytes); e != noErr) return e;
-            }
-        });
+    // Images come out in order, a few frames after their pictures went in
+    // when the encoder codes frames in threads.
+    const auto writeReady = [&]() -> OSErr {
+        for (;;) {
+            bool got = false;
+            EncodedFrame coded;
+            if (OSErr e = encoder->Receive(got, coded); e != noErr) return e;
+            if (!got) return noErr;
+            if (number >= frames.size()) return codecErr;
+            std::filesystem::path temp;
+            if (OSErr e = job.files->Create(NumberedImagePath(job.destination, ++number), temp);
+                e != noErr)
+                return e;
+            if (OSErr e = WriteAll(temp, coded.bytes); e != noErr) return e;
+        }
+    };
+    OSErr err =
+        PumpPictures(*video, frames, *job.progress, 0.0, 0.99,
+                     [&](std::size_t index, const QImage& picture) -> OSErr {
+                         if (OSErr e = encoder->Send(picture, frames[index].movieStart); e != noErr)
+                             return e;
+                         return writeReady();
+                     });
+    if (err == noErr) err = encoder->SendEnd();
+    if (err == noErr) err = writeReady();
+    if (err == noErr && number != frames.size()) err = codecErr;
     if (err != noErr) return err;
     // The numbers after the last image, while they exist, are an earlier
     // sequence's: the importer would read them as part of this one.

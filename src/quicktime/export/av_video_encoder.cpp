@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/export/av_video_encoder.h"
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "quicktime/codec/av_owners.h"
 #include "quicktime/export/padded_source_picture.h"
@@ -50,6 +52,34 @@ void WithFrameThreads(AVCodecContext* c) {
     c->thread_type = FF_THREAD_FRAME;
 }
 
+// An RGB picture of the frame's size copied into a 24-bit RGB frame (what
+// PNG codes) without libswscale: a copy of each row, or a pass that drops
+// the unused byte of 32-bit pixels. False for any other picture or frame.
+bool CopyRgb(const QImage& picture, AVFrame* frame) {
+    if (frame->format != AV_PIX_FMT_RGB24 || picture.width() != frame->width ||
+        picture.height() != frame->height)
+        return false;
+    const QImage::Format format = picture.format();
+    if (format != QImage::Format_RGB888 && format != QImage::Format_RGB32 &&
+        format != QImage::Format_ARGB32)
+        return false;
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        std::uint8_t* out = frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0];
+        if (format == QImage::Format_RGB888) {
+            std::memcpy(out, picture.constScanLine(y), std::size_t(width) * 3);
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(qRed(in[x]));
+            out[1] = static_cast<std::uint8_t>(qGreen(in[x]));
+            out[2] = static_cast<std::uint8_t>(qBlue(in[x]));
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct AvVideoEncoder::Impl {
@@ -60,6 +90,9 @@ struct AvVideoEncoder::Impl {
     int scalerWidth = 0, scalerHeight = 0;
     AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
     PaddedSourcePicture source;
+
+    // `picture` into `frame` through libswscale: another format or size.
+    [[nodiscard]] OSErr Convert(const QImage& picture);
 };
 
 AvVideoEncoder::AvVideoEncoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -129,25 +162,40 @@ OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
 
 OSErr AvVideoEncoder::Send(const QImage& picture, std::int64_t pts) {
     AVCodecContext* c = impl_->context.get();
-    PaddedSourcePicture& rgb = impl_->source;
-    if (!rgb.Take(picture)) return memFullErr;
-    if (!impl_->scaler || impl_->scalerWidth != rgb.width() ||
-        impl_->scalerHeight != rgb.height() || impl_->scalerFormat != rgb.format()) {
-        impl_->scaler.reset(sws_getContext(rgb.width(), rgb.height(), rgb.format(), c->width,
-                                           c->height, c->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
-                                           nullptr));
-        if (!impl_->scaler) return codecErr;
-        impl_->scalerWidth = rgb.width();
-        impl_->scalerHeight = rgb.height();
-        impl_->scalerFormat = rgb.format();
+    AVFrame* f = impl_->frame.get();
+    // A frame the encoder still holds (its frame threads) is left to it:
+    // the picture goes into a new one, with nothing copied.
+    if (!av_frame_is_writable(f)) {
+        av_frame_unref(f);
+        f->format = c->pix_fmt;
+        f->width = c->width;
+        f->height = c->height;
+        if (av_frame_get_buffer(f, 0) < 0) return memFullErr;
     }
-    if (av_frame_make_writable(impl_->frame.get()) < 0) return memFullErr;
-    const std::uint8_t* source[1] = {rgb.data()};
-    const int stride[1] = {rgb.stride()};
-    sws_scale(impl_->scaler.get(), source, stride, 0, rgb.height(), impl_->frame->data,
-              impl_->frame->linesize);
+    if (!CopyRgb(picture, impl_->frame.get())) {
+        if (OSErr err = impl_->Convert(picture); err != noErr) return err;
+    }
     impl_->frame->pts = pts;
     return avcodec_send_frame(c, impl_->frame.get()) < 0 ? codecErr : noErr;
+}
+
+OSErr AvVideoEncoder::Impl::Convert(const QImage& picture) {
+    AVCodecContext* c = context.get();
+    PaddedSourcePicture& rgb = source;
+    if (!rgb.Take(picture)) return memFullErr;
+    if (!scaler || scalerWidth != rgb.width() || scalerHeight != rgb.height() ||
+        scalerFormat != rgb.format()) {
+        scaler.reset(sws_getContext(rgb.width(), rgb.height(), rgb.format(), c->width, c->height,
+                                    c->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        if (!scaler) return codecErr;
+        scalerWidth = rgb.width();
+        scalerHeight = rgb.height();
+        scalerFormat = rgb.format();
+    }
+    const std::uint8_t* rows[1] = {rgb.data()};
+    const int stride[1] = {rgb.stride()};
+    sws_scale(scaler.get(), rows, stride, 0, rgb.height(), frame->data, frame->linesize);
+    return noErr;
 }
 
 OSErr AvVideoEncoder::SendEnd() {

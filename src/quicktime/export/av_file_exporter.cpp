@@ -188,11 +188,6 @@ class VideoStream {
         settings.codec = mp4 ? VideoCodec::kH264 : VideoCodec::kMotionJpeg;
         settings.width = d && d->width > 0 ? d->width : track.width >> 16;
         settings.height = d && d->height > 0 ? d->height : track.height >> 16;
-        // H.264 4:2:0 wants even sizes.
-        if (mp4) {
-            settings.width &= ~1;
-            settings.height &= ~1;
-        }
         settings.timeScale = scale;
         period_ = NominalFramePeriod(frames_, scale);
         settings.frameRate = std::max<int>(1, int(scale / period_));

@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/export/av_video_encoder.h"
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "quicktime/codec/av_owners.h"
+#include "quicktime/export/padded_source_picture.h"
 #include "quicktime/lifecycle/codec_log.h"
 
 extern "C" {
@@ -19,13 +22,20 @@ struct CodecChoice {
     AVPixelFormat format;
 };
 
-CodecChoice ChoiceFor(VideoCodec codec) {
-    switch (codec) {
+CodecChoice ChoiceFor(const VideoEncoderSettings& settings) {
+    switch (settings.codec) {
         case VideoCodec::kH264:
-            return {AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P};
+            // H.264 crops a picture only by whole chroma samples: an odd
+            // width or height keeps its last row and column only in 4:4:4.
+            return {AV_CODEC_ID_H264, settings.width % 2 || settings.height % 2
+                                          ? AV_PIX_FMT_YUV444P
+                                          : AV_PIX_FMT_YUV420P};
         case VideoCodec::kMotionJpeg:
+            // What ffmpeg's MJPEG encoder takes from RGB pictures: full
+            // range, no chroma subsampled.
+            return {AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ444P};
         case VideoCodec::kPhotoJpeg:
-            // The MJPEG encoder wants full-range 4:2:0.
+            // Full-range 4:2:0: what RTP (RFC 2435) can carry.
             return {AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P};
         case VideoCodec::kPng:
             return {AV_CODEC_ID_PNG, AV_PIX_FMT_RGB24};
@@ -33,6 +43,41 @@ CodecChoice ChoiceFor(VideoCodec codec) {
             return {AV_CODEC_ID_BMP, AV_PIX_FMT_BGR24};
     }
     return {AV_CODEC_ID_NONE, AV_PIX_FMT_NONE};
+}
+
+// Intra-only encoders code frames in threads of their own (a frame per
+// thread in flight), as ffmpeg runs them; the bytes are those of one thread.
+void WithFrameThreads(AVCodecContext* c) {
+    c->thread_count = 0;
+    c->thread_type = FF_THREAD_FRAME;
+}
+
+// An RGB picture of the frame's size copied into a 24-bit RGB frame (what
+// PNG codes) without libswscale: a copy of each row, or a pass that drops
+// the unused byte of 32-bit pixels. False for any other picture or frame.
+bool CopyRgb(const QImage& picture, AVFrame* frame) {
+    if (frame->format != AV_PIX_FMT_RGB24 || picture.width() != frame->width ||
+        picture.height() != frame->height)
+        return false;
+    const QImage::Format format = picture.format();
+    if (format != QImage::Format_RGB888 && format != QImage::Format_RGB32 &&
+        format != QImage::Format_ARGB32)
+        return false;
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        std::uint8_t* out = frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0];
+        if (format == QImage::Format_RGB888) {
+            std::memcpy(out, picture.constScanLine(y), std::size_t(width) * 3);
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(qRed(in[x]));
+            out[1] = static_cast<std::uint8_t>(qGreen(in[x]));
+            out[2] = static_cast<std::uint8_t>(qBlue(in[x]));
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -43,6 +88,11 @@ struct AvVideoEncoder::Impl {
     std::unique_ptr<AVPacket, AvPacketFree> packet;
     std::unique_ptr<SwsContext, SwsContextFree> scaler;
     int scalerWidth = 0, scalerHeight = 0;
+    AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
+    PaddedSourcePicture source;
+
+    // `picture` into `frame` through libswscale: another format or size.
+    [[nodiscard]] OSErr Convert(const QImage& picture);
 };
 
 AvVideoEncoder::AvVideoEncoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -53,7 +103,7 @@ OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
     encoder.reset();
     InstallCodecLog();  // libx264 reports its settings on every open
     if (settings.width <= 0 || settings.height <= 0 || settings.timeScale <= 0) return paramErr;
-    const CodecChoice choice = ChoiceFor(settings.codec);
+    const CodecChoice choice = ChoiceFor(settings);
     const AVCodec* codec = settings.codec == VideoCodec::kH264
                                ? avcodec_find_encoder_by_name("libx264")
                                : avcodec_find_encoder(choice.id);
@@ -80,12 +130,23 @@ OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
             break;
         case VideoCodec::kMotionJpeg:
         case VideoCodec::kPhotoJpeg:
+            // As ffmpeg's -q:v: a fixed quantiser scale over the standard
+            // JPEG matrices.
             c->flags |= AV_CODEC_FLAG_QSCALE;
             c->global_quality = FF_QP2LAMBDA * settings.jpegQuality;
             c->qmin = c->qmax = settings.jpegQuality;
-            // Standard Huffman tables: what RTP (RFC 2435) and every reader
-            // of QuickTime JPEG expect.
-            av_opt_set(c->priv_data, "huffman", "default", 0);
+            if (settings.codec == VideoCodec::kPhotoJpeg) {
+                // Standard Huffman tables: what RTP (RFC 2435) and every
+                // reader of QuickTime JPEG expect.
+                av_opt_set(c->priv_data, "huffman", "default", 0);
+            } else {
+                // Each frame's own tables, written in the frame.
+                av_opt_set(c->priv_data, "huffman", "optimal", 0);
+                WithFrameThreads(c);
+            }
+            break;
+        case VideoCodec::kPng:
+            WithFrameThreads(c);
             break;
         default:
             break;
@@ -101,26 +162,40 @@ OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
 
 OSErr AvVideoEncoder::Send(const QImage& picture, std::int64_t pts) {
     AVCodecContext* c = impl_->context.get();
-    const QImage rgb = picture.format() == QImage::Format_RGB888
-                           ? picture
-                           : picture.convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull()) return memFullErr;
-    if (!impl_->scaler || impl_->scalerWidth != rgb.width() ||
-        impl_->scalerHeight != rgb.height()) {
-        impl_->scaler.reset(sws_getContext(rgb.width(), rgb.height(), AV_PIX_FMT_RGB24, c->width,
-                                           c->height, c->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
-                                           nullptr));
-        if (!impl_->scaler) return codecErr;
-        impl_->scalerWidth = rgb.width();
-        impl_->scalerHeight = rgb.height();
+    AVFrame* f = impl_->frame.get();
+    // A frame the encoder still holds (its frame threads) is left to it:
+    // the picture goes into a new one, with nothing copied.
+    if (!av_frame_is_writable(f)) {
+        av_frame_unref(f);
+        f->format = c->pix_fmt;
+        f->width = c->width;
+        f->height = c->height;
+        if (av_frame_get_buffer(f, 0) < 0) return memFullErr;
     }
-    if (av_frame_make_writable(impl_->frame.get()) < 0) return memFullErr;
-    const std::uint8_t* source[1] = {rgb.constBits()};
-    const int stride[1] = {static_cast<int>(rgb.bytesPerLine())};
-    sws_scale(impl_->scaler.get(), source, stride, 0, rgb.height(), impl_->frame->data,
-              impl_->frame->linesize);
+    if (!CopyRgb(picture, impl_->frame.get())) {
+        if (OSErr err = impl_->Convert(picture); err != noErr) return err;
+    }
     impl_->frame->pts = pts;
     return avcodec_send_frame(c, impl_->frame.get()) < 0 ? codecErr : noErr;
+}
+
+OSErr AvVideoEncoder::Impl::Convert(const QImage& picture) {
+    AVCodecContext* c = context.get();
+    PaddedSourcePicture& rgb = source;
+    if (!rgb.Take(picture)) return memFullErr;
+    if (!scaler || scalerWidth != rgb.width() || scalerHeight != rgb.height() ||
+        scalerFormat != rgb.format()) {
+        scaler.reset(sws_getContext(rgb.width(), rgb.height(), rgb.format(), c->width, c->height,
+                                    c->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        if (!scaler) return codecErr;
+        scalerWidth = rgb.width();
+        scalerHeight = rgb.height();
+        scalerFormat = rgb.format();
+    }
+    const std::uint8_t* rows[1] = {rgb.data()};
+    const int stride[1] = {rgb.stride()};
+    sws_scale(scaler.get(), rows, stride, 0, rgb.height(), frame->data, frame->linesize);
+    return noErr;
 }
 
 OSErr AvVideoEncoder::SendEnd() {

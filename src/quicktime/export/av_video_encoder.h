@@ -38,9 +38,13 @@ struct EncodedFrame {
 };
 
 // A libavcodec video encoder: RGB pictures in, coded frames out, in order.
-// Frames are converted to the codec's pixel format with libswscale. It
-// holds at most the encoder's own lookahead, so a long export stays in
-// bounded memory.
+// Frames are converted to the codec's pixel format with libswscale (PNG
+// takes the RGB bytes as they are). Every size is coded as it is, odd ones
+// included: H.264 in 4:4:4 when the width or height is odd (its frame
+// cropping counts whole chroma samples), JPEG and PNG at any size. It
+// holds at most the encoder's own lookahead (and a frame per thread of
+// encoders that code frames in threads), so a long export stays in bounded
+// memory.
 class AvVideoEncoder {
   public:
     // -8961 when the encoder is missing, -8960 when it refuses the settings.

@@ -24,6 +24,22 @@ OSErr SyncFile(const std::filesystem::path& path) {
     return result == 0 ? noErr : ExportWriteError(error);
 }
 
+// From this many files on, one flush of the whole file system costs less
+// than a flush of each file: every fsync of a new file waits for a journal
+// commit of its own, a few milliseconds each on ext4.
+constexpr std::size_t kSyncFileSystemFrom = 16;
+
+// Flushes every file of the file system that holds `path` (syncfs reports
+// a write error of any file since Linux 5.8).
+OSErr SyncFileSystemOf(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ExportWriteError(errno);
+    const int result = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    return result == 0 ? noErr : ExportWriteError(error);
+}
+
 }  // namespace
 
 OSErr ExportWriteError(int error) {
@@ -51,6 +67,13 @@ ExportFiles::~ExportFiles() {
 }
 
 OSErr ExportFiles::Create(const std::filesystem::path& finalPath, std::filesystem::path& temp) {
+    UniqueFd fd;
+    return Create(finalPath, temp, fd);
+}
+
+OSErr ExportFiles::Create(const std::filesystem::path& finalPath, std::filesystem::path& temp,
+                          UniqueFd& fd) {
+    fd.reset();
     const std::filesystem::path folder = finalPath.parent_path();
     // What exports that were killed left in this folder goes first.
     if (!swept_ || sweptFolder_ != folder) {
@@ -61,9 +84,8 @@ OSErr ExportFiles::Create(const std::filesystem::path& finalPath, std::filesyste
     static std::atomic<unsigned> counter{0};
     for (int tries = 0; tries < 100; ++tries) {
         temp = TemporaryPathFor(finalPath, ++counter, ".part");
-        const int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        fd.reset(::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666));
+        if (fd) {
             entries_.push_back({finalPath, temp});
             return noErr;
         }
@@ -73,10 +95,23 @@ OSErr ExportFiles::Create(const std::filesystem::path& finalPath, std::filesyste
 }
 
 OSErr ExportFiles::Commit() {
+    const bool syncWhole = entries_.size() >= kSyncFileSystemFrom;
     for (const Entry& entry : entries_) {
         std::error_code ec;
         if (!replace_ && std::filesystem::exists(entry.finalPath, ec)) return dupFNErr;
-        if (OSErr err = SyncFile(entry.temp); err != noErr) return err;
+        if (!syncWhole) {
+            if (OSErr err = SyncFile(entry.temp); err != noErr) return err;
+        } else if (!std::filesystem::exists(entry.temp, ec)) {
+            return ExportWriteError(ec ? ec.value() : ENOENT);
+        }
+    }
+    // The files of one folder are on one file system: one flush for them.
+    std::filesystem::path lastSynced;
+    for (std::size_t i = 0; syncWhole && i < entries_.size(); ++i) {
+        const std::filesystem::path folder = entries_[i].temp.parent_path();
+        if (i > 0 && folder == lastSynced) continue;
+        if (OSErr err = SyncFileSystemOf(entries_[i].temp); err != noErr) return err;
+        lastSynced = folder;
     }
     // Without `replace` each file is placed so that it cannot overwrite one
     // that appeared meanwhile (another export to the same name); when one

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "quicktime/base/service_status.h"
 
 // The files an export writes, kept safe until the export is complete: each
@@ -29,11 +30,15 @@ class ExportFiles {
     // receives its name. -120 when the folder does not exist, -44/-61 when
     // it cannot be written.
     [[nodiscard]] OSErr Create(const std::filesystem::path& finalPath, std::filesystem::path& temp);
+    // The same, with the new file left open for writing in `fd`.
+    [[nodiscard]] OSErr Create(const std::filesystem::path& finalPath, std::filesystem::path& temp,
+                               UniqueFd& fd);
     // A file to remove once the export is committed (the rest of an
     // earlier, longer image sequence that would otherwise read as part of
     // the new one). Removed only when replacing is allowed.
     void RemoveOnCommit(const std::filesystem::path& path) { stale_.push_back(path); }
-    // Flushes every temporary file and renames each over its final name.
+    // Flushes every temporary file (many at once by flushing their file
+    // system) and renames each over its final name.
     // Refused before anything is renamed when one cannot be flushed or,
     // without `replace`, when a final name exists.
     [[nodiscard]] OSErr Commit();

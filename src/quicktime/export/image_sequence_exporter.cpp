@@ -2,15 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/export/image_sequence_exporter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "base/full_io.h"
 #include "base/unique_fd.h"
 #include "quicktime/export/av_video_encoder.h"
 #include "quicktime/export/export_files.h"
+#include "quicktime/export/image_file_writer.h"
 #include "quicktime/export/picture_pump.h"
 
 namespace {
@@ -19,15 +14,6 @@ constexpr QTAtomType kFormatAtom = FOUR_CC("fmt ");
 constexpr QTAtomType kRateAtom = FOUR_CC("rate");
 constexpr int kMaxRate = 120;
 const char* const kExtensions[] = {".png", ".jpg", ".bmp"};
-
-OSErr WriteAll(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (!fd) return ExportWriteError(errno);
-    const IoResult written = WriteFully(fd.get(), bytes.data(), bytes.size());
-    if (!written.Complete(bytes.size())) return ExportWriteError(written.error);
-    const int closeError = fd.close();
-    return closeError == 0 ? noErr : ExportWriteError(closeError);
-}
 
 VideoCodec CodecOf(int format) {
     switch (format) {
@@ -122,22 +108,35 @@ OSErr ImageSequenceExporter::Write(const ExportJob& job) {
     std::unique_ptr<AvVideoEncoder> encoder;
     if (OSErr err = AvVideoEncoder::Create(settings, encoder); err != noErr) return err;
     std::size_t number = 0;
-    OSErr err = PumpPictures(
-        *video, frames, *job.progress, 0.0, 0.99,
-        [&](std::size_t index, const QImage& picture) -> OSErr {
-            if (OSErr e = encoder->Send(picture, frames[index].movieStart); e != noErr) return e;
-            for (;;) {
-                bool got = false;
-                EncodedFrame coded;
-                if (OSErr e = encoder->Receive(got, coded); e != noErr) return e;
-                if (!got) return noErr;
-                std::filesystem::path temp;
-                if (OSErr e = job.files->Create(NumberedImagePath(job.destination, ++number), temp);
-                    e != noErr)
-                    return e;
-                if (OSErr e = WriteAll(temp, coded.bytes); e != noErr) return e;
-            }
-        });
+    ImageFileWriter writer;
+    // Images come out in order, a few frames after their pictures went in
+    // when the encoder codes frames in threads.
+    const auto writeReady = [&]() -> OSErr {
+        for (;;) {
+            bool got = false;
+            EncodedFrame coded;
+            if (OSErr e = encoder->Receive(got, coded); e != noErr) return e;
+            if (!got) return noErr;
+            if (number >= frames.size()) return codecErr;
+            std::filesystem::path temp;
+            UniqueFd fd;
+            if (OSErr e = job.files->Create(NumberedImagePath(job.destination, ++number), temp, fd);
+                e != noErr)
+                return e;
+            if (OSErr e = writer.Write(std::move(fd), std::move(coded.bytes)); e != noErr) return e;
+        }
+    };
+    OSErr err =
+        PumpPictures(*video, frames, *job.progress, 0.0, 0.99,
+                     [&](std::size_t index, const QImage& picture) -> OSErr {
+                         if (OSErr e = encoder->Send(picture, frames[index].movieStart); e != noErr)
+                             return e;
+                         return writeReady();
+                     });
+    if (err == noErr) err = encoder->SendEnd();
+    if (err == noErr) err = writeReady();
+    if (err == noErr && number != frames.size()) err = codecErr;
+    if (err == noErr) err = writer.Finish();
     if (err != noErr) return err;
     // The numbers after the last image, while they exist, are an earlier
     // sequence's: the importer would read them as part of this one.

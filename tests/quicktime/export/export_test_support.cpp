@@ -26,6 +26,13 @@ std::vector<std::uint8_t> SmoothRgbFrame(int width, int height, int index) {
 }
 
 Movie MakeSmoothRawMovie(int width, int height, int frames, TimeScale timeScale) {
+    std::vector<std::vector<std::uint8_t>> rgbFrames;
+    for (int i = 0; i < frames; ++i) rgbFrames.push_back(SmoothRgbFrame(width, height, i));
+    return MakeRawMovieOf(rgbFrames, width, height, timeScale);
+}
+
+Movie MakeRawMovieOf(const std::vector<std::vector<std::uint8_t>>& rgbFrames, int width, int height,
+                     TimeScale timeScale) {
     Movie movie = NewMovie(newMovieActive);
     SetMovieTimeScale(movie, timeScale);
     Track track = NewMovieTrack(movie, width << 16, height << 16, 0);
@@ -33,8 +40,7 @@ Movie MakeSmoothRawMovie(int width, int height, int frames, TimeScale timeScale)
     long description = 0;
     (void)AddMediaSampleDescription(media, MakeRawVideoDescription(width, height), &description);
     const std::size_t row = RawVideoRowBytes(width);
-    for (int i = 0; i < frames; ++i) {
-        const std::vector<std::uint8_t> rgb = SmoothRgbFrame(width, height, i);
+    for (const std::vector<std::uint8_t>& rgb : rgbFrames) {
         std::vector<std::uint8_t> frame(RawVideoFrameBytes(width, height), 0);
         for (int y = 0; y < height; ++y)
             std::copy_n(&rgb[std::size_t(y) * width * 3], width * 3, &frame[y * row]);

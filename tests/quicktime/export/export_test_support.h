@@ -23,6 +23,11 @@ std::vector<std::uint8_t> SmoothRgbFrame(int width, int height, int index);
 // `timeScale` each (width a multiple of 4, so every reader agrees).
 Movie MakeSmoothRawMovie(int width, int height, int frames, TimeScale timeScale);
 
+// A movie of 'raw ' frames given as unpadded RGB rows, one unit of
+// `timeScale` each.
+Movie MakeRawMovieOf(const std::vector<std::vector<std::uint8_t>>& rgbFrames, int width, int height,
+                     TimeScale timeScale);
+
 // Adds a sound track of `frames` 16-bit mono big-endian PCM samples ('twos')
 // at `rate`, one sample per audio frame.
 void AddToneTrack(Movie movie, int rate, int frames);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct GridCase {
     // '-' black.
     std::string slots;
 };
+
+// By name: gtest's fallback prints the struct's bytes, padding included.
+void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
 
 ShownFrame At(TimeValue64 start, TimeValue64 duration) { return {0, 0, start, duration}; }
 

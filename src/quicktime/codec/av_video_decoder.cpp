@@ -5,7 +5,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -212,8 +211,9 @@ OSErr AvVideoDecoder::Create(const SampleDescription& description,
     // Large pictures decode on several frames at once: a picture comes out
     // up to kMostFrameThreads - 1 samples later, which a seek pays once.
     // Small ones, quick to decode anyway, keep to slice threads and come
-    // out at once.
-    c->thread_count = UsableCores();
+    // out at once; libavcodec picks their number (from the usable cores,
+    // no more than the picture has rows of blocks).
+    c->thread_count = 0;
     c->thread_type = FF_THREAD_SLICE;
     if (std::int64_t(description.width) * description.height >= kFrameThreadsFromArea) {
         c->thread_count = FrameThreads();

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kFrames = 4;
-constexpr int kHeight = 16;
 const QRgb kAround = qRgb(9, 180, 7);
 
 // The port as a window's surface: a plain image, rows unpadded.
@@ -61,16 +60,19 @@ const PortCase kPorts[] = {
 
 struct WidthCase {
     int width;
+    int height;
     const char* pixelFormat;  // 4:2:0 takes no odd width
 };
 
-const WidthCase kWidths[] = {
-    {48, "yuv420p"}, {50, "yuv420p"}, {58, "yuv420p"}, {64, "yuv420p"}, {51, "yuv444p"}};
+// Widths on each side of a vector's, and a picture large enough to decode
+// in frame threads.
+const WidthCase kWidths[] = {{48, 16, "yuv420p"}, {50, 16, "yuv420p"}, {58, 16, "yuv420p"},
+                             {64, 16, "yuv420p"}, {51, 16, "yuv444p"}, {426, 240, "yuv420p"}};
 
 using Case = std::tuple<PortCase, WidthCase>;
 
 void PrintTo(const Case& c, std::ostream* out) {
-    *out << std::get<0>(c).name << ", " << std::get<1>(c).width << " wide";
+    *out << std::get<0>(c).name << ", " << std::get<1>(c).width << "x" << std::get<1>(c).height;
 }
 
 Movie OpenMovie(const std::filesystem::path& path) {
@@ -107,12 +109,13 @@ class PicturesInPlace : public ::testing::TestWithParam<Case> {};
 TEST_P(PicturesInPlace, EveryPixelIsFfmpegsAndNothingAroundChanges) {
     const auto& [portCase, widthCase] = GetParam();
     const int width = widthCase.width;
+    const int height = widthCase.height;
     ScratchFolder folder;
     const auto path = folder / "movie.mov";
     const ProcessResult made = RunProcess(
         "ffmpeg",
         {"-v", "error", "-f", "lavfi", "-i",
-         "testsrc=size=" + std::to_string(width) + "x" + std::to_string(kHeight) + ":rate=10",
+         "testsrc=size=" + std::to_string(width) + "x" + std::to_string(height) + ":rate=10",
          "-frames:v", std::to_string(kFrames), "-c:v", "libx264", "-g", "2", "-pix_fmt",
          widthCase.pixelFormat, path.string()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
@@ -120,13 +123,13 @@ TEST_P(PicturesInPlace, EveryPixelIsFfmpegsAndNothingAroundChanges) {
         RunProcess("ffmpeg", {"-v", "error", "-i", path.string(), "-fps_mode", "passthrough", "-f",
                               "rawvideo", "-pix_fmt", "rgb24", "-"});
     ASSERT_EQ(reference.exitCode, 0) << reference.err;
-    const std::size_t frameBytes = std::size_t(width) * kHeight * 3;
+    const std::size_t frameBytes = std::size_t(width) * height * 3;
     ASSERT_EQ(reference.out.size(), frameBytes * kFrames);
 
     Movie movie = OpenMovie(path);
     ASSERT_NE(movie, nullptr);
     const QSize portSize(portCase.left + width + portCase.extraWidth,
-                         portCase.top + kHeight + portCase.extraHeight);
+                         portCase.top + height + portCase.extraHeight);
     GWorldPtr world = nullptr;
     std::shared_ptr<PlainSurface> plain;
     if (portCase.kind == PortKind::Offscreen) {
@@ -140,9 +143,9 @@ TEST_P(PicturesInPlace, EveryPixelIsFfmpegsAndNothingAroundChanges) {
     ASSERT_NE(world, nullptr);
     QImage& pixels = *GetPortPixels(world);
     SetMovieGWorld(movie, world, nullptr);
-    const QRect box(portCase.left, portCase.top, width, kHeight);
+    const QRect box(portCase.left, portCase.top, width, height);
     const MovieRect movieBox{std::int16_t(box.top()), std::int16_t(box.left()),
-                             std::int16_t(box.top() + kHeight), std::int16_t(box.left() + width)};
+                             std::int16_t(box.top() + height), std::int16_t(box.left() + width)};
     SetMovieBox(movie, &movieBox);
     const TimeScale scale = GetMovieTimeScale(movie);
     // In order, again (drawn from what the decoder holds), and back.

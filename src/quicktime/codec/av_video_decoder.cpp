@@ -86,12 +86,10 @@ int FrameThreads() {
     return cores > 1 ? std::min(cores + 1, AvVideoDecoder::kMostFrameThreads) : 1;
 }
 
-// With few cores the decoder's frame threads take them all: converting in
-// threads as well would only make them wait for each other.
-int ScaleThreads() {
-    const int cores = UsableCores();
-    return cores > 2 ? std::min(cores, kMostScaleThreads) : 1;
-}
+// A picture is converted while the frame threads wait for the next
+// sample, which only comes after it: converting it in threads of its own
+// shortens that wait, on two cores too (a 1080p picture takes about 2 ms).
+int ScaleThreads() { return std::min(UsableCores(), kMostScaleThreads); }
 
 // A scaler from `format` to 32-bit RGB of the same size, bicubic as
 // FFmpeg's own tools scale, converting rows in threads of its own.

@@ -4,17 +4,23 @@
 // calls (bench_draw_every_frame) against ffmpeg decoding the same file to
 // RGB (`ffmpeg -i X -f rawvideo -pix_fmt rgb24 -y /dev/null`), for 640 x 480
 // and 1080p at 30 frames a second; unpinned, then pinned to two cores
-// (`taskset -c 0,1`).
+// (`taskset -c 2,3` unless --cores names others). The engine's runs and
+// ffmpeg's take turns, so that a change in the machine's load falls on
+// both alike.
 //
-//   bench_decode_speed [--runs N] [--seconds S]   (5 runs of 10-second movies)
+//   bench_decode_speed [--runs N] [--seconds S] [--cores LIST] [--engine PROGRAM]
+//                      (5 runs of 10-second movies; PROGRAM another build's
+//                      bench_draw_every_frame, to compare builds)
 //
 // Target: the engine at most 0.8 x ffmpeg's time for both sizes, both ways.
-// Figures are medians of the runs.
+// Figures are medians of the runs; the load average is printed with them.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,9 +41,52 @@ bool Make(const fs::path& movie, const std::string& size, int seconds) {
     return false;
 }
 
-std::vector<std::string> Pinned(bool pin, std::vector<std::string> argv) {
-    if (pin) argv.insert(argv.begin(), {"taskset", "-c", "0,1"});
+std::vector<std::string> Pinned(const std::string& cores, std::vector<std::string> argv) {
+    if (!cores.empty()) argv.insert(argv.begin(), {"taskset", "-c", cores});
     return argv;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The machine's load over the last minute, as /proc/loadavg gives it.
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
+struct SideBySide {
+    bool ok = true;
+    double ours = 0, theirs = 0, ratio = 0;
+    long oursKiB = 0, theirsKiB = 0;
+};
+
+// `runs` turns of both commands; the ratio is the median of each turn's.
+SideBySide RunSideBySide(int runs, const std::vector<std::string>& ours,
+                         const std::vector<std::string>& theirs) {
+    SideBySide result;
+    std::vector<double> a, b, ratios;
+    for (int i = 0; i < runs; ++i) {
+        const Measurement m = RunMeasured(ours);
+        const Measurement n = RunMeasured(theirs);
+        if (m.exitCode != 0 || n.exitCode != 0 || n.seconds <= 0) {
+            result.ok = false;
+            return result;
+        }
+        a.push_back(m.seconds);
+        b.push_back(n.seconds);
+        ratios.push_back(m.seconds / n.seconds);
+        result.oursKiB = std::max(result.oursKiB, m.peakKiB);
+        result.theirsKiB = std::max(result.theirsKiB, n.peakKiB);
+    }
+    result.ours = Median(a);
+    result.theirs = Median(b);
+    result.ratio = Median(ratios);
+    return result;
 }
 
 }  // namespace
@@ -45,9 +94,13 @@ std::vector<std::string> Pinned(bool pin, std::vector<std::string> argv) {
 int main(int argc, char** argv) {
     int runs = 5;
     int seconds = 10;
+    std::string cores = "2,3";
+    std::string engine = DRAW_EVERY_FRAME_PATH;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--cores") == 0) cores = argv[i + 1];
+        if (std::strcmp(argv[i], "--engine") == 0) engine = argv[i + 1];
     }
     const fs::path work = fs::temp_directory_path() / "kazmo-bench-decode-speed";
     fs::create_directories(work);
@@ -56,22 +109,21 @@ int main(int argc, char** argv) {
         const fs::path movie = work / (std::string(size) + "-" + std::to_string(seconds) + ".mov");
         if (!Make(movie, size, seconds)) return 1;
         for (bool pin : {false, true}) {
-            const Measurement ours =
-                MedianOf(runs, Pinned(pin, {DRAW_EVERY_FRAME_PATH, movie.string()}), [] {});
-            const Measurement theirs =
-                MedianOf(runs,
-                         Pinned(pin, {"ffmpeg", "-nostdin", "-v", "error", "-i", movie.string(),
-                                      "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", "/dev/null"}),
-                         [] {});
-            if (ours.exitCode != 0 || theirs.exitCode != 0) {
+            const std::string pinTo = pin ? cores : "";
+            const double loadBefore = LoadAverage();
+            const SideBySide r = RunSideBySide(
+                runs, Pinned(pinTo, {engine, movie.string()}),
+                Pinned(pinTo, {"ffmpeg", "-nostdin", "-v", "error", "-i", movie.string(), "-f",
+                               "rawvideo", "-pix_fmt", "rgb24", "-y", "/dev/null"}));
+            if (!r.ok) {
                 std::fprintf(stderr, "a run failed\n");
                 return 1;
             }
             std::printf(
-                "  %-9s %-10s engine %7.3f s   ffmpeg %7.3f s   ratio %5.2f (target <= "
-                "0.8)   peak %ld / %ld KiB\n",
-                size, pin ? "two cores" : "unpinned", ours.seconds, theirs.seconds,
-                ours.seconds / theirs.seconds, ours.peakKiB, theirs.peakKiB);
+                "  %-9s %-14s engine %7.3f s   ffmpeg %7.3f s   ratio %5.2f (target <= "
+                "0.8)   peak %ld / %ld KiB   load %.1f-%.1f\n",
+                size, pin ? ("cores " + cores).c_str() : "unpinned", r.ours, r.theirs, r.ratio,
+                r.oursKiB, r.theirsKiB, loadBefore, LoadAverage());
             std::fflush(stdout);
         }
     }

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicktime/codec/av_video_decoder.h"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,7 @@ extern "C" {
 
 #include "quicktime/codec/av_owners.h"
 #include "quicktime/codec/esds.h"
+#include "quicktime/codec/padded_picture.h"
 #include "quicktime/lifecycle/codec_log.h"
 
 namespace {
@@ -59,30 +61,35 @@ std::vector<std::uint8_t> ExtraDataOf(const SampleDescription& description) {
 // Pictures of at least this many pixels decode in frame threads.
 constexpr std::int64_t kFrameThreadsFromArea = 320 * 240;
 
-// libswscale's vector paths write whole vectors: past the last pixel of a
-// row, and when a row has no room for that they leave its last pixels
-// unconverted. Rows are padded as FFmpeg pads its own pictures (a width
-// rounded up to kRowPixels, rows aligned to kRowAlign) and the buffer has
-// a vector's slack past the last row.
-constexpr int kRowPixels = 32;
-constexpr int kRowAlign = 64;
-constexpr std::size_t kSlack = 64;
 constexpr int kBytesPerPixel = 4;
 constexpr int kMostScaleThreads = 4;
 // Pictures kept for converting into again: the one the decoder's user
 // keeps (its last picture) and the next.
 constexpr std::size_t kPooledPictures = 2;
 
-void FreePicture(void* data) { av_free(data); }
-
 void KeepPictureMemory(void*, std::uint8_t*) {}
 
-// With few cores the decoder's frame threads take them all: converting in
-// threads as well would only make them wait for each other.
-int ScaleThreads() {
-    const int cores = av_cpu_count();
-    return cores > 2 ? std::min(cores, kMostScaleThreads) : 1;
+// The cores this process may run on (taskset, cgroups' cpusets), not the
+// machine's: threads beyond them only wait for each other.
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, av_cpu_count());
 }
+
+// Frame threads as FFmpeg's own tools take them: one more than the cores,
+// so that a core is never idle while the thread that owns the next
+// picture hands it over.
+int FrameThreads() {
+    const int cores = UsableCores();
+    return cores > 1 ? std::min(cores + 1, AvVideoDecoder::kMostFrameThreads) : 1;
+}
+
+// A picture is converted while the frame threads wait for the next
+// sample, which only comes after it: converting it in threads of its own
+// shortens that wait, on two cores too (a 1080p picture takes about 2 ms).
+int ScaleThreads() { return std::min(UsableCores(), kMostScaleThreads); }
 
 // A scaler from `format` to 32-bit RGB of the same size, bicubic as
 // FFmpeg's own tools scale, converting rows in threads of its own.
@@ -104,23 +111,39 @@ SwsContext* NewScaler(int width, int height, AVPixelFormat format) {
     return s;
 }
 
-QImage NewPaddedPicture(int width, int height) {
-    const int padded = FFALIGN(width, kRowPixels);
-    if (padded > (INT_MAX - kRowAlign) / kBytesPerPixel) return {};
-    const int stride = FFALIGN(padded * kBytesPerPixel, kRowAlign);
-    const std::size_t size = std::size_t(stride) * std::size_t(height) + kSlack;
-    auto* data = static_cast<std::uint8_t*>(av_malloc(size));
-    if (data == nullptr) return {};
-    // The padding is never shown, but it is copied with the picture: it
-    // holds no leftovers of other memory.
-    const std::size_t used = std::size_t(width) * kBytesPerPixel;
-    for (int y = 0; y < height; ++y)
-        std::memset(data + std::size_t(y) * stride + used, 0, std::size_t(stride) - used);
-    std::memset(data + std::size_t(stride) * height, 0, kSlack);
-    QImage picture(data, width, height, stride, QImage::Format_RGB32, FreePicture, data);
-    if (picture.isNull()) av_free(data);
-    return picture;
-}
+// The pixels of `image` right of a picture at `at` of `size` that the
+// converter's writes past the picture's rows reach, kept while it
+// converts and put back after.
+class PixelsRightOf {
+  public:
+    PixelsRightOf(QImage& image, QPoint at, QSize size) : image_(image), at_(at), size_(size) {
+        const int right = at.x() + size.width();
+        columns_ = std::max(0, std::min(image.width(), right + kPaddedRowPixels) - right);
+        if (columns_ == 0) return;
+        kept_.resize(std::size_t(columns_) * kBytesPerPixel * std::size_t(size.height()));
+        for (int y = 0; y < size.height(); ++y)
+            std::memcpy(Kept(y), Row(y), std::size_t(columns_) * kBytesPerPixel);
+    }
+    ~PixelsRightOf() {
+        for (int y = 0; y < size_.height() && columns_ > 0; ++y)
+            std::memcpy(Row(y), Kept(y), std::size_t(columns_) * kBytesPerPixel);
+    }
+    PixelsRightOf(const PixelsRightOf&) = delete;
+    PixelsRightOf& operator=(const PixelsRightOf&) = delete;
+
+  private:
+    std::uint8_t* Row(int y) {
+        return image_.scanLine(at_.y() + y) + std::size_t(at_.x() + size_.width()) * kBytesPerPixel;
+    }
+    std::uint8_t* Kept(int y) {
+        return kept_.data() + std::size_t(y) * std::size_t(columns_) * kBytesPerPixel;
+    }
+    QImage& image_;
+    QPoint at_;
+    QSize size_;
+    int columns_ = 0;
+    std::vector<std::uint8_t> kept_;
+};
 
 }  // namespace
 
@@ -184,13 +207,14 @@ OSErr AvVideoDecoder::Create(const SampleDescription& description,
     // take the pixel depth from the description, as FFmpeg's reader gives it.
     c->bits_per_coded_sample = description.depth;
     // Large pictures decode on several frames at once: a picture comes out
-    // kMostFrameThreads - 1 samples later, which a seek pays once. Small
-    // ones, quick to decode anyway, keep to slice threads and come out at
-    // once.
+    // up to kMostFrameThreads - 1 samples later, which a seek pays once.
+    // Small ones, quick to decode anyway, keep to slice threads and come
+    // out at once; libavcodec picks their number (from the usable cores,
+    // no more than the picture has rows of blocks).
     c->thread_count = 0;
     c->thread_type = FF_THREAD_SLICE;
     if (std::int64_t(description.width) * description.height >= kFrameThreadsFromArea) {
-        c->thread_count = std::clamp(av_cpu_count(), 1, AvVideoDecoder::kMostFrameThreads);
+        c->thread_count = FrameThreads();
         c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     const std::vector<std::uint8_t> extra = ExtraDataOf(description);
@@ -244,7 +268,7 @@ bool AvVideoDecoder::LastPictureIsKey() const {
 
 void AvVideoDecoder::Flush() { avcodec_flush_buffers(impl_->context.get()); }
 
-OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
+OSErr AvVideoDecoder::PrepareScaler() {
     if (!impl_->haveFrame) return codecErr;
     const AVFrame* f = impl_->frame.get();
     if (f->width <= 0 || f->height <= 0) return codecBadDataErr;
@@ -280,7 +304,6 @@ OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
         impl_->scalerHeight = f->height;
         impl_->scalerFormat = format;
     }
-    SwsContext* s = impl_->scaler.get();
     // The colour matrix and range the stream gives, as FFmpeg's own scale
     // filter takes them; BT.601 and limited range when it gives none.
     // FFmpeg keeps the stream's matrix code as read, which may be no value of
@@ -289,26 +312,64 @@ OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
     static_assert(sizeof space == sizeof f->colorspace);
     std::memcpy(&space, &f->colorspace, sizeof space);
     const int matrix = space != AVCOL_SPC_UNSPECIFIED ? space : SWS_CS_DEFAULT;
-    sws_setColorspaceDetails(s, sws_getCoefficients(matrix), fullRange ? 1 : 0,
+    sws_setColorspaceDetails(impl_->scaler.get(), sws_getCoefficients(matrix), fullRange ? 1 : 0,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    QImage* picture = impl_->FreePictureOf(f->width, f->height);
-    if (picture == nullptr) return memFullErr;
+    return noErr;
+}
+
+OSErr AvVideoDecoder::ConvertInto(std::uint8_t* pixels, int stride, std::size_t size) {
+    const AVFrame* f = impl_->frame.get();
     // The scaler works on frames: the source is the decoder's picture in the
-    // form the scaler was made for, the destination the picture's memory,
-    // which the picture keeps owning.
+    // form the scaler was made for, the destination memory its owner keeps
+    // owning.
     AvFramePtr source(av_frame_alloc());
     AvFramePtr destination(av_frame_alloc());
     if (!source || !destination || av_frame_ref(source.get(), f) < 0) return memFullErr;
-    source->format = format;
+    source->format = impl_->scalerFormat;
     destination->format = AV_PIX_FMT_RGB32;
     destination->width = f->width;
     destination->height = f->height;
-    destination->data[0] = picture->bits();
-    destination->linesize[0] = static_cast<int>(picture->bytesPerLine());
-    destination->buf[0] =
-        av_buffer_create(picture->bits(), picture->sizeInBytes(), KeepPictureMemory, nullptr, 0);
+    destination->data[0] = pixels;
+    destination->linesize[0] = stride;
+    destination->buf[0] = av_buffer_create(pixels, size, KeepPictureMemory, nullptr, 0);
     if (destination->buf[0] == nullptr) return memFullErr;
-    if (sws_scale_frame(s, destination.get(), source.get()) < 0) return codecErr;
+    return sws_scale_frame(impl_->scaler.get(), destination.get(), source.get()) < 0 ? codecErr
+                                                                                     : noErr;
+}
+
+OSErr AvVideoDecoder::ConvertLastPicture(QImage& image) {
+    if (OSErr err = PrepareScaler(); err != noErr) return err;
+    const AVFrame* f = impl_->frame.get();
+    QImage* picture = impl_->FreePictureOf(f->width, f->height);
+    if (picture == nullptr) return memFullErr;
+    if (OSErr err = ConvertInto(picture->bits(), static_cast<int>(picture->bytesPerLine()),
+                                std::size_t(picture->sizeInBytes()));
+        err != noErr)
+        return err;
     image = *picture;
+    return noErr;
+}
+
+QSize AvVideoDecoder::LastPictureSize() const {
+    if (!impl_->haveFrame) return {};
+    return QSize(std::max(0, impl_->frame->width), std::max(0, impl_->frame->height));
+}
+
+OSErr AvVideoDecoder::ConvertLastPictureInto(QImage& destination, QPoint at, bool& converted) {
+    converted = false;
+    const QSize size = LastPictureSize();
+    // Writing detaches a shared image, which may move and re-pad its rows:
+    // it is checked after.
+    if (!HoldsPaddedPicture(destination, at, size) || destination.bits() == nullptr ||
+        !HoldsPaddedPicture(destination, at, size))
+        return noErr;
+    if (OSErr err = PrepareScaler(); err != noErr) return err;
+    const auto stride = static_cast<std::size_t>(destination.bytesPerLine());
+    std::uint8_t* first = destination.scanLine(at.y()) + std::size_t(at.x()) * kBytesPerPixel;
+    const std::size_t reach = stride * std::size_t(size.height() - 1) +
+                              std::size_t(FFALIGN(size.width(), kPaddedRowPixels)) * kBytesPerPixel;
+    PixelsRightOf kept(destination, at, size);
+    if (OSErr err = ConvertInto(first, static_cast<int>(stride), reach); err != noErr) return err;
+    converted = true;
     return noErr;
 }

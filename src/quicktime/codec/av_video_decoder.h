@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
@@ -49,9 +51,22 @@ class AvVideoDecoder {
     // them. The picture's memory is used again for a later picture once
     // nobody holds the picture any more.
     [[nodiscard]] OSErr ConvertLastPicture(QImage& image);
+    // The last picture's size; empty before the first.
+    QSize LastPictureSize() const;
+    // Converts the last picture once, straight into `destination` with its
+    // top left at `at`, when the destination allows it (HoldsPaddedPicture
+    // in padded_picture.h): `converted` says whether it did. The
+    // destination's pixels outside the picture are kept.
+    [[nodiscard]] OSErr ConvertLastPictureInto(QImage& destination, QPoint at, bool& converted);
 
   private:
     struct Impl;
+    // Makes the scaler for the last picture's size and format, in its
+    // colours.
+    [[nodiscard]] OSErr PrepareScaler();
+    // Converts the last picture into rows of `stride` bytes at `pixels`
+    // (`size` bytes from there are writable).
+    [[nodiscard]] OSErr ConvertInto(std::uint8_t* pixels, int stride, std::size_t size);
     explicit AvVideoDecoder(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

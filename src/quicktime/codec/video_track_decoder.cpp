@@ -47,21 +47,60 @@ std::size_t VideoTrackDecoder::SampleShownAt(const SampleTable& samples, TimeVal
 
 OSErr VideoTrackDecoder::PictureAt(const MediaObject& media, TimeValue64 mediaTime,
                                    QImage& picture) {
+    QSize size;
+    if (OSErr err = PreparePictureAt(media, mediaTime, size); err != noErr) return err;
+    return PreparedPicture(picture);
+}
+
+OSErr VideoTrackDecoder::PreparePictureAt(const MediaObject& media, TimeValue64 mediaTime,
+                                          QSize& size) {
+    preparedSample_ = SIZE_MAX;
     const SampleTable& samples = media.samples;
     if (samples.empty()) return invalidMedia;
     const std::size_t index = SampleShownAt(samples, mediaTime);
     if (index == cachedSample_ && !cached_.isNull()) {
+        size = cached_.size();
+    } else if (index == decodedSample_ && decoder_) {
+        size = decoder_->LastPictureSize();
+    } else {
+        const SampleDescription* description = samples.Description(samples[index].descriptionIndex);
+        if (description == nullptr) return badImageDescription;
+        if (description->format == kRawVideoFormat) {
+            QImage picture;
+            if (OSErr err = DecodeRaw(samples, index, picture); err != noErr) return err;
+            cachedSample_ = index;
+            cached_ = picture;
+            size = picture.size();
+        } else {
+            if (OSErr err = DecodeWithCodec(samples, index); err != noErr) return err;
+            size = decoder_->LastPictureSize();
+        }
+    }
+    preparedSample_ = index;
+    return noErr;
+}
+
+OSErr VideoTrackDecoder::DrawPreparedInto(QImage& destination, QPoint at, bool& drawn) {
+    drawn = false;
+    if (preparedSample_ == SIZE_MAX) return paramErr;
+    // A picture at hand is drawn from; only the decoder's own is converted.
+    if (preparedSample_ == cachedSample_ && !cached_.isNull()) return noErr;
+    if (preparedSample_ != decodedSample_ || !decoder_) return paramErr;
+    return decoder_->ConvertLastPictureInto(destination, at, drawn);
+}
+
+OSErr VideoTrackDecoder::PreparedPicture(QImage& picture) {
+    if (preparedSample_ == SIZE_MAX) return paramErr;
+    if (preparedSample_ == cachedSample_ && !cached_.isNull()) {
         picture = cached_;
         return noErr;
     }
-    const SampleDescription* description = samples.Description(samples[index].descriptionIndex);
-    if (description == nullptr) return badImageDescription;
-    const OSErr err = description->format == kRawVideoFormat
-                          ? DecodeRaw(samples, index, picture)
-                          : DecodeWithCodec(samples, index, picture);
-    if (err != noErr) return err;
-    cachedSample_ = index;
-    cached_ = picture;
+    if (preparedSample_ != decodedSample_ || !decoder_) return paramErr;
+    QImage converted;
+    if (OSErr err = decoder_->ConvertLastPicture(converted); err != noErr) return err;
+    cachedSample_ = preparedSample_;
+    cached_ = converted;
+    picture = std::move(converted);
     return noErr;
 }
 
@@ -102,11 +141,11 @@ void VideoTrackDecoder::Restart(std::size_t syncIndex) {
     haveOutput_ = false;
 }
 
-OSErr VideoTrackDecoder::DecodeWithCodec(const SampleTable& samples, std::size_t index,
-                                         QImage& picture) {
+OSErr VideoTrackDecoder::DecodeWithCodec(const SampleTable& samples, std::size_t index) {
     const std::uint16_t descriptionIndex = samples[index].descriptionIndex;
     if (!decoder_ || decoderDescription_ != descriptionIndex) {
         decoder_.reset();
+        decodedSample_ = SIZE_MAX;
         active_ = false;
         if (OSErr err = AvVideoDecoder::Create(*samples.Description(descriptionIndex), decoder_);
             err != noErr)
@@ -126,14 +165,14 @@ OSErr VideoTrackDecoder::DecodeWithCodec(const SampleTable& samples, std::size_t
     const bool goOn = active_ && sync >= firstFed_ && sync <= nextToFeed_ &&
                       (!haveOutput_ || wanted > lastOutputTime_);
     if (!goOn) Restart(sync);
-    const OSErr err = Feed(samples, index, picture);
+    const OSErr err = Feed(samples, index);
     // Whatever went wrong leaves the decoder in a state of its own: the
     // next call starts again from a sync sample.
     if (err != noErr) active_ = false;
     return err;
 }
 
-OSErr VideoTrackDecoder::Feed(const SampleTable& samples, std::size_t index, QImage& picture) {
+OSErr VideoTrackDecoder::Feed(const SampleTable& samples, std::size_t index) {
     const std::uint16_t descriptionIndex = samples[index].descriptionIndex;
     const TimeValue64 wanted = PresentationTime(samples[index]);
     const std::size_t feedLimit = std::min(samples.count(), index + 1 + kSamplesPastTarget);
@@ -145,8 +184,10 @@ OSErr VideoTrackDecoder::Feed(const SampleTable& samples, std::size_t index, QIm
             Learn(pts, decoder_->LastPictureIsKey());
             haveOutput_ = true;
             lastOutputTime_ = pts;
-            if (pts >= wanted) return decoder_->ConvertLastPicture(picture);
-            continue;
+            decodedSample_ = SIZE_MAX;
+            if (pts < wanted) continue;
+            decodedSample_ = index;
+            return noErr;
         }
         // A drained decoder takes no more samples until it is flushed.
         if (!drained_ && nextToFeed_ < feedLimit &&

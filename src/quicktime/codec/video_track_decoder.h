@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,17 @@ class VideoTrackDecoder {
     // source's error when they cannot be read.
     [[nodiscard]] OSErr PictureAt(const MediaObject& media, TimeValue64 mediaTime, QImage& picture);
 
+    // Drawing without a picture of its own: PreparePictureAt decodes the
+    // picture shown at `mediaTime` (errors as PictureAt's) and gives its
+    // size; DrawPreparedInto then converts it once, straight into
+    // `destination` with its top left at `at`, when the destination allows
+    // that (`drawn`); otherwise PreparedPicture gives it as a picture to
+    // draw. Both answer -50 when nothing is prepared.
+    [[nodiscard]] OSErr PreparePictureAt(const MediaObject& media, TimeValue64 mediaTime,
+                                         QSize& size);
+    [[nodiscard]] OSErr DrawPreparedInto(QImage& destination, QPoint at, bool& drawn);
+    [[nodiscard]] OSErr PreparedPicture(QImage& picture);
+
     // How many samples went into libavcodec so far (to show that the cache
     // works).
     std::uint64_t samplesDecoded() const { return samplesDecoded_; }
@@ -53,15 +66,14 @@ class VideoTrackDecoder {
   private:
     std::size_t SampleShownAt(const SampleTable& samples, TimeValue64 mediaTime);
     [[nodiscard]] OSErr DecodeRaw(const SampleTable& samples, std::size_t index, QImage& picture);
-    [[nodiscard]] OSErr DecodeWithCodec(const SampleTable& samples, std::size_t index,
-                                        QImage& picture);
+    [[nodiscard]] OSErr DecodeWithCodec(const SampleTable& samples, std::size_t index);
     void Restart(std::size_t syncIndex);
     // The sample to start decoding from for sample `index`: the nearest
     // before it that the table marks or the decoder found to be a key frame.
     std::size_t StartFor(const SampleTable& samples, std::size_t index) const;
     // What the decoder said of the picture shown at `pts` just received.
     void Learn(std::int64_t pts, bool key);
-    [[nodiscard]] OSErr Feed(const SampleTable& samples, std::size_t index, QImage& picture);
+    [[nodiscard]] OSErr Feed(const SampleTable& samples, std::size_t index);
 
     // Samples in presentation order, when composition offsets reorder them.
     std::vector<std::pair<TimeValue64, std::size_t>> presentation_;
@@ -85,7 +97,11 @@ class VideoTrackDecoder {
     std::set<std::size_t> keys_;
     std::set<std::size_t> notKeys_;
 
-    // The last picture given out, by sample.
+    // The sample whose picture the decoder holds as its last one.
+    std::size_t decodedSample_ = SIZE_MAX;
+    // The sample PreparePictureAt made ready last.
+    std::size_t preparedSample_ = SIZE_MAX;
+    // The last picture converted or decoded from 'raw ', by sample.
     std::size_t cachedSample_ = SIZE_MAX;
     QImage cached_;
 

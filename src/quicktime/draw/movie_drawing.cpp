@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "quicktime/codec/video_track_decoder.h"
 #include "quicktime/movie/movie_errors.h"
@@ -80,8 +81,10 @@ OSErr Draw(MovieObject& movie) {
 
     const double scaleX = double(box.right - box.left) / natural.width();
     const double scaleY = double(box.bottom - box.top) / natural.height();
-    QPainter painter(pixels);
-    painter.setClipRect(ToQRect(box));
+    const QRect clip = ToQRect(box);
+    // Begun for the first picture that needs it: none paints while a
+    // picture is converted into the pixels.
+    std::optional<QPainter> painter;
     OSErr result = noErr;
     for (TrackObject* track : visual) {
         const MediaObject& media = *track->media;
@@ -95,19 +98,38 @@ OSErr Draw(MovieObject& movie) {
             auto& fresh = state.decoders[track->id];
             fresh.media = &media;
         }
-        QImage picture;
-        const OSErr err = state.decoders[track->id].decoder.PictureAt(media, mediaTime, picture);
-        if (err != noErr) {
+        VideoTrackDecoder& decoder = state.decoders[track->id].decoder;
+        QSize size;
+        if (OSErr err = decoder.PreparePictureAt(media, mediaTime, size); err != noErr) {
             result = err;
             continue;
         }
         const QRectF target(box.left, box.top, (track->width >> 16) * scaleX,
                             (track->height >> 16) * scaleY);
-        const bool exact = target.width() == picture.width() && target.height() == picture.height();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
-        painter.drawImage(target, picture);
+        const bool exact = target.width() == size.width() && target.height() == size.height();
+        // A picture drawn at its own size inside the box is converted once,
+        // straight into the port's pixels.
+        const QRect shown(box.left, box.top, size.width(), size.height());
+        if (exact && clip.contains(shown)) {
+            bool drawn = false;
+            painter.reset();
+            const OSErr err = decoder.DrawPreparedInto(*pixels, shown.topLeft(), drawn);
+            if (err != noErr) result = err;
+            if (err != noErr || drawn) continue;
+        }
+        QImage picture;
+        if (OSErr err = decoder.PreparedPicture(picture); err != noErr) {
+            result = err;
+            continue;
+        }
+        if (!painter) {
+            painter.emplace(pixels);
+            painter->setClipRect(clip);
+        }
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+        painter->drawImage(target, picture);
     }
-    painter.end();
+    painter.reset();
     PortChanged(port, ToQRect(box));
     return result;
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "quicktime/codec/padded_picture.h"
 #include "win/desktop.h"
 #include "win/window_api.h"
 
@@ -110,7 +111,8 @@ OSErr NewGWorld(GWorldPtr* offscreen, std::int16_t pixelDepth, const MovieRect* 
     const int width = bounds->right - bounds->left;
     const int height = bounds->bottom - bounds->top;
     if (width <= 0 || height <= 0) return paramErr;
-    QImage image(width, height, QImage::Format_RGB32);
+    // Padded, so that pictures are converted straight into it.
+    QImage image = NewPaddedPicture(width, height);
     if (image.isNull()) return memFullErr;
     image.fill(Qt::white);
     *offscreen = NewPortForSurface(std::make_shared<ImageSurface>(std::move(image)));

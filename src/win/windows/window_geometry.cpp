@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QPainter>
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
 #include "win/message_api.h"
 #include "win/system_api.h"
 #include "win/window_api.h"
@@ -75,11 +79,41 @@ RECT WindowRectOnScreen(const Window& window) {
     return rect;
 }
 
+namespace {
+
+// A surface whose rows hold the width rounded up to 32 pixels and start on
+// 64-byte boundaries, with 64 bytes past the last row: movie pictures are
+// converted straight into it with vector writes that run past a row's
+// last pixel.
+void FreeSurfaceMemory(void* data) { std::free(data); }
+
+QImage NewSurface(QSize size) {
+    constexpr std::size_t kAlign = 64;
+    constexpr std::size_t kRowPixels = 32;
+    constexpr std::size_t kBytesPerPixel = 4;
+    if (size.isEmpty()) return QImage(size, QImage::Format_RGB32);
+    const std::size_t width = std::size_t(size.width());
+    const std::size_t stride =
+        ((width + kRowPixels - 1) / kRowPixels * kRowPixels * kBytesPerPixel + kAlign - 1) /
+        kAlign * kAlign;
+    if (stride > std::size_t(INT_MAX)) return {};
+    const std::size_t bytes = stride * std::size_t(size.height()) + kAlign;
+    void* data = std::aligned_alloc(kAlign, (bytes + kAlign - 1) / kAlign * kAlign);
+    if (data == nullptr) return {};
+    std::memset(data, 0, bytes);
+    QImage surface(static_cast<uchar*>(data), size.width(), size.height(), int(stride),
+                   QImage::Format_RGB32, FreeSurfaceMemory, data);
+    if (surface.isNull()) std::free(data);
+    return surface;
+}
+
+}  // namespace
+
 void FitSurface(Window& window) {
     RECT client = ClientRectInParent(window);
     QSize size(std::max(0, RectWidth(client)), std::max(0, RectHeight(client)));
     if (window.surface.size() == size) return;
-    QImage surface(size, QImage::Format_RGB32);
+    QImage surface = NewSurface(size);
     surface.fill(Qt::white);
     if (!window.surface.isNull() && !size.isEmpty()) {
         QPainter painter(&surface);

@@ -102,27 +102,7 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
-class KvdconvertFaults : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        tmp_ = folder_.path() / "tmp";
-        fs::create_directory(tmp_);
-        const char* old = std::getenv("TMPDIR");
-        hadTmp_ = old != nullptr;
-        oldTmp_ = old ? old : "";
-        setenv("TMPDIR", tmp_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadTmp_)
-            setenv("TMPDIR", oldTmp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-    ScratchFolder folder_;
-    fs::path tmp_;
-    bool hadTmp_ = false;
-    std::string oldTmp_;
-};
+using KvdconvertFaults = KvdconvertScratch;
 
 // A named pipe in a clip's place is refused at once, and the clips after
 // it are converted.

@@ -50,27 +50,9 @@ std::string ExpectedFrames(const TestClipSpec& spec, std::uint32_t frames) {
 // Conversions write their frame bitmaps into a private folder under
 // TMPDIR; each test points TMPDIR at a scratch folder and checks that
 // nothing is left there.
-class KvdconvertMovie : public ::testing::Test {
+class KvdconvertMovie : public KvdconvertScratch {
   protected:
-    void SetUp() override {
-        tmp_ = folder_.path() / "tmp";
-        fs::create_directory(tmp_);
-        const char* old = std::getenv("TMPDIR");
-        oldTmp_ = old ? old : "";
-        hadTmp_ = old != nullptr;
-        setenv("TMPDIR", tmp_.c_str(), 1);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(fs::is_empty(tmp_)) << "a work folder was left behind";
-        if (hadTmp_)
-            setenv("TMPDIR", oldTmp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-    ScratchFolder folder_;
-    fs::path tmp_;
-    std::string oldTmp_;
-    bool hadTmp_ = false;
+    void TearDown() override { EXPECT_TRUE(fs::is_empty(tmp_)) << "a work folder was left behind"; }
 };
 
 TEST_F(KvdconvertMovie, HasOneVideoTrackOfTheClipsFramesAtItsWholeFrameRate) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 #include "test_clip.h"
@@ -133,27 +134,7 @@ const Operation kOperations[] = {
     {"hint", {"--hint"}, "clip.mov", "Hinting movie"},
 };
 
-class KvdconvertStops : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        tmp_ = folder_ / "tmp";
-        fs::create_directory(tmp_);
-        const char* old = std::getenv("TMPDIR");
-        oldTmp_ = old ? old : "";
-        hadTmp_ = old != nullptr;
-        setenv("TMPDIR", tmp_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadTmp_)
-            setenv("TMPDIR", oldTmp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-    ScratchFolder folder_;
-    fs::path tmp_;
-    bool hadTmp_ = false;
-    std::string oldTmp_;
-};
+using KvdconvertStops = KvdconvertScratch;
 
 }  // namespace
 

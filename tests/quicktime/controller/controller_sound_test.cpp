@@ -343,7 +343,13 @@ TEST_F(ControllerSound, ADeviceThatGoesAwayLeavesTheMoviePlayingSilent) {
     Run(300);
     EXPECT_FALSE(MovieSoundAudible(w.movie));
     EXPECT_NE(GetMovieRate(w.movie), 0) << "still playing";
-    EXPECT_GE(GetMovieTime(w.movie, nullptr), before + scale / 4) << "and not standing still";
+    // It goes on from where the device had got to, then on its own clock:
+    // the test's clock, so its pace is exact whatever the machine's load.
+    const TimeValue silent = GetMovieTime(w.movie, nullptr);
+    EXPECT_GE(silent, before) << "not back in time";
+    Run(300);
+    EXPECT_NEAR(GetMovieTime(w.movie, nullptr) - silent, scale * 3 / 10, scale / 50)
+        << "and not standing still";
     // Nothing was asked of the person: the scripted prompter fails on any question.
 }
 

@@ -7,6 +7,34 @@ if(KAZMO_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# A tree built only to run the tests in (scripts/build with KAZMO_LEAN_BUILD,
+# as CI does) leaves out what only a person at a debugger needs, which is
+# most of what the compiler and the linker write. The defaults are the
+# shipped build's.
+#   KAZMO_DEBUG_INFO=lines   line tables in place of full debug information:
+#                            every stack a sanitizer, valgrind or gdb prints
+#                            still names its functions, files and lines
+#   KAZMO_LINKER=lld         the linker -fuse-ld names (lld, gold, mold)
+#   KAZMO_TEST_CODE_OPTIONS  compiler options of the code in tests/ and
+#                            bench/ alone (-O1), after the build type's; the
+#                            program's own code keeps the build type's
+set(KAZMO_DEBUG_INFO full CACHE STRING "Debug information: full, or lines (line tables only)")
+set_property(CACHE KAZMO_DEBUG_INFO PROPERTY STRINGS full lines)
+set(KAZMO_LINKER "" CACHE STRING "The linker to link with (-fuse-ld), empty for the compiler's own")
+set(KAZMO_TEST_CODE_OPTIONS "" CACHE STRING "Compiler options of the tests' and benchmarks' code")
+if(KAZMO_DEBUG_INFO STREQUAL "lines")
+  # -g1 is gcc's level of line tables and clang's -gline-tables-only.
+  foreach(config DEBUG RELWITHDEBINFO)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_${config}
+           "${CMAKE_CXX_FLAGS_${config}}")
+  endforeach()
+elseif(NOT KAZMO_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "KAZMO_DEBUG_INFO is full or lines, not '${KAZMO_DEBUG_INFO}'")
+endif()
+if(KAZMO_LINKER)
+  add_link_options(-fuse-ld=${KAZMO_LINKER})
+endif()
+
 if(KAZMO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)

@@ -51,10 +51,11 @@ bool WaitForPicture(const QImage& picture, int tolerance, const std::string& sho
 
 // The program on the X server, ended by Ctrl+Q or, when a check failed,
 // by its time limit.
-std::future<ProcessResult> StartProgram() {
-    return std::async(std::launch::async, [] {
+// It starts in `folder`, where its open dialog opens first.
+std::future<ProcessResult> StartProgram(const std::filesystem::path& folder) {
+    return std::async(std::launch::async, [folder] {
         return RunProcess("timeout",
-                          {"90", "env", "QT_QPA_PLATFORM=xcb",
+                          {"90", "env", "--chdir=" + folder.string(), "QT_QPA_PLATFORM=xcb",
                            "DBUS_SESSION_BUS_ADDRESS=disabled:", "SDL_AUDIODRIVER=dummy",
                            "LSAN_OPTIONS=suppressions=" KAZMO_LSAN_SUPPRESSIONS, KAZMO_PROGRAM});
     });
@@ -78,13 +79,17 @@ TEST(FileEntryOnScreen, CtrlOneOpensAnMpeg4MovieThroughTheOpenDialog) {
     const std::vector<QImage> pictures = DecodedPictures(movie, folder / "pictures.raw", 160, 120);
     ASSERT_EQ(pictures.size(), 10u);
 
-    std::future<ProcessResult> program = StartProgram();
+    std::future<ProcessResult> program = StartProgram(folder.path());
     const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
     ASSERT_FALSE(frame.empty()) << "no frame window came up";
     ASSERT_TRUE(KeysTo(frame, {"ctrl+1"}));
     const std::string open = WaitForWindow("^Open");
     ASSERT_FALSE(open.empty()) << "no open dialog for Ctrl+1";
-    ASSERT_TRUE(TypeTo(open, movie.string()));
+    // The dialog opens in the program's starting folder, so the name alone
+    // names the movie. A whole path typed into Qt's dialog races its loading
+    // of each folder the path passes: on a busy machine a folder loaded late
+    // could take the dialog there after the rest was typed, and empty the box.
+    ASSERT_TRUE(TypeTo(open, movie.filename().string()));
     ASSERT_TRUE(KeysTo(open, {"Return"}));
     // Every file opened is offered to the export dialog first: cancelled.
     const std::string offered = WaitForWindow("^Export$");
@@ -134,7 +139,7 @@ TEST(FileEntryOnScreen, AClipDroppedOnTheFrameIsImported) {
             first.setPixel(x, y, qRgb((p >> 11) << 3, ((p >> 5) & 0x3F) << 2, (p & 0x1F) << 3));
         }
 
-    std::future<ProcessResult> program = StartProgram();
+    std::future<ProcessResult> program = StartProgram(folder.path());
     const std::string frame = WaitForWindow("^Kazmo Clip Converter$");
     ASSERT_FALSE(frame.empty()) << "no frame window came up";
     const WindowGeometry frameArea = GeometryOf(frame);

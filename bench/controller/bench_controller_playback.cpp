@@ -63,12 +63,6 @@ double ProcessorSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 Movie MakeRawMovie(int width, int height, int frames, int fps) {
     // A different picture in every frame, so each one is decoded and drawn.
     return MakeRawVideoMovie(width, height, frames, 600 / fps, [width](int frame, int x, int y) {

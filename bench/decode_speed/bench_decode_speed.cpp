@@ -46,11 +46,6 @@ std::vector<std::string> Pinned(const std::string& cores, std::vector<std::strin
     return argv;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The machine's load over the last minute, as /proc/loadavg gives it.
 double LoadAverage() {
     std::ifstream in("/proc/loadavg");

@@ -26,23 +26,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The median of the run-by-run ratios a[i] / b[i]: the runs of a pair
-// follow each other, so a change of the machine's load touches both.
-double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (b[i] > 0) ratios.push_back(a[i] / b[i]);
-    return Median(ratios);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     const std::uint32_t frames = argc > 1 ? static_cast<std::uint32_t>(std::atol(argv[1])) : 9000;

@@ -79,11 +79,6 @@ struct Run {
     std::uint64_t bitmapBytes = 0, extraBytes = 0;
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 bool ImportOnce(const std::string& frames, const fs::path& saved, Run& run) {
     OSErr status = noErr;
     const double t0 = NowSeconds();

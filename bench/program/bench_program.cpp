@@ -32,12 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 bool Failed(const Measurement& m, const char* what) {
     if (m.exitCode == 0) return false;
     std::fprintf(stderr, "%s failed with exit code %d\n", what, m.exitCode);

@@ -45,11 +45,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 bool Run(const std::vector<std::string>& argv) { return RunMeasured(argv).exitCode == 0; }
 
 // One frame of the hint track: its packets' sequence numbers and payloads.

@@ -8,6 +8,21 @@
 
 // Runs a program as a child process and measures it from outside: wall time
 // and the child's peak resident memory, as the kernel counts them.
+// The middle value (the upper one of an even count); 0 of none.
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The median of the run-by-run ratios a[i] / b[i]: the runs of a pair
+// follow each other, so a change of the machine's load touches both.
+inline double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (b[i] > 0) ratios.push_back(a[i] / b[i]);
+    return Median(ratios);
+}
+
 struct Measurement {
     int exitCode = -1;
     double seconds = 0;

@@ -10,6 +10,7 @@
 #include "shell/shell_values.h"
 #include "shell/window_lookups.h"
 #include "support/run_process.h"
+#include "support/small_disk.h"
 
 // Exports and hinted copies the person confirmed that cannot be written:
 // each says so in one message box over the frame, naming the file and the
@@ -137,27 +138,6 @@ TEST_F(WriteFailures, TheProposedNameBeforeAnyImportIsToldWhenItCannotBeWritten)
         "does not exist.");
     EXPECT_FALSE(std::filesystem::exists("E:"));
 }
-
-// A small disk of its own, filled by the export; none where the system
-// does not let this process mount one.
-class SmallDisk {
-  public:
-    explicit SmallDisk(const std::filesystem::path& at) : at_(at) {
-        std::filesystem::create_directory(at_);
-        mounted_ = RunProcess("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", at_.string()})
-                       .exitCode == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) (void)RunProcess("umount", {at_.string()});
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-
-  private:
-    std::filesystem::path at_;
-    bool mounted_ = false;
-};
 
 // A full disk part way through: the earlier file at the destination stays
 // whole and no part of the new one is left beside it.

@@ -14,7 +14,7 @@
 #include "export_options.h"
 #include "quicktime/lifecycle/lifecycle.h"
 #include "quicktime/movie/movies.h"
-#include "small_disk.h"
+#include "support/small_disk.h"
 #include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"

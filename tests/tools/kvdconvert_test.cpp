@@ -10,7 +10,7 @@
 
 #include "clip/frame_bitmap.h"
 #include "clip/work_folder.h"
-#include "small_disk.h"
+#include "support/small_disk.h"
 #include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"

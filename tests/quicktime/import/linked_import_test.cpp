@@ -16,6 +16,7 @@
 
 #include "clip/clip_frames.h"
 #include "clip/clip_reader.h"
+#include "clip_frame_files.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/import/movie_import.h"
 #include "quicktime/movie/linked_frames_data_source.h"
@@ -95,16 +96,7 @@ std::string ExpectedRgb(const TestClipSpec& clip) {
 
 class LinkedClipImport : public ::testing::TestWithParam<TestClipSpec> {
   protected:
-    void SetUp() override {
-        const TestClipSpec clip = GetParam();
-        const std::string clipPath = (folder_ / "walk.kvd").string();
-        std::string problem;
-        ASSERT_TRUE(WriteTestClip(clip, clipPath, problem)) << problem;
-        OpenedClip opened;
-        ASSERT_TRUE(OpenClip(clipPath, opened, problem)) << problem;
-        ASSERT_TRUE(WriteClipFrames(opened, folder_.path().string() + "/", nullptr, problem))
-            << problem;
-    }
+    void SetUp() override { WriteClipFrameFiles(GetParam(), folder_.path()); }
     ScratchFolder folder_;
 };
 

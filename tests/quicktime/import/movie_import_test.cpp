@@ -12,6 +12,7 @@
 
 #include "clip/clip_frames.h"
 #include "clip/clip_reader.h"
+#include "clip_frame_files.h"
 #include "quicktime/files/file_specs.h"
 #include "quicktime/import/image_frames.h"
 #include "quicktime/movie/movie_files.h"
@@ -66,15 +67,7 @@ struct Importer {
 // command does: image sequence on, one unit per frame at the frame rate.
 class ClipImport : public ::testing::TestWithParam<TestClipSpec> {
   protected:
-    void WriteFrames(const TestClipSpec& clip) {
-        const std::string clipPath = (folder_ / "walk.kvd").string();
-        std::string problem;
-        ASSERT_TRUE(WriteTestClip(clip, clipPath, problem)) << problem;
-        OpenedClip opened;
-        ASSERT_TRUE(OpenClip(clipPath, opened, problem)) << problem;
-        ASSERT_TRUE(WriteClipFrames(opened, folder_.path().string() + "/", nullptr, problem))
-            << problem;
-    }
+    void WriteFrames(const TestClipSpec& clip) { WriteClipFrameFiles(clip, folder_.path()); }
 
     ScratchFolder folder_;
 };

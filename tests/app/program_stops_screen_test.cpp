@@ -21,6 +21,7 @@
 #include "quicktime/sound/played_sound.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
+#include "support/x_screen.h"
 
 extern char** environ;
 
@@ -28,17 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string WaitForWindow(const std::string& pattern) {
-    ProcessResult found = RunProcess(
-        "timeout", {"30", "xdotool", "search", "--sync", "--onlyvisible", "--name", pattern});
-    if (found.exitCode != 0) return {};
-    return found.out.substr(0, found.out.find('\n'));
-}
-
-bool Xdotool(const std::vector<std::string>& arguments) {
-    return RunProcess("xdotool", arguments).exitCode == 0;
-}
 
 class Program {
   public:
@@ -93,8 +83,7 @@ bool SoundIsPlayed(const fs::path& caught) {
 }  // namespace
 
 TEST(ProgramStopsOnScreen, ASignalEndsAPlayingMovieWithSoundAndKeepsItsCut) {
-    if (RunProcess("xdotool", {"version"}).exitCode != 0)
-        GTEST_SKIP() << "xdotool is not installed";
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     ScratchFolder folder;
     const fs::path movie = folder / "sound.mov";
     MakeChirpMovie(movie, "pcm_s16le", kPlayedRate, 10.0, 10);

@@ -63,6 +63,7 @@ constexpr std::int64_t kFrameThreadsFromArea = 320 * 240;
 
 constexpr int kBytesPerPixel = 4;
 constexpr int kMostScaleThreads = 4;
+constexpr int kCoresBusyWithFrameThreads = 4;
 // Pictures kept for converting into again: the one the decoder's user
 // keeps (its last picture) and the next.
 constexpr std::size_t kPooledPictures = 2;
@@ -87,9 +88,15 @@ int FrameThreads() {
 }
 
 // A picture is converted while the frame threads wait for the next
-// sample, which only comes after it: converting it in threads of its own
-// shortens that wait, on two cores too (a 1080p picture takes about 2 ms).
-int ScaleThreads() { return std::min(UsableCores(), kMostScaleThreads); }
+// sample, which only comes after it. With cores to spare beside the frame
+// threads, converting it in threads of its own shortens that wait (a 1080p
+// picture takes about 2 ms); on four cores or fewer the frame threads keep
+// every core busy, and handing rows to more threads only costs time
+// (640 x 480 on two cores: 0.31 s against 0.27 s for ten seconds).
+int ScaleThreads() {
+    const int cores = UsableCores();
+    return cores > kCoresBusyWithFrameThreads ? std::min(cores, kMostScaleThreads) : 1;
+}
 
 // A scaler from `format` to 32-bit RGB of the same size, bicubic as
 // FFmpeg's own tools scale, converting rows in threads of its own.

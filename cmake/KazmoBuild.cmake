@@ -17,7 +17,8 @@ endif()
 #   KAZMO_LINKER=lld         the linker -fuse-ld names (lld, gold, mold)
 #   KAZMO_TEST_CODE_OPTIONS  compiler options of the code in tests/ and
 #                            bench/ alone (-O1), after the build type's; the
-#                            program's own code keeps the build type's
+#                            program's own code keeps the build type's, and
+#                            so do the fuzz harnesses
 set(KAZMO_DEBUG_INFO full CACHE STRING "Debug information: full, or lines (line tables only)")
 set_property(CACHE KAZMO_DEBUG_INFO PROPERTY STRINGS full lines)
 set(KAZMO_LINKER "" CACHE STRING "The linker to link with (-fuse-ld), empty for the compiler's own")
@@ -136,6 +137,13 @@ function(kazmo_fuzzer name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # A harness is compiled as the program is, whatever the options of the
+  # tests' code beside it: its coverage and speed are the fuzzer's.
+  get_target_property(options ${name} COMPILE_OPTIONS)
+  if(options AND KAZMO_TEST_CODE_OPTIONS)
+    list(REMOVE_ITEM options ${KAZMO_TEST_CODE_OPTIONS})
+    set_target_properties(${name} PROPERTIES COMPILE_OPTIONS "${options}")
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   # All fuzzers land in one folder, where scripts/test finds them.

@@ -16,12 +16,14 @@ extern "C" {
 #include "quicktime/codec/av_owners.h"
 #include "quicktime/demux/adts.h"
 #include "quicktime/demux/annex_b.h"
+#include "quicktime/demux/byte_window.h"
 #include "quicktime/demux/data_source_io.h"
 #include "quicktime/demux/foreign_description.h"
 #include "quicktime/demux/foreign_sound.h"
 #include "quicktime/demux/matroska_blocks.h"
 #include "quicktime/demux/packet_spool.h"
 #include "quicktime/demux/packet_times.h"
+#include "quicktime/demux/parsed_picture_flags.h"
 #include "quicktime/demux/picture_order.h"
 #include "quicktime/lifecycle/codec_log.h"
 #include "quicktime/movie/movie_errors.h"
@@ -317,6 +319,10 @@ struct WalkedTrack {
     std::uint64_t number = 0;
     StreamPackets* stream = nullptr;
     std::int64_t delay = 0;  // CodecDelay in the stream's time base
+    // Video: a frame's duration where its block gives none (DefaultDuration
+    // in block time units, 0 when unknown), and its key flags.
+    std::int64_t defaultDuration = 0;
+    std::unique_ptr<ParsedPictureFlags> flags;
 };
 
 // The demuxer makes a stream of each track in the order of the Tracks (its
@@ -348,26 +354,105 @@ bool MatchTracks(const AVFormatContext* fc, const std::vector<MatroskaTrackInfo>
         // The demuxer gives times less the codec's delay, in the stream's units.
         const std::int64_t delay = av_rescale_q(static_cast<std::int64_t>(t.codecDelay),
                                                 AVRational{1, 1000000000}, s.stream->time_base);
-        byTrack.push_back(WalkedTrack{t.number, &s, delay});
+        WalkedTrack walked{t.number, &s, delay, 0, nullptr};
+        if (!s.sound) {
+            // Block times count the Segment's scale, and so does the
+            // stream's time base.
+            AVRational scale{0, 1};
+            if (t.timecodeScale == 0 || t.timecodeScale > INT32_MAX ||
+                !av_reduce(&scale.num, &scale.den, static_cast<std::int64_t>(t.timecodeScale),
+                           1000000000, INT32_MAX) ||
+                av_cmp_q(scale, s.stream->time_base) != 0)
+                return false;
+            if (t.defaultDuration <= INT64_MAX)
+                walked.defaultDuration =
+                    static_cast<std::int64_t>(t.defaultDuration / t.timecodeScale);
+            walked.flags = ParsedPictureFlags::Create(*s.stream->codecpar);
+            if (!walked.flags) return false;
+        }
+        byTrack.push_back(std::move(walked));
     }
     return true;
 }
 
-// Matroska's sound frames as the demuxer gives them, found from the block
-// headers without reading the frames: for files whose chosen streams are
-// all sound that the demuxer passes on unparsed and unchanged, whose
-// frames each say how many audio frames they hold. False (the streams as
-// they were) on anything else; the file is then demuxed.
-bool WalkMatroskaSound(const AVFormatContext* fc, const DataSource& source,
-                       std::vector<StreamPackets>& streams) {
-    if (std::string_view(fc->iformat->name) != "matroska,webm") return false;
-    // The Matroska demuxer passes AAC on as stored and has libavformat parse
-    // every other sound codec that has a parser; PCM has none.
-    for (const StreamPackets& s : streams)
-        if (!s.sound || s.soundFormat.adts ||
-            (s.stream->codecpar->codec_id != AV_CODEC_ID_AAC &&
-             av_stream_get_parser(s.stream) != nullptr))
+// Block times past 2^53 lose their last units on their way through the
+// demuxer's floating-point scaling; such files are demuxed.
+constexpr std::int64_t kExactBlockTime = std::int64_t(1) << 53;
+
+bool AddWalkedSound(const MatroskaFrame& frame, std::int64_t delay, StreamPackets& s) {
+    if (s.firstTime == PacketTime::kNone) {
+        if (frame.time == MatroskaFrame::kNoTime || frame.time > kExactBlockTime ||
+            frame.time < INT64_MIN / 2 + delay)
             return false;
+        s.firstTime = frame.time - delay;
+    }
+    const std::uint32_t frameBytes = s.soundFormat.frameBytes;
+    if (frameBytes > 0) {
+        const std::uint32_t count = frame.size / frameBytes;
+        if (count == 0) return true;
+        s.locations.push_back(SampleLocation{false, frame.offset, count * frameBytes});
+        s.frames.push_back(count);
+        return true;
+    }
+    const int frames = av_get_audio_frame_duration2(s.stream->codecpar, int(frame.size));
+    if (frames <= 0 || frame.size > INT32_MAX) return false;
+    s.locations.push_back(SampleLocation{false, frame.offset, frame.size});
+    s.frames.push_back(static_cast<std::uint32_t>(frames));
+    return true;
+}
+
+// A picture as the demuxer gives it with libavformat's header parsing: its
+// block time as presentation and decode time (a stream that does not
+// reorder), its block's duration or the track's default, and the key flag
+// the parser gives it. False for anything the walk does not follow: laces,
+// a picture without a time or duration, times that go back.
+bool AddWalkedPicture(const MatroskaFrame& frame, WalkedTrack& track, ByteWindow& bytes) {
+    StreamPackets& s = *track.stream;
+    if (frame.size == 0 || frame.laces != 1 || frame.time == MatroskaFrame::kNoTime ||
+        frame.time > kExactBlockTime || frame.time < INT64_MIN / 2 + track.delay ||
+        frame.duration > std::uint64_t(INT64_MAX))
+        return false;
+    const std::int64_t pts = frame.time - track.delay;
+    const std::int64_t duration =
+        frame.duration != 0 ? static_cast<std::int64_t>(frame.duration) : track.defaultDuration;
+    if (duration <= 0 || (!s.times.empty() && pts < s.times.back().pts)) return false;
+    const std::uint8_t* data = bytes.At(frame.offset, frame.size);
+    bool key = false;
+    if (data == nullptr || !track.flags->Next(data, frame.size, pts, frame.key, key)) return false;
+    PacketTime t;
+    t.pts = t.dts = pts;
+    t.duration = duration;
+    s.times.push_back(t);
+    s.locations.push_back(SampleLocation{false, frame.offset, frame.size});
+    s.sync.push_back(key);
+    return true;
+}
+
+// Whether the stream's frames can be found from Matroska's block headers
+// as the demuxer would give them: sound it passes on unparsed and
+// unchanged, whose frames each say how many audio frames they hold; H.264
+// stored with lengths (as in MPEG-4 files) in a stream that does not
+// reorder its pictures, whose key flags come from the bytes of each
+// picture through the same parser libavformat runs.
+bool WalkableStream(const StreamPackets& s) {
+    const AVCodecParameters& par = *s.stream->codecpar;
+    if (s.sound)
+        // The Matroska demuxer passes AAC on as stored and has libavformat
+        // parse every other sound codec that has a parser; PCM has none.
+        return !s.soundFormat.adts &&
+               (par.codec_id == AV_CODEC_ID_AAC || av_stream_get_parser(s.stream) == nullptr);
+    return par.codec_id == AV_CODEC_ID_H264 && !s.annexB && par.video_delay == 0 &&
+           av_stream_get_parser(s.stream) != nullptr;
+}
+
+// Matroska's frames as the demuxer gives them, found from the block
+// headers (and, for video, each picture's bytes read in place) without
+// demuxing: for files whose chosen streams are all walkable. False (the
+// streams as they were) on anything else; the file is then demuxed.
+bool WalkMatroska(const AVFormatContext* fc, const DataSource& source,
+                  std::vector<StreamPackets>& streams) {
+    if (std::string_view(fc->iformat->name) != "matroska,webm") return false;
+    if (!std::all_of(streams.begin(), streams.end(), WalkableStream)) return false;
     std::vector<WalkedTrack> byTrack;
     const auto onTracks = [&](const std::vector<MatroskaTrackInfo>& tracks) {
         return MatchTracks(fc, tracks, streams, byTrack);
@@ -375,39 +460,26 @@ bool WalkMatroskaSound(const AVFormatContext* fc, const DataSource& source,
     const std::uint64_t fileSize = source.Size();
     const std::uint64_t maxPackets = fileSize / 4 + 64;
     std::uint64_t packets = 0;
+    ByteWindow pictures(source);
     const auto onFrame = [&](const MatroskaFrame& frame) {
-        StreamPackets* s = nullptr;
-        std::int64_t delay = 0;
-        for (const WalkedTrack& t : byTrack)
-            if (t.number == frame.track) {
-                s = t.stream;
-                delay = t.delay;
-            }
-        if (s == nullptr || frame.size == 0) return true;
+        WalkedTrack* track = nullptr;
+        for (WalkedTrack& t : byTrack)
+            if (t.number == frame.track) track = &t;
+        if (track == nullptr) return true;
+        StreamPackets& s = *track->stream;
+        // A sound frame of no bytes is dropped, as the demuxed one is; a
+        // picture of none is left to the demuxer (its parser sees it).
+        if (s.sound && frame.size == 0) return true;
         if (++packets > maxPackets) return false;
-        if (s->firstTime == PacketTime::kNone) {
-            if (frame.time == MatroskaFrame::kNoTime || frame.time < INT64_MIN / 2 + delay)
-                return false;
-            s->firstTime = frame.time - delay;
-        }
-        const std::uint32_t frameBytes = s->soundFormat.frameBytes;
-        if (frameBytes > 0) {
-            const std::uint32_t count = frame.size / frameBytes;
-            if (count == 0) return true;
-            s->locations.push_back(SampleLocation{false, frame.offset, count * frameBytes});
-            s->frames.push_back(count);
-            return true;
-        }
-        const int frames = av_get_audio_frame_duration2(s->stream->codecpar, int(frame.size));
-        if (frames <= 0 || frame.size > INT32_MAX) return false;
-        s->locations.push_back(SampleLocation{false, frame.offset, frame.size});
-        s->frames.push_back(static_cast<std::uint32_t>(frames));
-        return true;
+        return s.sound ? AddWalkedSound(frame, track->delay, s)
+                       : AddWalkedPicture(frame, *track, pictures);
     };
     if (WalkMatroskaBlocks(source, onTracks, onFrame)) return true;
     for (StreamPackets& s : streams) {
         s.locations.clear();
         s.frames.clear();
+        s.times.clear();
+        s.sync.clear();
         s.firstTime = PacketTime::kNone;
     }
     return false;
@@ -568,7 +640,7 @@ OSErr ReadForeignMovie(const DataSourceRef& source, std::unique_ptr<MovieObject>
     // Rewritten H.264 grows by a byte per picture slice at most.
     PacketSpool spool(2 * source->Size() + (1u << 20));
     const bool walked = search == ForeignPacketSearch::kHeadersWhereSure &&
-                        WalkMatroskaSound(fc.get(), *source, streams);
+                        WalkMatroska(fc.get(), *source, streams);
     if (fromHeaders != nullptr) *fromHeaders = walked;
     if (!walked)
         if (OSErr err = ReadPackets(fc.get(), source, streams, spool); err != noErr) return err;

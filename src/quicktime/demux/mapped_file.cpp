@@ -4,7 +4,9 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <csignal>
@@ -79,22 +81,43 @@ std::unique_ptr<MappedFile> MappedFile::Of(const DataSource& source) {
     if (file == nullptr || !file->IdentifyFile(device, inode)) return nullptr;
     const std::uint64_t size = source.Size();
     if (size == 0 || size > std::uint64_t(PTRDIFF_MAX) || !InstallGuard()) return nullptr;
-    const RegularFile opened = OpenRegularFile(file->path().c_str());
+    RegularFile opened = OpenRegularFile(file->path().c_str());
     if (!opened || opened.info.st_dev != device || opened.info.st_ino != inode ||
         static_cast<std::uint64_t>(opened.info.st_size) != size)
         return nullptr;
-    void* bytes =
-        mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, opened.fd.get(), 0);
-    if (bytes == MAP_FAILED) return nullptr;
-    return std::unique_ptr<MappedFile>(
-        new MappedFile(static_cast<const std::uint8_t*>(bytes), size));
+    std::unique_ptr<MappedFile> mapped(new MappedFile(std::move(opened.fd), size));
+    if (!mapped->MapAround(0, 1)) return nullptr;
+    return mapped;
 }
 
 MappedFile::~MappedFile() {
-    (void)munmap(const_cast<std::uint8_t*>(bytes_), static_cast<std::size_t>(size_));
+    if (window_ != nullptr)
+        (void)munmap(const_cast<std::uint8_t*>(window_), static_cast<std::size_t>(windowLength_));
 }
 
-bool MappedFile::Copy(std::uint64_t offset, void* out, std::size_t count) const {
+bool MappedFile::MapAround(std::uint64_t offset, std::size_t count) {
+    if (window_ != nullptr)
+        (void)munmap(const_cast<std::uint8_t*>(window_), static_cast<std::size_t>(windowLength_));
+    window_ = nullptr;
+    const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    const std::uint64_t start = offset - offset % page;
+    const std::uint64_t length =
+        std::min(size_ - start, std::max<std::uint64_t>(kWindow, offset - start + count));
+    void* bytes = mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED, fd_.get(),
+                       static_cast<off_t>(start));
+    if (bytes == MAP_FAILED) return false;
+    window_ = static_cast<const std::uint8_t*>(bytes);
+    windowStart_ = start;
+    windowLength_ = length;
+    return true;
+}
+
+bool MappedFile::Copy(std::uint64_t offset, void* out, std::size_t count) {
     if (offset > size_ || count > size_ - offset) return false;
-    return count == 0 || GuardedCopy(out, bytes_ + offset, count);
+    if (count == 0) return true;
+    if (window_ == nullptr || offset < windowStart_ ||
+        offset - windowStart_ + count > windowLength_) {
+        if (!MapAround(offset, count)) return false;
+    }
+    return GuardedCopy(out, window_ + (offset - windowStart_), count);
 }

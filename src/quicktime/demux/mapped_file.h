@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/unique_fd.h"
 #include "quicktime/movie/data_source.h"
 
 // A file's bytes mapped into memory, for readers that look at a few bytes
 // here and there across a large file (the block headers of an hour of
 // Matroska sound lie 4 KiB apart): each look costs no system call, and the
 // bytes stepped over are never copied. The file is mapped read-only
-// through a descriptor of its own.
+// through a descriptor of its own, a window of some megabytes at a time, so
+// that the pages a walk through the file has touched are let go as it moves
+// on rather than all kept until the end.
 //
 // Another program may cut the file short while it is mapped; touching a
 // page past its new end raises SIGBUS. Bytes are therefore only copied out
@@ -29,11 +32,16 @@ class MappedFile {
 
     std::uint64_t size() const { return size_; }
     // Copies the `count` bytes at `offset` to `out`; false when they run
-    // past the end or are no longer in the file.
-    [[nodiscard]] bool Copy(std::uint64_t offset, void* out, std::size_t count) const;
+    // past the end, are no longer in the file or cannot be mapped.
+    [[nodiscard]] bool Copy(std::uint64_t offset, void* out, std::size_t count);
 
   private:
-    MappedFile(const std::uint8_t* bytes, std::uint64_t size) : bytes_(bytes), size_(size) {}
-    const std::uint8_t* bytes_;
+    static constexpr std::uint64_t kWindow = 8 << 20;
+    MappedFile(UniqueFd fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
+    bool MapAround(std::uint64_t offset, std::size_t count);
+    UniqueFd fd_;
     std::uint64_t size_;
+    const std::uint8_t* window_ = nullptr;  // the file's bytes from windowStart_, or null
+    std::uint64_t windowStart_ = 0;         // a multiple of the page size
+    std::uint64_t windowLength_ = 0;
 };

@@ -81,6 +81,28 @@ INSTANTIATE_TEST_SUITE_P(Requests, MappedWindow,
                                                    ~std::size_t(0) - 8, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file larger than the parts of it mapped at a time: requests on both
+// sides of a window's edge, across it, and back at the start.
+TEST(MappedWindowOfALargeFile, GivesWhatTheFileHoldsAcrossItsWindows) {
+    ScratchFolder folder;
+    const auto path = folder / "large";
+    std::vector<std::uint8_t> bytes((33u << 20) + 777);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    WriteWholeFile(path, bytes);
+    const auto file = OpenFile(path);
+    ASSERT_TRUE(file);
+    ByteWindow window(*file);
+    for (const std::uint64_t offset :
+         {std::uint64_t(0), (std::uint64_t(32) << 20) - 6, (std::uint64_t(32) << 20) + 5,
+          std::uint64_t(bytes.size() - 12), std::uint64_t(100)}) {
+        SCOPED_TRACE(offset);
+        const std::uint8_t* p = window.At(offset, 12);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(std::memcmp(p, bytes.data() + offset, 12), 0);
+    }
+}
+
 TEST(MappedWindowOfACutFile, AnswersNullWhereTheBytesAreGone) {
     ScratchFolder folder;
     const auto path = folder / "cut";

@@ -19,8 +19,12 @@
 // of the mapping, however closely the headers lie.
 class ByteWindow {
   public:
-    explicit ByteWindow(const DataSource& source)
-        : source_(source), size_(source.Size()), mapped_(MappedFile::Of(source)) {}
+    // `mapping`: false where most of the bytes are wanted anyway (a reader
+    // of whole frames), so the file's pages are read once, not also mapped.
+    explicit ByteWindow(const DataSource& source, bool mapping = true)
+        : source_(source),
+          size_(source.Size()),
+          mapped_(mapping ? MappedFile::Of(source) : nullptr) {}
 
     std::uint64_t size() const { return size_; }
     // The `count` bytes at `offset`, or null when they run past the end or

@@ -159,7 +159,7 @@ bool WalkMatroska(const AVFormatContext* fc, const DataSource& source,
     const std::uint64_t fileSize = source.Size();
     const std::uint64_t maxPackets = fileSize / 4 + 64;
     std::uint64_t packets = 0;
-    ByteWindow pictures(source);
+    ByteWindow pictures(source, false);
     const auto onFrame = [&](const MatroskaFrame& frame) {
         WalkedTrack* track = nullptr;
         for (WalkedTrack& t : byTrack)

@@ -191,7 +191,12 @@ TEST_P(MatroskaVideoWrittenByFfmpeg, IndexedFromHeadersGivesTheDemuxedMovie) {
     ExpectSameMovie(*walked, *demuxed);
     ASSERT_FALSE(walked->tracks.empty());
     const SampleTable& pictures = walked->tracks[0]->media->samples;
-    EXPECT_EQ(pictures.count(), 50u);
+    // As many pictures as ffprobe counts in the first video stream.
+    const ProcessResult probe = RunProcess(
+        "ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                    "stream=nb_read_packets", "-of", "csv=p=0", path.string()});
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+    EXPECT_EQ(pictures.count(), std::stoul(probe.out));
     // Key pictures and others, as the stream has them.
     std::size_t keys = 0;
     for (std::size_t i = 0; i < pictures.count(); ++i)
@@ -206,6 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
         VideoCase{"H264WithCues", "h264.mkv", H264({"-bf", "0"}), true},
         VideoCase{"H264WithoutCues", "piped-h264.mkv", H264({"-bf", "0"}), true},
         VideoCase{"H264StartingLate", "late.mkv", H264({"-bf", "0", "-output_ts_offset", "0.3"}),
+                  true},
+        // Pictures at uneven times, each block lasting the track's default.
+        VideoCase{"H264AtVariableTimes", "vfr.mkv",
+                  H264({"-bf", "0", "-vf", "select='not(mod(n\\,3))+eq(mod(n\\,5)\\,1)'",
+                        "-fps_mode", "passthrough"}),
                   true},
         VideoCase{"TwoH264Tracks", "two.mkv", H264({"-bf", "0", "-map", "0:v", "-map", "0:v"}),
                   true},

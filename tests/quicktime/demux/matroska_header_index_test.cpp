@@ -8,6 +8,7 @@
 // over to the demuxer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -424,6 +425,102 @@ TEST(MatroskaSoundTimes, AClusterTimeBeyondTheClockMakesNoTrack) {
     bool fromHeaders = false;
     EXPECT_FALSE(ReadBothWays(path, walked, demuxed, fromHeaders));
 }
+
+// H.264 pictures in BlockGroups, as other muxers write them: the duration
+// of each comes from its BlockDuration, else from the track's
+// DefaultDuration; with neither, the demuxer makes one up and the walker
+// leaves the file to it.
+struct GroupedCase {
+    const char* name;
+    bool blockDurations;
+    std::uint64_t defaultDuration;  // nanoseconds, 0 for none
+    bool fromHeaders;
+};
+
+class GroupedPictures : public ::testing::TestWithParam<GroupedCase> {};
+
+TEST_P(GroupedPictures, GiveTheDemuxedMovie) {
+    using W = EbmlWriter;
+    ScratchFolder folder;
+    const auto source = folder / "source.mkv";
+    std::vector<std::string> args{"-v", "error"};
+    const std::vector<std::string> encode = H264({"-bf", "0"});
+    args.insert(args.end(), encode.begin(), encode.end());
+    args.push_back(source.string());
+    ASSERT_EQ(RunProcess("ffmpeg", args).exitCode, 0);
+    // The pictures and their configuration, as the engine reads them.
+    std::unique_ptr<MovieObject> read;
+    ASSERT_EQ(ReadForeignMovie(OpenSource(source), read, ForeignPacketSearch::kDemuxEveryPacket),
+              noErr);
+    const SampleTable& samples = read->tracks[0]->media->samples;
+    const std::vector<std::uint8_t>& description = samples.descriptions()[0].bytes;
+    const std::string tag = "avcC";
+    const auto at = std::search(description.begin(), description.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, description.end());
+    const std::size_t atomStart = static_cast<std::size_t>(at - description.begin()) - 4;
+    const std::size_t atomSize =
+        std::size_t(description[atomStart]) << 24 | std::size_t(description[atomStart + 1]) << 16 |
+        std::size_t(description[atomStart + 2]) << 8 | description[atomStart + 3];
+    const std::vector<std::uint8_t> avcC(description.begin() + atomStart + 8,
+                                         description.begin() + atomStart + atomSize);
+
+    const GroupedCase& c = GetParam();
+    std::vector<std::uint8_t> entry =
+        W::Join({W::Unsigned(0xD7, 1), W::Unsigned(0x73C5, 1), W::Unsigned(0x83, 1),
+                 W::Text(0x86, "V_MPEG4/ISO/AVC"), W::Element(0x63A2, avcC),
+                 W::Element(0xE0, W::Join({W::Unsigned(0xB0, 64), W::Unsigned(0xBA, 48)}))});
+    if (c.defaultDuration != 0) {
+        const auto more = W::Unsigned(0x23E383, c.defaultDuration);
+        entry.insert(entry.end(), more.begin(), more.end());
+    }
+    std::vector<std::uint8_t> blocks = W::Unsigned(0xE7, 0);
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < samples.count(); ++i) {
+        ASSERT_EQ(samples.ReadSample(i, bytes), noErr);
+        const auto time = static_cast<std::uint16_t>(i * 40);
+        std::vector<std::uint8_t> block{0x81, static_cast<std::uint8_t>(time >> 8),
+                                        static_cast<std::uint8_t>(time), 0};
+        block.insert(block.end(), bytes.begin(), bytes.end());
+        std::vector<std::uint8_t> group = W::Element(0xA1, block);
+        if (c.blockDurations) {
+            const auto duration = W::Unsigned(0x9B, 38 + i % 5);
+            group.insert(group.end(), duration.begin(), duration.end());
+        }
+        if (!samples.IsSync(i)) {
+            const auto reference = W::Element(0xFB, {0xD8});  // -40
+            group.insert(group.end(), reference.begin(), reference.end());
+        }
+        const auto element = W::Element(0xA0, group);
+        blocks.insert(blocks.end(), element.begin(), element.end());
+    }
+    const std::vector<std::uint8_t> file = W::Join(
+        {W::Element(0x1A45DFA3, W::Join({W::Text(0x4282, "matroska"), W::Unsigned(0x4287, 4),
+                                         W::Unsigned(0x4285, 2)})),
+         W::Element(0x18538067, W::Join({W::Element(0x1549A966, W::Unsigned(0x2AD7B1, 1000000)),
+                                         W::Element(0x1654AE6B, W::Element(0xAE, entry)),
+                                         W::Element(0x1F43B675, blocks)}))});
+    const auto path = folder / "grouped.mkv";
+    WriteWholeFile(path, file);
+    const ProcessResult probe =
+        RunProcess("ffprobe", {"-v", "error", "-count_packets", "-show_entries",
+                               "stream=nb_read_packets", "-of", "csv=p=0", path.string()});
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+    EXPECT_EQ(std::stoul(probe.out), samples.count());
+
+    std::unique_ptr<MovieObject> walked, demuxed;
+    bool fromHeaders = false;
+    ASSERT_TRUE(ReadBothWays(path, walked, demuxed, fromHeaders));
+    EXPECT_EQ(fromHeaders, c.fromHeaders);
+    ExpectSameMovie(*walked, *demuxed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, GroupedPictures,
+                         ::testing::Values(GroupedCase{"FromEachBlock", true, 0, true},
+                                           GroupedCase{"FromTheTrack", false, 40000000, true},
+                                           GroupedCase{"FromEachBlockBeforeTheTrack", true,
+                                                       33366666, true},
+                                           GroupedCase{"NoneGiven", false, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DamageCase {
     const char* name;

@@ -10,8 +10,9 @@
 
 // A Matroska or WebM file's frames found from its element headers alone:
 // the walker reads the EBML header, the first Segment's level-one element
-// headers, the Tracks and every Cluster's Timecode and block headers, and
-// steps over each block's data without reading it. Laced blocks (Xiph,
+// headers, the Info and the Tracks, every Cluster's Timecode and block
+// headers (with a BlockGroup's BlockDuration), and steps over each block's
+// data without reading it. Laced blocks (Xiph,
 // EBML and fixed-size lacing) give a frame per lace.
 //
 // It reads only what it is sure of: an element of unknown size (other than
@@ -19,8 +20,8 @@
 // element it does not know where only known ones belong, a block of a
 // track the Tracks do not list, inconsistent lace sizes, a file cut short
 // or with bytes after its Segment, an Info after the Tracks or a second
-// one -- any of these ends the walk with false,
-// and the caller reads the file another way.
+// one -- any of these ends the walk with false, and the caller reads the
+// file another way.
 
 struct MatroskaTrackInfo {
     std::uint64_t number = 0;

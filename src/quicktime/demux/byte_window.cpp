@@ -6,6 +6,10 @@
 
 const std::uint8_t* ByteWindow::At(std::uint64_t offset, std::size_t count) {
     if (offset > size_ || count > size_ - offset) return nullptr;
+    if (mapped_) {
+        bytes_.resize(std::max<std::size_t>(count, 1));  // never null, even for no bytes
+        return mapped_->Copy(offset, bytes_.data(), count) ? bytes_.data() : nullptr;
+    }
     const bool farApart = offset > lastRequest_ && offset - lastRequest_ > kFarApart;
     lastRequest_ = offset;
     if (offset >= start_ && offset - start_ + count <= bytes_.size())

@@ -19,10 +19,11 @@ extern "C" {
 #include "quicktime/demux/data_source_io.h"
 #include "quicktime/demux/foreign_description.h"
 #include "quicktime/demux/foreign_sound.h"
-#include "quicktime/demux/matroska_blocks.h"
+#include "quicktime/demux/matroska_walk.h"
 #include "quicktime/demux/packet_spool.h"
 #include "quicktime/demux/packet_times.h"
 #include "quicktime/demux/picture_order.h"
+#include "quicktime/demux/stream_packets.h"
 #include "quicktime/lifecycle/codec_log.h"
 #include "quicktime/movie/movie_errors.h"
 #include "quicktime/movie/movies.h"
@@ -53,33 +54,6 @@ bool IsOursOrAnImage(const AVInputFormat* format) {
     return name.find("mov") != std::string_view::npos || name == "image2" ||
            (name.size() > 5 && name.substr(name.size() - 5) == "_pipe");
 }
-
-// One stream being read: its packets in decode order, where each one's
-// bytes are, and what its description needs.
-struct StreamPackets {
-    AVStream* stream = nullptr;
-    FourCharCode format = 0;
-    bool annexB = false;  // H.264 in start-code form: rewritten, copied
-    AvcParameterSets parameterSets;
-    // The pictures' order, for containers that do not give it (AVI).
-    std::unique_ptr<PictureOrder> order;
-    std::vector<PacketTime> times;
-    std::vector<SampleLocation> locations;
-    std::vector<bool> sync;
-    std::uint64_t lastDelta = 8;  // where the payload lay after the last packet's position
-
-    // Sound: each sample's duration at the sample rate (for PCM, the
-    // number of audio frames the location holds), the first packet's time.
-    bool sound = false;
-    ForeignSoundFormat soundFormat;
-    std::vector<std::uint8_t> aacConfig;
-    std::vector<std::uint32_t> frames;
-    std::int64_t firstTime = PacketTime::kNone;
-    bool untimed = false;  // a packet whose duration could not be told
-
-    // Filled in once every packet is read (video only).
-    SampleTimes sampleTimes;
-};
 
 bool IsSound(const StreamPackets& s) { return s.sound; }
 
@@ -313,106 +287,6 @@ OSErr ReadPackets(AVFormatContext* fc, const DataSourceRef& source,
     return spool.Finish();
 }
 
-struct WalkedTrack {
-    std::uint64_t number = 0;
-    StreamPackets* stream = nullptr;
-    std::int64_t delay = 0;  // CodecDelay in the stream's time base
-};
-
-// The demuxer makes a stream of each track in the order of the Tracks (its
-// streams past them are attachments): the chosen streams' tracks when
-// every track stands at its stream's place with its kind, and none keeps
-// its bytes in another form or its times in another scale.
-bool MatchTracks(const AVFormatContext* fc, const std::vector<MatroskaTrackInfo>& tracks,
-                 std::vector<StreamPackets>& streams, std::vector<WalkedTrack>& byTrack) {
-    if (tracks.size() > fc->nb_streams) return false;
-    for (unsigned i = 0; i < fc->nb_streams; ++i) {
-        const AVStream* st = fc->streams[i];
-        const AVMediaType type = st->codecpar->codec_type;
-        if (i >= tracks.size()) {
-            if (type != AVMEDIA_TYPE_ATTACHMENT && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
-                return false;
-            continue;
-        }
-        const std::uint64_t kind = tracks[i].type;
-        if ((kind == 1) != (type == AVMEDIA_TYPE_VIDEO) ||
-            (kind == 2) != (type == AVMEDIA_TYPE_AUDIO) ||
-            (kind == 0x11) != (type == AVMEDIA_TYPE_SUBTITLE))
-            return false;
-    }
-    for (StreamPackets& s : streams) {
-        const auto index = static_cast<std::size_t>(s.stream->index);
-        if (index >= tracks.size()) return false;
-        const MatroskaTrackInfo& t = tracks[index];
-        if (t.encoded || t.timeScaled || t.codecDelay > INT64_MAX) return false;
-        // The demuxer gives times less the codec's delay, in the stream's units.
-        const std::int64_t delay = av_rescale_q(static_cast<std::int64_t>(t.codecDelay),
-                                                AVRational{1, 1000000000}, s.stream->time_base);
-        byTrack.push_back(WalkedTrack{t.number, &s, delay});
-    }
-    return true;
-}
-
-// Matroska's sound frames as the demuxer gives them, found from the block
-// headers without reading the frames: for files whose chosen streams are
-// all sound that the demuxer passes on unparsed and unchanged, whose
-// frames each say how many audio frames they hold. False (the streams as
-// they were) on anything else; the file is then demuxed.
-bool WalkMatroskaSound(const AVFormatContext* fc, const DataSource& source,
-                       std::vector<StreamPackets>& streams) {
-    if (std::string_view(fc->iformat->name) != "matroska,webm") return false;
-    // The Matroska demuxer passes AAC on as stored and has libavformat parse
-    // every other sound codec that has a parser; PCM has none.
-    for (const StreamPackets& s : streams)
-        if (!s.sound || s.soundFormat.adts ||
-            (s.stream->codecpar->codec_id != AV_CODEC_ID_AAC &&
-             av_stream_get_parser(s.stream) != nullptr))
-            return false;
-    std::vector<WalkedTrack> byTrack;
-    const auto onTracks = [&](const std::vector<MatroskaTrackInfo>& tracks) {
-        return MatchTracks(fc, tracks, streams, byTrack);
-    };
-    const std::uint64_t fileSize = source.Size();
-    const std::uint64_t maxPackets = fileSize / 4 + 64;
-    std::uint64_t packets = 0;
-    const auto onFrame = [&](const MatroskaFrame& frame) {
-        StreamPackets* s = nullptr;
-        std::int64_t delay = 0;
-        for (const WalkedTrack& t : byTrack)
-            if (t.number == frame.track) {
-                s = t.stream;
-                delay = t.delay;
-            }
-        if (s == nullptr || frame.size == 0) return true;
-        if (++packets > maxPackets) return false;
-        if (s->firstTime == PacketTime::kNone) {
-            if (frame.time == MatroskaFrame::kNoTime || frame.time < INT64_MIN / 2 + delay)
-                return false;
-            s->firstTime = frame.time - delay;
-        }
-        const std::uint32_t frameBytes = s->soundFormat.frameBytes;
-        if (frameBytes > 0) {
-            const std::uint32_t count = frame.size / frameBytes;
-            if (count == 0) return true;
-            s->locations.push_back(SampleLocation{false, frame.offset, count * frameBytes});
-            s->frames.push_back(count);
-            return true;
-        }
-        const int frames = av_get_audio_frame_duration2(s->stream->codecpar, int(frame.size));
-        if (frames <= 0 || frame.size > INT32_MAX) return false;
-        s->locations.push_back(SampleLocation{false, frame.offset, frame.size});
-        s->frames.push_back(static_cast<std::uint32_t>(frames));
-        return true;
-    };
-    if (WalkMatroskaBlocks(source, onTracks, onFrame)) return true;
-    for (StreamPackets& s : streams) {
-        s.locations.clear();
-        s.frames.clear();
-        s.firstTime = PacketTime::kNone;
-    }
-    return false;
-}
-
 // The stream's time base as a time scale: values in units of num/den
 // become units of 1/den, multiplied by num.
 bool ScaleTimes(SampleTimes& t, const AVRational& base) {
@@ -568,7 +442,7 @@ OSErr ReadForeignMovie(const DataSourceRef& source, std::unique_ptr<MovieObject>
     // Rewritten H.264 grows by a byte per picture slice at most.
     PacketSpool spool(2 * source->Size() + (1u << 20));
     const bool walked = search == ForeignPacketSearch::kHeadersWhereSure &&
-                        WalkMatroskaSound(fc.get(), *source, streams);
+                        WalkMatroska(fc.get(), *source, streams);
     if (fromHeaders != nullptr) *fromHeaders = walked;
     if (!walked)
         if (OSErr err = ReadPackets(fc.get(), source, streams, spool); err != noErr) return err;

@@ -33,8 +33,9 @@ bool IsForeignMovieFile(const DataSourceRef& source);
                                      std::unique_ptr<MovieObject>& movie);
 
 // How the packets are found: from the container's headers alone where the
-// reader knows them to give the same movie (Matroska files of sound, see
-// matroska_blocks.h), or by demuxing every packet with its data.
+// reader knows them to give the same movie (Matroska files of sound and of
+// H.264 that does not reorder its pictures, see matroska_blocks.h), or by
+// demuxing every packet with its data.
 // `fromHeaders` (may be null) tells which way it went.
 enum class ForeignPacketSearch { kHeadersWhereSure, kDemuxEveryPacket };
 [[nodiscard]] OSErr ReadForeignMovie(const DataSourceRef& source,

@@ -14,6 +14,10 @@ constexpr std::uint32_t kEbmlHeader = 0x1A45DFA3;
 constexpr std::uint32_t kSegment = 0x18538067;
 constexpr std::uint32_t kCluster = 0x1F43B675;
 constexpr std::uint32_t kTracks = 0x1654AE6B;
+constexpr std::uint32_t kInfo = 0x1549A966;
+constexpr std::uint32_t kTimecodeScale = 0x2AD7B1;
+constexpr std::uint32_t kDefaultDuration = 0x23E383;
+constexpr std::uint32_t kBlockDuration = 0x9B;
 constexpr std::uint32_t kTrackEntry = 0xAE;
 constexpr std::uint32_t kTrackNumber = 0xD7;
 constexpr std::uint32_t kTrackType = 0x83;
@@ -32,7 +36,7 @@ constexpr std::uint32_t kCrc32 = 0xBF;
 // in a Cluster, and beside the Block in a BlockGroup; anything else there
 // is damage the demuxer resynchronises over in its own way.
 constexpr std::array kSegmentChildren = {0x114D9B74u /* SeekHead */,
-                                         0x1549A966u /* Info */,
+                                         kInfo,
                                          kTracks,
                                          kCluster,
                                          0x1C53BB6Bu /* Cues */,
@@ -50,7 +54,7 @@ constexpr std::array kClusterChildren = {kTimecode,
                                          kVoid,
                                          kCrc32};
 constexpr std::array kGroupChildren = {kBlock,
-                                       0x9Bu /* BlockDuration */,
+                                       kBlockDuration,
                                        kReferenceBlock,
                                        0xFAu /* ReferencePriority */,
                                        0x75A1u /* BlockAdditions */,
@@ -115,6 +119,7 @@ class Walker {
         for (std::uint64_t at = segment.start; at < end;) {
             Element e;
             if (!ReadChild(at, end, e) || !OneOf(e.id, kSegmentChildren)) return false;
+            if (e.id == kInfo && !ReadInfo(e)) return false;
             if (e.id == kTracks && !ReadTracks(e)) return false;
             if (e.id == kCluster && !WalkCluster(e)) return false;
             at = e.end();
@@ -179,6 +184,21 @@ class Walker {
         return true;
     }
 
+    // The demuxer takes the scale from the Info it reads with the other
+    // headers; one that comes later, or a second one, is its guess.
+    bool ReadInfo(const Element& info) {
+        if (infoSeen_ || tracksSeen_) return false;
+        infoSeen_ = true;
+        timecodeScale_ = 1000000;
+        for (std::uint64_t at = info.start; at < info.end();) {
+            Element e;
+            if (!ReadChild(at, info.end(), e)) return false;
+            at = e.end();
+            if (e.id == kTimecodeScale && !ReadUnsigned(e, timecodeScale_)) return false;
+        }
+        return true;
+    }
+
     bool ReadTracks(const Element& tracks) {
         if (tracksSeen_) return false;  // a second Tracks: the demuxer keeps the first
         tracksSeen_ = true;
@@ -195,6 +215,8 @@ class Walker {
                 if (e.id == kTrackNumber && !ReadUnsigned(e, info.number)) return false;
                 if (e.id == kTrackType && !ReadUnsigned(e, info.type)) return false;
                 if (e.id == kCodecDelay && !ReadUnsigned(e, info.codecDelay)) return false;
+                if (e.id == kDefaultDuration && !ReadUnsigned(e, info.defaultDuration))
+                    return false;
                 if (e.id == kContentEncodings) info.encoded = true;
                 if (e.id == kTrackTimecodeScale) {
                     bool one = false;
@@ -203,6 +225,7 @@ class Walker {
                 }
             }
             if (info.number == 0) return false;
+            info.timecodeScale = timecodeScale_;
             for (const MatroskaTrackInfo& t : tracks_)
                 if (t.number == info.number) return false;
             // Each entry takes bytes of the file, so the list is bounded by it.
@@ -234,7 +257,7 @@ class Walker {
                 ++blocks;
             }
             if (e.id == kSimpleBlock) {
-                if (!ReadBlock(e, timed, clusterTime, true, false)) return false;
+                if (!ReadBlock(e, timed, clusterTime, true, false, 0)) return false;
             } else if (e.id == kBlockGroup && !WalkGroup(e, timed, clusterTime)) {
                 return false;
             }
@@ -246,6 +269,7 @@ class Walker {
         Element block;
         bool haveBlock = false;
         bool referenced = false;
+        std::uint64_t duration = 0;
         for (std::uint64_t at = group.start; at < group.end();) {
             Element e;
             if (!ReadChild(at, group.end(), e) || !OneOf(e.id, kGroupChildren)) return false;
@@ -256,13 +280,14 @@ class Walker {
                 haveBlock = true;
             }
             if (e.id == kReferenceBlock) referenced = true;
+            if (e.id == kBlockDuration && !ReadUnsigned(e, duration)) return false;
         }
-        return !haveBlock || ReadBlock(block, timed, clusterTime, false, !referenced);
+        return !haveBlock || ReadBlock(block, timed, clusterTime, false, !referenced, duration);
     }
 
     // A block's header: its track, time and flags, then its laces.
     bool ReadBlock(const Element& block, bool timed, std::uint64_t clusterTime, bool simple,
-                   bool groupKey) {
+                   bool groupKey, std::uint64_t duration) {
         const std::size_t span = static_cast<std::size_t>(std::min<std::uint64_t>(block.size, 12));
         const std::uint8_t* p = bytes_.At(block.start, span);
         if (p == nullptr) return false;
@@ -274,6 +299,7 @@ class Walker {
         MatroskaFrame frame;
         frame.track = track;
         frame.key = simple ? (flags & 0x80) != 0 : groupKey;
+        frame.duration = duration;
         // A time before the cluster's zero is no time.
         if (timed && (relative >= 0 || clusterTime >= std::uint64_t(-std::int64_t(relative))) &&
             clusterTime <= std::uint64_t(INT64_MAX) - 0x8000)
@@ -299,6 +325,7 @@ class Walker {
         const std::uint8_t* p = bytes_.At(at, span);
         if (p == nullptr) return false;
         const unsigned laces = p[0] + 1u;
+        frame.laces = laces;
         std::size_t used = 1;
         std::array<std::uint64_t, kMaxLaces> sizes{};
         std::uint64_t total = 0;
@@ -357,6 +384,8 @@ class Walker {
     const std::function<bool(const MatroskaFrame&)>& onFrame_;
     std::vector<MatroskaTrackInfo> tracks_;
     bool tracksSeen_ = false;
+    bool infoSeen_ = false;
+    std::uint64_t timecodeScale_ = 0;  // 0 until an Info is read
 };
 
 }  // namespace

@@ -167,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {"-c:v", "mpeg2video", "-g", "5", "-bf", "2", "-q:v", "3"},
                       FOUR_CC("m2v1"),
                       false},
+        // AVI gives B-pictures a time and the others none: they are shown
+        // in the order their picture order counts give.
+        ContainerCase{"H264AviWithBFrames",
+                      "b.avi",
+                      {"-c:v", "libx264", "-g", "5", "-bf", "2", "-pix_fmt", "yuv420p"},
+                      FOUR_CC("avc1"),
+                      false},
         ContainerCase{"H264TransportStream",
                       "h.ts",
                       {"-c:v", "libx264", "-g", "5", "-pix_fmt", "yuv420p"},

@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Kazmo Clip Converter authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Matroska files of sound are indexed from their block headers without
-// demuxing the frames: the movie is the one the full demux makes -- the
-// same tracks, descriptions, sample times, sizes, bytes and edits -- for
-// the files ffmpeg writes, for laced blocks ffmpeg reads, and for damaged
-// files, which the walker hands over to the demuxer.
+// Matroska files of sound and of H.264 that does not reorder are indexed
+// from their block headers without demuxing the frames: the movie is the
+// one the full demux makes -- the same tracks, descriptions, sample times,
+// sizes, key flags, bytes and edits -- for the files ffmpeg writes, for
+// laced blocks ffmpeg reads, and for damaged files, which the walker hands
+// over to the demuxer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -146,6 +148,138 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         WrittenCase{"SoundBesideVideo", "video.mkv", {"-c:a", "pcm_s16le"}, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct VideoCase {
+    const char* name;
+    const char* file;
+    std::vector<std::string> args;  // ffmpeg's inputs and encoding
+    bool fromHeaders;               // the walker indexes it
+};
+
+// Two seconds of 25 pictures a second; `inputs` come beside the pictures,
+// `encode` after the H.264 encoder's settings.
+std::vector<std::string> H264(std::vector<std::string> encode,
+                              std::vector<std::string> inputs = {}) {
+    std::vector<std::string> args{"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-t", "2"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    for (const char* a : {"-c:v", "libx264", "-preset", "ultrafast", "-g", "10"}) args.push_back(a);
+    args.insert(args.end(), encode.begin(), encode.end());
+    return args;
+}
+
+class MatroskaVideoWrittenByFfmpeg : public ::testing::TestWithParam<VideoCase> {};
+
+TEST_P(MatroskaVideoWrittenByFfmpeg, IndexedFromHeadersGivesTheDemuxedMovie) {
+    ScratchFolder folder;
+    const VideoCase& c = GetParam();
+    const auto path = folder / c.file;
+    std::vector<std::string> args{"-v", "error"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const bool piped = std::string(c.file).starts_with("piped");
+    if (piped) {
+        args.insert(args.end(), {"-f", "matroska", "-"});
+    } else {
+        args.push_back(path.string());
+    }
+    const ProcessResult made = RunProcess("ffmpeg", args);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    if (piped) WriteWholeFile(path, std::vector<std::uint8_t>(made.out.begin(), made.out.end()));
+
+    std::unique_ptr<MovieObject> walked, demuxed;
+    bool fromHeaders = false;
+    ASSERT_TRUE(ReadBothWays(path, walked, demuxed, fromHeaders));
+    EXPECT_EQ(fromHeaders, c.fromHeaders);
+    ExpectSameMovie(*walked, *demuxed);
+    ASSERT_FALSE(walked->tracks.empty());
+    const SampleTable& pictures = walked->tracks[0]->media->samples;
+    // As many pictures as ffprobe counts in the first video stream.
+    const ProcessResult probe = RunProcess(
+        "ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                    "stream=nb_read_packets", "-of", "csv=p=0", path.string()});
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+    EXPECT_EQ(pictures.count(), std::stoul(probe.out));
+    // Key pictures and others, as the stream has them.
+    std::size_t keys = 0;
+    for (std::size_t i = 0; i < pictures.count(); ++i)
+        if (pictures.IsSync(i)) ++keys;
+    EXPECT_GT(keys, 0u);
+    EXPECT_LT(keys, pictures.count());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MatroskaVideoWrittenByFfmpeg,
+    ::testing::Values(
+        VideoCase{"H264WithCues", "h264.mkv", H264({"-bf", "0"}), true},
+        VideoCase{"H264WithoutCues", "piped-h264.mkv", H264({"-bf", "0"}), true},
+        VideoCase{"H264StartingLate", "late.mkv", H264({"-bf", "0", "-output_ts_offset", "0.3"}),
+                  true},
+        // Pictures at uneven times, each block lasting the track's default.
+        VideoCase{"H264AtVariableTimes", "vfr.mkv",
+                  H264({"-bf", "0", "-vf", "select='not(mod(n\\,3))+eq(mod(n\\,5)\\,1)'",
+                        "-fps_mode", "passthrough"}),
+                  true},
+        VideoCase{"TwoH264Tracks", "two.mkv", H264({"-bf", "0", "-map", "0:v", "-map", "0:v"}),
+                  true},
+        // Recovery points make key pictures of pictures that are no IDR
+        // pictures: the parser's verdict, not the block's flag.
+        VideoCase{"H264WithIntraRefresh", "refresh.mkv",
+                  H264({"-bf", "0", "-x264-params", "intra-refresh=1:keyint=10"}), true},
+        VideoCase{"H264BesidePcm", "pcm.mkv",
+                  H264({"-bf", "0", "-c:a", "pcm_s16le"},
+                       {"-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", "2"}),
+                  true},
+        VideoCase{"H264BesideAac", "aac.mkv",
+                  H264({"-bf", "0", "-c:a", "aac"},
+                       {"-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", "2"}),
+                  true},
+        // Reordered pictures get their decode times from the demuxer's
+        // guesses; timing messages give the parser times of its own.
+        VideoCase{"H264WithBFrames", "b.mkv", H264({"-preset", "medium", "-bf", "2"}), false},
+        VideoCase{"H264WithTimingMessages", "hrd.mkv",
+                  H264({"-bf", "0", "-b:v", "200k", "-maxrate", "200k", "-bufsize", "400k",
+                        "-x264-params", "nal-hrd=vbr"}),
+                  false},
+        VideoCase{"H264BesideFlac", "flac.mkv",
+                  H264({"-bf", "0", "-c:a", "flac"},
+                       {"-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", "2"}),
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Blocks whose key flags say otherwise than their pictures: an IDR picture
+// in a block not marked key, a block marked key holding a picture that
+// depends on others. The movie's key samples are the demuxer's either way.
+TEST(MatroskaVideoKeyFlags, AreThePicturesOwnNotTheBlocks) {
+    ScratchFolder folder;
+    const auto path = folder / "flags.mkv";
+    std::vector<std::string> args{"-v", "error"};
+    const std::vector<std::string> encode = H264({"-bf", "0"});
+    args.insert(args.end(), encode.begin(), encode.end());
+    args.push_back(path.string());
+    ASSERT_EQ(RunProcess("ffmpeg", args).exitCode, 0);
+    std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    std::vector<std::uint64_t> flagsAt;  // each SimpleBlock's flags byte, in order
+    {
+        const auto source = OpenSource(path);
+        ASSERT_TRUE(WalkMatroskaBlocks(
+            *source, [](const auto&) { return true; },
+            [&](const MatroskaFrame& frame) {
+                flagsAt.push_back(frame.offset - 1);
+                return true;
+            }));
+    }
+    ASSERT_EQ(flagsAt.size(), 50u);
+    ASSERT_TRUE(bytes[flagsAt[0]] & 0x80);
+    ASSERT_FALSE(bytes[flagsAt[3]] & 0x80);
+    bytes[flagsAt[10]] &= 0x7F;  // the IDR picture of the second run of ten
+    bytes[flagsAt[3]] |= 0x80;
+    WriteWholeFile(path, bytes);
+
+    std::unique_ptr<MovieObject> walked, demuxed;
+    bool fromHeaders = false;
+    ASSERT_TRUE(ReadBothWays(path, walked, demuxed, fromHeaders));
+    EXPECT_TRUE(fromHeaders);
+    ExpectSameMovie(*walked, *demuxed);
+}
 
 // A small Matroska file of 16-bit mono PCM at 8 kHz whose blocks are laced,
 // as other muxers write them.
@@ -292,24 +426,124 @@ TEST(MatroskaSoundTimes, AClusterTimeBeyondTheClockMakesNoTrack) {
     EXPECT_FALSE(ReadBothWays(path, walked, demuxed, fromHeaders));
 }
 
+// H.264 pictures in BlockGroups, as other muxers write them: the duration
+// of each comes from its BlockDuration, else from the track's
+// DefaultDuration; with neither, the demuxer makes one up and the walker
+// leaves the file to it.
+struct GroupedCase {
+    const char* name;
+    bool blockDurations;
+    std::uint64_t defaultDuration;  // nanoseconds, 0 for none
+    bool fromHeaders;
+};
+
+class GroupedPictures : public ::testing::TestWithParam<GroupedCase> {};
+
+TEST_P(GroupedPictures, GiveTheDemuxedMovie) {
+    using W = EbmlWriter;
+    ScratchFolder folder;
+    const auto source = folder / "source.mkv";
+    std::vector<std::string> args{"-v", "error"};
+    const std::vector<std::string> encode = H264({"-bf", "0"});
+    args.insert(args.end(), encode.begin(), encode.end());
+    args.push_back(source.string());
+    ASSERT_EQ(RunProcess("ffmpeg", args).exitCode, 0);
+    // The pictures and their configuration, as the engine reads them.
+    std::unique_ptr<MovieObject> read;
+    ASSERT_EQ(ReadForeignMovie(OpenSource(source), read, ForeignPacketSearch::kDemuxEveryPacket),
+              noErr);
+    const SampleTable& samples = read->tracks[0]->media->samples;
+    const std::vector<std::uint8_t>& description = samples.descriptions()[0].bytes;
+    const std::string tag = "avcC";
+    const auto at = std::search(description.begin(), description.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, description.end());
+    const std::size_t atomStart = static_cast<std::size_t>(at - description.begin()) - 4;
+    const std::size_t atomSize =
+        std::size_t(description[atomStart]) << 24 | std::size_t(description[atomStart + 1]) << 16 |
+        std::size_t(description[atomStart + 2]) << 8 | description[atomStart + 3];
+    const std::vector<std::uint8_t> avcC(description.begin() + atomStart + 8,
+                                         description.begin() + atomStart + atomSize);
+
+    const GroupedCase& c = GetParam();
+    std::vector<std::uint8_t> entry =
+        W::Join({W::Unsigned(0xD7, 1), W::Unsigned(0x73C5, 1), W::Unsigned(0x83, 1),
+                 W::Text(0x86, "V_MPEG4/ISO/AVC"), W::Element(0x63A2, avcC),
+                 W::Element(0xE0, W::Join({W::Unsigned(0xB0, 64), W::Unsigned(0xBA, 48)}))});
+    if (c.defaultDuration != 0) {
+        const auto more = W::Unsigned(0x23E383, c.defaultDuration);
+        entry.insert(entry.end(), more.begin(), more.end());
+    }
+    std::vector<std::uint8_t> blocks = W::Unsigned(0xE7, 0);
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < samples.count(); ++i) {
+        ASSERT_EQ(samples.ReadSample(i, bytes), noErr);
+        const auto time = static_cast<std::uint16_t>(i * 40);
+        std::vector<std::uint8_t> block{0x81, static_cast<std::uint8_t>(time >> 8),
+                                        static_cast<std::uint8_t>(time), 0};
+        block.insert(block.end(), bytes.begin(), bytes.end());
+        std::vector<std::uint8_t> group = W::Element(0xA1, block);
+        if (c.blockDurations) {
+            const auto duration = W::Unsigned(0x9B, 38 + i % 5);
+            group.insert(group.end(), duration.begin(), duration.end());
+        }
+        if (!samples.IsSync(i)) {
+            const auto reference = W::Element(0xFB, {0xD8});  // -40
+            group.insert(group.end(), reference.begin(), reference.end());
+        }
+        const auto element = W::Element(0xA0, group);
+        blocks.insert(blocks.end(), element.begin(), element.end());
+    }
+    const std::vector<std::uint8_t> file = W::Join(
+        {W::Element(0x1A45DFA3, W::Join({W::Text(0x4282, "matroska"), W::Unsigned(0x4287, 4),
+                                         W::Unsigned(0x4285, 2)})),
+         W::Element(0x18538067, W::Join({W::Element(0x1549A966, W::Unsigned(0x2AD7B1, 1000000)),
+                                         W::Element(0x1654AE6B, W::Element(0xAE, entry)),
+                                         W::Element(0x1F43B675, blocks)}))});
+    const auto path = folder / "grouped.mkv";
+    WriteWholeFile(path, file);
+    const ProcessResult probe =
+        RunProcess("ffprobe", {"-v", "error", "-count_packets", "-show_entries",
+                               "stream=nb_read_packets", "-of", "csv=p=0", path.string()});
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+    EXPECT_EQ(std::stoul(probe.out), samples.count());
+
+    std::unique_ptr<MovieObject> walked, demuxed;
+    bool fromHeaders = false;
+    ASSERT_TRUE(ReadBothWays(path, walked, demuxed, fromHeaders));
+    EXPECT_EQ(fromHeaders, c.fromHeaders);
+    ExpectSameMovie(*walked, *demuxed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, GroupedPictures,
+                         ::testing::Values(GroupedCase{"FromEachBlock", true, 0, true},
+                                           GroupedCase{"FromTheTrack", false, 40000000, true},
+                                           GroupedCase{"FromEachBlockBeforeTheTrack", true,
+                                                       33366666, true},
+                                           GroupedCase{"NoneGiven", false, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct DamageCase {
     const char* name;
     double keep;  // the part of the file kept
     bool noise;   // the rest overwritten with noise instead of cut off
+    bool video;   // H.264 pictures, else PCM sound
 };
 
 // Damaged files: the walker gives way to the demuxer, so the movie (or the
 // error) is the demuxer's; noise may make either reading, never a crash.
-class DamagedSoundMatroska : public ::testing::TestWithParam<DamageCase> {};
+class DamagedMatroska : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(DamagedSoundMatroska, ReadsAsTheDemuxerReadsIt) {
+TEST_P(DamagedMatroska, ReadsAsTheDemuxerReadsIt) {
     ScratchFolder folder;
     const auto path = folder / "s.mkv";
-    ASSERT_EQ(RunProcess("ffmpeg",
-                         {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000",
-                          "-t", "4", "-c:a", "pcm_s16le", path.string()})
-                  .exitCode,
-              0);
+    std::vector<std::string> args{"-v", "error"};
+    const std::vector<std::string> pictures = H264({"-bf", "0"});
+    const std::vector<std::string> sound{
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000", "-t", "4", "-c:a", "pcm_s16le"};
+    const std::vector<std::string>& content = GetParam().video ? pictures : sound;
+    args.insert(args.end(), content.begin(), content.end());
+    args.push_back(path.string());
+    ASSERT_EQ(RunProcess("ffmpeg", args).exitCode, 0);
     std::vector<std::uint8_t> bytes = ReadWholeFile(path);
     const auto kept = static_cast<std::size_t>(bytes.size() * GetParam().keep);
     if (GetParam().noise) {
@@ -331,13 +565,18 @@ TEST_P(DamagedSoundMatroska, ReadsAsTheDemuxerReadsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedSoundMatroska,
-                         ::testing::Values(DamageCase{"CutInHalf", 0.5, false},
-                                           DamageCase{"CutNearTheEnd", 0.97, false},
-                                           DamageCase{"CutInTheHeader", 0.01, false},
-                                           DamageCase{"NoiseAfterAQuarter", 0.25, true},
-                                           DamageCase{"NoiseAfterTheHeader", 0.02, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedMatroska,
+    ::testing::Values(DamageCase{"SoundCutInHalf", 0.5, false, false},
+                      DamageCase{"SoundCutNearTheEnd", 0.97, false, false},
+                      DamageCase{"SoundCutInTheHeader", 0.01, false, false},
+                      DamageCase{"SoundNoiseAfterAQuarter", 0.25, true, false},
+                      DamageCase{"SoundNoiseAfterTheHeader", 0.02, true, false},
+                      DamageCase{"PicturesCutInHalf", 0.5, false, true},
+                      DamageCase{"PicturesCutNearTheEnd", 0.97, false, true},
+                      DamageCase{"PicturesNoiseAfterAQuarter", 0.25, true, true},
+                      DamageCase{"PicturesNoiseAfterAHalf", 0.5, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The walker alone on bytes that are not quite Matroska: each is refused.
 struct RefusedCase {

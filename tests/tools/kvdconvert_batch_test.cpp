@@ -332,13 +332,15 @@ INSTANTIATE_TEST_SUITE_P(Jobs, KvdconvertJson, ::testing::Values("1", "3"));
 // destination, nothing of the run left, and the clip not begun is said to
 // be so. Killed outright, the run's clips stop by themselves.
 TEST_F(KvdconvertBatch, ASignalStopsEveryClip) {
+    static constexpr const char* kStems[] = {"a", "b", "c", "d"};
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
         const std::string row = strsignal(signal);
         fs::remove_all(clips_);
         fs::create_directory(clips_);
         std::vector<std::string> args = {"--json", "-j", "3"};
-        for (const char* name : {"a.kvd", "b.kvd", "c.kvd", "d.kvd"})
-            args.push_back(MakeClipFile(clips_, {320, 240, 600, 15.0, 0, 0}, name));
+        for (const char* stem : kStems)
+            args.push_back(
+                MakeClipFile(clips_, {320, 240, 600, 15.0, 0, 0}, std::string(stem) + ".kvd"));
         Batch run(args);
         // Until each of the three running clips is writing its movie.
         ASSERT_TRUE(run.ReadUntil([](const std::string& out) {
@@ -353,6 +355,14 @@ TEST_F(KvdconvertBatch, ASignalStopsEveryClip) {
             << ": " << run.out << run.err;
         run.Signal(signal);
         const int status = run.Wait();
+        // The clips begun by then: three, or four when one of them finished
+        // before the third began writing and the last took its place.
+        const auto begun = [&](const char* stem) {
+            return run.out.find("\"event\":\"started\",\"clip\":\"" + (clips_ / stem).string() +
+                                ".kvd\"") != std::string::npos;
+        };
+        const std::size_t notBegun =
+            4 - std::size_t(std::count_if(std::begin(kStems), std::end(kStems), begun));
         if (signal == SIGKILL) {
             EXPECT_EQ(status, 128 + SIGKILL) << row;
             // Its clips' processes stop by themselves and clear up.
@@ -365,15 +375,19 @@ TEST_F(KvdconvertBatch, ASignalStopsEveryClip) {
         } else {
             EXPECT_EQ(status, 1) << row << ": " << run.err;
             EXPECT_TRUE(fs::is_empty(tmp_)) << row;
-            EXPECT_NE(run.err.find("stopped: 1 clip not converted ("), std::string::npos)
+            const std::string stopped = "stopped: " + std::to_string(notBegun) + " clip" +
+                                        (notBegun == 1 ? "" : "s") + " not converted (";
+            EXPECT_EQ(run.err.find(stopped) != std::string::npos, notBegun > 0)
                 << row << ": " << run.err;
-            EXPECT_NE(run.out.find("not converted: the run was stopped first."), std::string::npos)
+            EXPECT_EQ(
+                run.out.find("not converted: the run was stopped first.") != std::string::npos,
+                notBegun > 0)
                 << row << ": " << run.out;
         }
         // A clip that finished just before the signal keeps its whole movie
         // (and, unless the run was killed, was said to be done); no other
         // has one.
-        for (const char* stem : {"a", "b", "c", "d"}) {
+        for (const char* stem : kStems) {
             const fs::path movie = clips_ / (std::string(stem) + ".mov");
             const bool said =
                 run.out.find("\"event\":\"done\",\"clip\":\"" + (clips_ / stem).string() +
@@ -385,7 +399,9 @@ TEST_F(KvdconvertBatch, ASignalStopsEveryClip) {
                 EXPECT_EQ(fs::exists(movie), said) << row << " " << stem;
             }
         }
-        EXPECT_FALSE(fs::exists(clips_ / "d.mov")) << row << ": the clip not begun";
+        if (!begun("d")) {
+            EXPECT_FALSE(fs::exists(clips_ / "d.mov")) << row << ": the clip not begun";
+        }
     }
 }
 

@@ -305,6 +305,28 @@ bool ScaleTimes(SampleTimes& t, const AVRational& base) {
     return true;
 }
 
+// Presentation times from the pictures' own order where the container left
+// some out. A packet with no time at all (an MPEG program or transport
+// stream times a packet only now and then) is decoded a frame after the one
+// before it; with those decode times the order can place it, where the
+// times filled in later from the packet before would show a reordered
+// picture in the wrong place. Left as they were when it cannot.
+void PlaceInShowingOrder(const PictureOrder& order, std::vector<PacketTime>& times,
+                         std::int64_t frame) {
+    std::vector<PacketTime> timed = times;
+    for (std::size_t i = 1; i < timed.size(); ++i) {
+        PacketTime& p = timed[i];
+        const PacketTime& before = timed[i - 1];
+        if (p.dts != PacketTime::kNone || p.pts != PacketTime::kNone ||
+            before.dts == PacketTime::kNone)
+            continue;
+        const std::int64_t step = before.duration > 0 ? before.duration : frame;
+        if (before.dts > INT64_MAX - step) return;
+        p.dts = before.dts + step;
+    }
+    if (order.AssignPresentationTimes(timed)) times = std::move(timed);
+}
+
 // Where a stream's first sample is heard or shown, in microseconds of the
 // container's clock; false for a stream that will not become a track.
 bool StreamStart(StreamPackets& s, std::int64_t& start) {
@@ -320,7 +342,7 @@ bool StreamStart(StreamPackets& s, std::int64_t& start) {
     std::int64_t frame = 1;
     if (st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
         frame = av_rescale_q(1, av_inv_q(st->avg_frame_rate), st->time_base);
-    if (s.order) (void)s.order->AssignPresentationTimes(s.times);
+    if (s.order) PlaceInShowingOrder(*s.order, s.times, frame);
     s.sampleTimes = SampleTimesOf(s.times, frame);
     start = av_rescale_q(s.sampleTimes.origin + s.sampleTimes.firstPresentation, st->time_base,
                          AV_TIME_BASE_Q);

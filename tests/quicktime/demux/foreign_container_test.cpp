@@ -128,7 +128,8 @@ TEST_P(ForeignContainer, SavesAsAQuickTimeMovieWithTheSamePictures) {
     const auto streams = ProbeStreams(copy);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0].at("nb_read_frames"), std::to_string(kFrames));
-    EXPECT_EQ(FrameChecksums(copy), FrameChecksums(path_));
+    // Every picture decoded, as stored: a program stream times only some.
+    EXPECT_EQ(PassthroughFrameChecksums(copy, false), PassthroughFrameChecksums(path_, false));
     // And it opens again in our own reader.
     Movie again = OpenMovie(copy, fsRdPerm, &ref);
     ASSERT_NE(again, nullptr);
@@ -178,7 +179,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "h.ts",
                       {"-c:v", "libx264", "-g", "5", "-pix_fmt", "yuv420p"},
                       FOUR_CC("avc1"),
-                      false}),
+                      false},
+        // An MPEG program stream times only some pictures (a packet without
+        // a time of its own follows the one before in decode order).
+        ContainerCase{
+            "H264ProgramStreamWithBFrames",
+            "b.mpg",
+            {"-c:v", "libx264", "-g", "5", "-bf", "3", "-pix_fmt", "yuv420p", "-f", "mpeg"},
+            FOUR_CC("avc1"),
+            false},
+        ContainerCase{"Mpeg2ProgramStream",
+                      "m.mpg",
+                      {"-c:v", "mpeg2video", "-g", "5", "-bf", "2", "-q:v", "3", "-f", "mpeg"},
+                      FOUR_CC("m2v1"),
+                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Saving in place would write a movie atom into a file of another format

@@ -75,17 +75,21 @@ OSErr ExportFiles::Create(const std::filesystem::path& finalPath, std::filesyste
                           UniqueFd& fd) {
     fd.reset();
     const std::filesystem::path folder = finalPath.parent_path();
-    // What exports that were killed left in this folder goes first.
-    if (!swept_ || sweptFolder_ != folder) {
-        (void)RemoveDeadProcessesTemporaries(folder);
-        swept_ = true;
-        sweptFolder_ = folder;
+    {
+        // What exports that were killed left in this folder goes first.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!swept_ || sweptFolder_ != folder) {
+            (void)RemoveDeadProcessesTemporaries(folder);
+            swept_ = true;
+            sweptFolder_ = folder;
+        }
     }
     static std::atomic<unsigned> counter{0};
     for (int tries = 0; tries < 100; ++tries) {
         temp = TemporaryPathFor(finalPath, ++counter, ".part");
         fd.reset(::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666));
         if (fd) {
+            std::lock_guard<std::mutex> lock(mutex_);
             entries_.push_back({finalPath, temp});
             return noErr;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,8 @@ class ExportFiles {
     ExportFiles& operator=(const ExportFiles&) = delete;
 
     // Creates an empty temporary file for `finalPath` in its folder; `temp`
-    // receives its name. -120 when the folder does not exist, -44/-61 when
-    // it cannot be written.
+    // receives its name. Threads may create files at once. -120 when the folder does not exist,
+    // -44/-61 when it cannot be written.
     [[nodiscard]] OSErr Create(const std::filesystem::path& finalPath, std::filesystem::path& temp);
     // The same, with the new file left open for writing in `fd`.
     [[nodiscard]] OSErr Create(const std::filesystem::path& finalPath, std::filesystem::path& temp,
@@ -50,6 +51,7 @@ class ExportFiles {
     };
     bool replace_;
     bool committed_ = false;
+    std::mutex mutex_;  // over what Create changes
     std::vector<Entry> entries_;
     std::vector<std::filesystem::path> stale_;
     bool swept_ = false;

@@ -7,7 +7,7 @@
 #include "base/full_io.h"
 #include "quicktime/export/export_files.h"
 
-ImageFileWriter::ImageFileWriter() {
+ImageFileWriter::ImageFileWriter(ExportFiles* files) : files_(files) {
     for (int i = 0; i < kThreads; ++i) threads_.emplace_back([this] { Run(); });
 }
 
@@ -22,12 +22,35 @@ ImageFileWriter::~ImageFileWriter() {
 }
 
 OSErr ImageFileWriter::Write(UniqueFd fd, std::vector<std::uint8_t> bytes) {
+    return Queue({std::move(fd), {}, std::move(bytes)});
+}
+
+OSErr ImageFileWriter::Write(std::filesystem::path finalPath, std::vector<std::uint8_t> bytes) {
+    if (!files_) return paramErr;
+    return Queue({UniqueFd(), std::move(finalPath), std::move(bytes)});
+}
+
+OSErr ImageFileWriter::Queue(File file) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return error_ != noErr || queue_.size() < kQueued; });
     if (error_ != noErr) return error_;
-    queue_.push_back({std::move(fd), std::move(bytes)});
+    queue_.push_back(std::move(file));
     lock.unlock();
     changed_.notify_all();
+    return noErr;
+}
+
+OSErr ImageFileWriter::WriteOne(File& file) {
+    if (!file.fd) {
+        std::filesystem::path temp;
+        if (OSErr err = files_->Create(file.finalPath, temp, file.fd); err != noErr) return err;
+    }
+    const IoResult written = WriteFully(file.fd.get(), file.bytes.data(), file.bytes.size());
+    if (!written.Complete(file.bytes.size())) return ExportWriteError(written.error);
+    // Only a start: the flush before the files are placed waits.
+    (void)::sync_file_range(file.fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (const int closeError = file.fd.close(); closeError != 0)
+        return ExportWriteError(closeError);
     return noErr;
 }
 
@@ -47,16 +70,7 @@ void ImageFileWriter::Run() {
         ++busy_;
         lock.unlock();
         changed_.notify_all();
-        OSErr err = noErr;
-        const IoResult written = WriteFully(file.fd.get(), file.bytes.data(), file.bytes.size());
-        if (!written.Complete(file.bytes.size())) {
-            err = ExportWriteError(written.error);
-        } else {
-            // Only a start: the flush before the files are placed waits.
-            (void)::sync_file_range(file.fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-            if (const int closeError = file.fd.close(); closeError != 0)
-                err = ExportWriteError(closeError);
-        }
+        const OSErr err = WriteOne(file);
         lock.lock();
         --busy_;
         if (err != noErr && error_ == noErr) {

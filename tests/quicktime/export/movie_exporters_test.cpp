@@ -11,6 +11,7 @@
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/raw_video.h"
 #include "support/scratch_folder.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -232,6 +233,29 @@ TEST(ImageSequence, RawFramesAreExportedAsStoredAndAShortOneFails) {
         ASSERT_EQ(err, noErr);
         EXPECT_EQ(DecodeRgbFrames(folder / (std::string("f%d.") + extension), w, h), expected);
     }
+}
+
+// A disk that fills part way through the images: the export answers a
+// full disk and leaves no image and no temporary file of its own.
+TEST(ImageSequence, AFullDiskFailsTheExportAndLeavesNoFile) {
+    ScratchFolder folder;
+    const SmallDisk disk(folder / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+    // Noise codes to PNG at about its raw size: 40 images of 9 KB each
+    // pass the 64 KiB.
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::uint32_t seed = 12345;
+    for (int f = 0; f < 40; ++f) {
+        std::vector<std::uint8_t> rgb(std::size_t(kWidth) * kHeight * 3);
+        for (std::uint8_t& b : rgb) b = std::uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+        frames.push_back(std::move(rgb));
+    }
+    Movie movie = MakeRawMovieOf(frames, kWidth, kHeight, 15);
+    ComponentInstance exporter = OpenDefaultComponent(MovieExportType, FOUR_CC("grex"));
+    EXPECT_EQ(ExportTo(exporter, movie, folder / "disk" / "f.png"), dskFulErr);
+    DisposeMovie(movie);
+    (void)CloseComponent(exporter);
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "disk"));
 }
 
 struct SoundCase {

@@ -334,8 +334,8 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
 namespace {
 
 // Whether the export is made straight from the clip's movie in memory.
-// MPEG-4 and hinted movies are made from the converted movie's file, as
-// are exports of the movie the image importer builds from frame bitmaps.
+// MPEG-4 and hinted movies keep the converted movie's file as a step of
+// its own, as do exports of the movie built from frame bitmaps.
 bool ExportsFromMemory(const MovieConversion& job, const ExportOptions& options) {
     return !job.viaBitmaps && !options.hint &&
            (Formats().at(options.format).imageFormat >= 0 || options.format == "avi");
@@ -374,10 +374,10 @@ bool ConvertAndExport(const MovieConversion& job, const ExportOptions& options,
         return false;
     }
     if (ExportsFromMemory(job, options)) return ExportFromMemory(job, options, announce, problem);
-    // Otherwise the converted movie goes to a temporary file beside the export, named
-    // after this process (so that a later run removes it should this one
-    // be killed) and short whatever the export's name, and is removed once
-    // the export has read it.
+    // Otherwise the converted movie goes to a temporary file beside the
+    // export, named after this process (so that a later run removes it
+    // should this one be killed) and short whatever the export's name, and
+    // is removed once the export has read it.
     const std::filesystem::path temp =
         TemporaryMoviePath(std::filesystem::path(exportPath).parent_path().string());
     MovieConversion convert = job;

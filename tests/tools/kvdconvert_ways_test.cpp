@@ -114,6 +114,30 @@ TEST_P(ConversionWays, GiveTheSameMovieThatDecodesToTheClipsPixels) {
     EXPECT_TRUE(decoded.out == ExpectedFrames(spec)) << "ffmpeg decodes other pixels";
 }
 
+// Images exported straight from the clip, with no movie file between, are
+// exactly the clip's pixels in the lossless formats at every width (24-bit
+// and 32-bit frames, padded rows), one image a frame, and nothing else is
+// left beside them.
+TEST_P(ConversionWays, ImagesExportedFromTheClipDecodeToItsPixels) {
+    const TestClipSpec spec = GetParam();
+    for (const char* extension : {"png", "bmp"}) {
+        SCOPED_TRACE(extension);
+        ScratchFolder folder;
+        const std::string clip = MakeClipFile(folder.path(), spec);
+        const std::string images = (folder / "images").string();
+        fs::create_directory(images);
+        ProcessResult r = RunProcess(
+            KvdconvertPath(), {"--format", extension, "-o", images + "/f." + extension, clip});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(std::size_t(std::distance(fs::directory_iterator(images), {})), spec.frames);
+        ProcessResult decoded =
+            RunProcess("ffmpeg", {"-v", "error", "-i", images + "/f%d." + extension, "-f",
+                                  "rawvideo", "-pix_fmt", "rgb24", "-"});
+        ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+        EXPECT_TRUE(decoded.out == ExpectedFrames(spec)) << "ffmpeg decodes other pixels";
+    }
+}
+
 // Every width from 1 to 9 and past 100, in clips of 3 frames; then clips of
 // more frames than the direct way reads at once, with records that hold
 // only their pixels, a little more, and far more than their pixels.

@@ -196,35 +196,37 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-bool ExportConvertedMovie(const std::string& moviePath, const std::string& exportPath,
-                          const ExportOptions& options, bool replace, std::string& announce,
-                          std::string& problem) {
-    FileSpec in, out;
-    std::int16_t ref = 0;
-    Movie movie = nullptr;
+namespace {
+
+// A movie a hint is written to goes under a temporary name first.
+std::string WrittenPathFor(const std::string& exportPath, const ExportOptions& options) {
     const std::filesystem::path folder = std::filesystem::path(exportPath).parent_path();
-    // A hinted movie is written under a temporary name and placed only once
-    // it is known to hold a hint track: a movie nothing could be hinted in
-    // is not left as if it were hinted.
-    const std::string written = options.hint ? TemporaryMoviePath(folder.string()) : exportPath;
-    // Any path the system takes: a long one is kept as its folder's id and
-    // its name (the export does not exist yet, so -43 is expected for it).
+    return options.hint ? TemporaryMoviePath(folder.string()) : exportPath;
+}
+
+// Any path the system takes: a long one is kept as its folder's id and
+// its name (the export does not exist yet, so -43 is expected for it).
+bool OutputSpecFor(const std::string& written, const std::string& exportPath, FileSpec& out,
+                   std::string& problem) {
     const OSErr outSpec = NativePathNameToFSSpec(written.c_str(), &out, 0);
     if (outSpec != noErr && outSpec != fnfErr) {
         problem = "cannot write " + exportPath + ": its name is not one a file can have.";
         return false;
     }
-    if (NativePathNameToFSSpec(moviePath.c_str(), &in, 0) != noErr ||
-        OpenMovieFile(&in, &ref, fsRdPerm) != noErr ||
-        NewMovieFromFile(&movie, ref, nullptr, nullptr, newMovieActive, nullptr) != noErr) {
-        problem = "cannot write " + exportPath + ": the converted movie cannot be read back.";
-        return false;
-    }
+    return true;
+}
+
+// Exports the open `movie` into `exportPath` (into `written` first, for a
+// hint); ExportConvertedMovie's promises.
+bool ExportOpenMovie(Movie movie, const std::string& written, const std::string& exportPath,
+                     const ExportOptions& options, bool replace, std::string& announce,
+                     std::string& problem) {
+    FileSpec out;
+    if (!OutputSpecFor(written, exportPath, out, problem)) return false;
+    const std::filesystem::path folder = std::filesystem::path(exportPath).parent_path();
     const std::uint32_t frames = MovieFrameCount(movie);
     if (std::string existing = ExistingExportFile(exportPath, options, frames);
         !replace && !existing.empty()) {
-        DisposeMovie(movie);
-        (void)CloseMovieFile(ref);
         problem = ExistsProblem(existing);
         return false;
     }
@@ -246,6 +248,7 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
                            (replace || options.hint ? createMovieFileDeleteCurFileFlag : 0);
         status = ConvertMovieToFile(movie, nullptr, &out, format.subType, FOUR_CC("TVOD"), -1,
                                     nullptr, flags, exporter);
+        SetMovieProgressProc(movie, nullptr, 0);
         bar.Finish();
     }
     std::vector<std::string> unhinted;
@@ -253,8 +256,6 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
         unhinted = hint->unhintedTracks();
     const bool nothingHinted = options.hint && status == noErr && NothingHinted(movie, unhinted);
     if (exporter) (void)CloseComponent(exporter);
-    DisposeMovie(movie);
-    (void)CloseMovieFile(ref);
     // The hinted movie's temporary file goes whatever happens below, unless
     // it is placed.
     struct RemoveUnplaced {
@@ -307,6 +308,62 @@ bool ExportConvertedMovie(const std::string& moviePath, const std::string& expor
     return true;
 }
 
+}  // namespace
+
+bool ExportConvertedMovie(const std::string& moviePath, const std::string& exportPath,
+                          const ExportOptions& options, bool replace, std::string& announce,
+                          std::string& problem) {
+    FileSpec in, out;
+    std::int16_t ref = 0;
+    Movie movie = nullptr;
+    const std::string written = WrittenPathFor(exportPath, options);
+    if (!OutputSpecFor(written, exportPath, out, problem)) return false;
+    if (NativePathNameToFSSpec(moviePath.c_str(), &in, 0) != noErr ||
+        OpenMovieFile(&in, &ref, fsRdPerm) != noErr ||
+        NewMovieFromFile(&movie, ref, nullptr, nullptr, newMovieActive, nullptr) != noErr) {
+        problem = "cannot write " + exportPath + ": the converted movie cannot be read back.";
+        return false;
+    }
+    const bool done =
+        ExportOpenMovie(movie, written, exportPath, options, replace, announce, problem);
+    DisposeMovie(movie);
+    (void)CloseMovieFile(ref);
+    return done;
+}
+
+namespace {
+
+// Whether the export is made straight from the clip's movie in memory.
+// MPEG-4 and hinted movies keep the converted movie's file as a step of
+// its own, as do exports of the movie built from frame bitmaps.
+bool ExportsFromMemory(const MovieConversion& job, const ExportOptions& options) {
+    return !job.viaBitmaps && !options.hint &&
+           (Formats().at(options.format).imageFormat >= 0 || options.format == "avi");
+}
+
+bool ExportFromMemory(const MovieConversion& job, const ExportOptions& options,
+                      std::string& announce, std::string& problem) {
+    const std::string& exportPath = job.moviePath;
+    ClipMovieInMemory clip;
+    if (!MakeClipMovieInMemory(job.clipPath, exportPath, clip, problem)) return false;
+    std::error_code error;
+    if (std::filesystem::equivalent(clip.clipPath, exportPath, error)) {
+        problem = exportPath + " is the clip itself; choose another name for the export.";
+        return false;
+    }
+    std::string exported;
+    if (!ExportOpenMovie(clip.movie.get(), exportPath, exportPath, options, job.replace, exported,
+                         problem)) {
+        // A clip that could not be read says so, as its conversion would.
+        if (std::string why = clip.ReadProblem(); !why.empty() && !StopRequested()) problem = why;
+        return false;
+    }
+    announce = job.clipPath + " -> " + exportPath + "\n" + exported;
+    return true;
+}
+
+}  // namespace
+
 bool ConvertAndExport(const MovieConversion& job, const ExportOptions& options,
                       std::string& announce, std::string& problem) {
     const std::string& exportPath = job.moviePath;
@@ -316,10 +373,11 @@ bool ConvertAndExport(const MovieConversion& job, const ExportOptions& options,
         problem = ExistsProblem(existing);
         return false;
     }
-    // The converted movie goes to a temporary file beside the export, named
-    // after this process (so that a later run removes it should this one
-    // be killed) and short whatever the export's name, and is removed once
-    // the export has read it.
+    if (ExportsFromMemory(job, options)) return ExportFromMemory(job, options, announce, problem);
+    // Otherwise the converted movie goes to a temporary file beside the
+    // export, named after this process (so that a later run removes it
+    // should this one be killed) and short whatever the export's name, and
+    // is removed once the export has read it.
     const std::filesystem::path temp =
         TemporaryMoviePath(std::filesystem::path(exportPath).parent_path().string());
     MovieConversion convert = job;

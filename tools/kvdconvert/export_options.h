@@ -59,8 +59,10 @@ std::string ExistingExportFile(const std::string& exportPath, const ExportOption
 
 struct MovieConversion;
 
-// Converts the clip of `job` and exports the movie to `job.moviePath`. The
-// converted movie is a temporary file beside it, removed afterwards.
+// Converts the clip of `job` and exports the movie to `job.moviePath`.
+// Images and AVI are exported straight from the clip's movie made in
+// memory; MPEG-4, hinted movies and movies built through frame bitmaps go
+// through a temporary movie file beside the export, removed afterwards.
 [[nodiscard]] bool ConvertAndExport(const MovieConversion& job, const ExportOptions& options,
                                     std::string& announce, std::string& problem);
 

@@ -72,9 +72,6 @@ OSErr ShowMovieProgress(Movie, std::int16_t message, std::int16_t, Fixed fractio
     return StopRequested() ? userCanceledErr : noErr;
 }
 
-struct MovieDisposer {
-    void operator()(MovieObject* movie) const { DisposeMovie(movie); }
-};
 using MovieHolder = std::unique_ptr<MovieObject, MovieDisposer>;
 
 bool Refuse(std::string& problem, const std::string& why) {
@@ -155,7 +152,58 @@ std::string FrameRateProblem(const std::string& clipPath, double rate) {
            " is more than a movie's time scale holds (2147483647 units a second).";
 }
 
+// Opens the clip and refuses one no movie can be made of.
+bool OpenConvertibleClip(const std::string& path, OpenedClip& clip, std::string& problem) {
+    if (!OpenClip(path, clip, problem)) return false;
+    const std::string clipPath = clip.stream.path();
+    const ClipHeader& header = clip.header;
+    if (std::string why = FrameRateProblem(clipPath, header.frameRate); !why.empty())
+        return Refuse(problem, why);
+    if (clip.framesInFile == 0)
+        return Refuse(
+            problem,
+            clipPath + " cannot be converted: it holds no frames" +
+                (header.frameCount > 0 ? " (the file ends before its first whole frame)." : "."));
+    return true;
+}
+
 }  // namespace
+
+void MovieDisposer::operator()(MovieObject* movie) const { DisposeMovie(movie); }
+
+std::string ClipMovieInMemory::ReadProblem() const {
+    return source ? source->problem() : std::string();
+}
+
+bool MakeClipMovieInMemory(const std::string& clipPath, const std::string& destination,
+                           ClipMovieInMemory& made, std::string& problem) {
+    OpenedClip clip;
+    if (!OpenConvertibleClip(clipPath, clip, problem)) return false;
+    // The folder is tried before any work, in the words a conversion into
+    // it would use.
+    const std::string folder = fs::path(destination).parent_path().string();
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0)
+        return Refuse(problem, "cannot write the movie " + destination +
+                                   ": cannot write into the folder " +
+                                   (folder.empty() ? std::string(".") : folder) + ": " +
+                                   FileErrorWords(errno) + ".");
+    // What killed runs left there goes, as before a conversion.
+    RemoveDeadRunsMovies(folder);
+    ReportShortClip(clip, "converting");
+    made.clipPath = clip.stream.path();
+    made.frames = clip.framesInFile;
+    // The movie is made in memory in a moment; its stage is still the
+    // conversion's, as people and programs reading the progress know it.
+    ProgressBar bar(stderr, "Writing movie   ", made.frames);
+    bar.Update(0);
+    made.movie = BuildDirect(clip, made.source, problem);
+    if (!made.movie) return false;
+    bar.Update(made.frames);
+    bar.Finish();
+    if (StopRequested())
+        return Refuse(problem, "The conversion of " + made.clipPath + " was stopped.");
+    return true;
+}
 
 std::string MoviePathForClip(const std::string& clipPath, const std::string& folder) {
     fs::path clip(clipPath);
@@ -179,16 +227,9 @@ std::string PathLimitProblem(const std::string& path) {
 
 bool ConvertClipToMovie(const MovieConversion& job, std::string& announce, std::string& problem) {
     OpenedClip clip;
-    if (!OpenClip(job.clipPath, clip, problem)) return false;
+    if (!OpenConvertibleClip(job.clipPath, clip, problem)) return false;
     const std::string clipPath = clip.stream.path();
     const ClipHeader& header = clip.header;
-    if (std::string why = FrameRateProblem(clipPath, header.frameRate); !why.empty())
-        return Refuse(problem, why);
-    if (clip.framesInFile == 0)
-        return Refuse(
-            problem,
-            clipPath + " cannot be converted: it holds no frames" +
-                (header.frameCount > 0 ? " (the file ends before its first whole frame)." : "."));
     const std::string& moviePath = job.moviePath;
     if (std::string why = PathLimitProblem(moviePath); !why.empty())
         return Refuse(problem, "cannot write the movie " + moviePath + ": " + why);

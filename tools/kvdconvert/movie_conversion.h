@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "quicktime/movie/movie_types.h"
@@ -28,6 +29,35 @@ struct MovieConversion {
 // output when done.
 [[nodiscard]] bool ConvertClipToMovie(const MovieConversion& job, std::string& announce,
                                       std::string& problem);
+
+class ClipFrameSource;
+
+struct MovieDisposer {
+    void operator()(MovieObject* movie) const;
+};
+
+// A clip's movie made in memory straight from its frames, for an export to
+// read: no movie file is written, and each frame is read from the clip when
+// the export takes it.
+struct ClipMovieInMemory {
+    std::string clipPath;  // as the clip was opened
+    std::uint32_t frames = 0;
+    std::unique_ptr<MovieObject, MovieDisposer> movie;
+    std::shared_ptr<ClipFrameSource> source;
+
+    // Why the clip could not be read while the movie was used, in words for
+    // the person; empty when nothing failed.
+    std::string ReadProblem() const;
+};
+
+// Opens the clip and makes its movie in memory, refusing the clip with the
+// conversion's words (no frames, a frame rate a movie cannot hold); the
+// progress shown and reported is the conversion's "Writing movie". The
+// folder `destination` goes into must take new files. False with `problem`
+// set, then nothing was written.
+[[nodiscard]] bool MakeClipMovieInMemory(const std::string& clipPath,
+                                         const std::string& destination, ClipMovieInMemory& made,
+                                         std::string& problem);
 
 // The movie file for a clip: the clip's name with ".mov" for its ".kvd"
 // (or added, when the name has no such ending), in `folder` or beside the

@@ -93,6 +93,9 @@ struct AvVideoEncoder::Impl {
 
     // `picture` into `frame` through libswscale: another format or size.
     [[nodiscard]] OSErr Convert(const QImage& picture);
+    // `frame` ready to be written: a new buffer while the encoder holds
+    // the last one.
+    [[nodiscard]] OSErr WritableFrame();
 };
 
 AvVideoEncoder::AvVideoEncoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -160,23 +163,57 @@ OSErr AvVideoEncoder::Create(const VideoEncoderSettings& settings,
     return noErr;
 }
 
-OSErr AvVideoEncoder::Send(const QImage& picture, std::int64_t pts) {
-    AVCodecContext* c = impl_->context.get();
-    AVFrame* f = impl_->frame.get();
+OSErr AvVideoEncoder::Impl::WritableFrame() {
+    AVCodecContext* c = context.get();
+    AVFrame* f = frame.get();
     // A frame the encoder still holds (its frame threads) is left to it:
     // the picture goes into a new one, with nothing copied.
-    if (!av_frame_is_writable(f)) {
-        av_frame_unref(f);
-        f->format = c->pix_fmt;
-        f->width = c->width;
-        f->height = c->height;
-        if (av_frame_get_buffer(f, 0) < 0) return memFullErr;
-    }
+    if (av_frame_is_writable(f)) return noErr;
+    av_frame_unref(f);
+    f->format = c->pix_fmt;
+    f->width = c->width;
+    f->height = c->height;
+    return av_frame_get_buffer(f, 0) < 0 ? memFullErr : noErr;
+}
+
+OSErr AvVideoEncoder::Send(const QImage& picture, std::int64_t pts) {
+    if (OSErr err = impl_->WritableFrame(); err != noErr) return err;
     if (!CopyRgb(picture, impl_->frame.get())) {
         if (OSErr err = impl_->Convert(picture); err != noErr) return err;
     }
     impl_->frame->pts = pts;
-    return avcodec_send_frame(c, impl_->frame.get()) < 0 ? codecErr : noErr;
+    return avcodec_send_frame(impl_->context.get(), impl_->frame.get()) < 0 ? codecErr : noErr;
+}
+
+OSErr AvVideoEncoder::SendRgbRows(const std::uint8_t* rows, int stride, int width, int height,
+                                  std::int64_t pts) {
+    if (!rows || width <= 0 || height <= 0 || stride < 3 * width) return paramErr;
+    AVFrame* f = impl_->frame.get();
+    const bool direct = (f->format == AV_PIX_FMT_RGB24 || f->format == AV_PIX_FMT_BGR24) &&
+                        f->width == width && f->height == height;
+    if (!direct) {
+        // Other codecs and sizes go through libswscale as pictures do; the
+        // picture only points at the rows.
+        const QImage picture(rows, width, height, stride, QImage::Format_RGB888);
+        return Send(picture, pts);
+    }
+    if (OSErr err = impl_->WritableFrame(); err != noErr) return err;
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = rows + std::ptrdiff_t(y) * stride;
+        std::uint8_t* out = f->data[0] + std::ptrdiff_t(y) * f->linesize[0];
+        if (f->format == AV_PIX_FMT_RGB24) {
+            std::memcpy(out, in, rowBytes);
+            continue;
+        }
+        for (std::size_t x = 0; x < rowBytes; x += 3) {
+            out[x] = in[x + 2];
+            out[x + 1] = in[x + 1];
+            out[x + 2] = in[x];
+        }
+    }
+    f->pts = pts;
+    return avcodec_send_frame(impl_->context.get(), f) < 0 ? codecErr : noErr;
 }
 
 OSErr AvVideoEncoder::Impl::Convert(const QImage& picture) {

@@ -57,6 +57,10 @@ class AvVideoEncoder {
     // Sends one picture (any QImage format; scaled to the encoder's size
     // when it differs) with its presentation time.
     [[nodiscard]] OSErr Send(const QImage& picture, std::int64_t pts);
+    // Sends a picture of 24-bit RGB rows, `stride` bytes apart: copied as
+    // they are for PNG and BMP of the same size, else converted as Send does.
+    [[nodiscard]] OSErr SendRgbRows(const std::uint8_t* rows, int stride, int width, int height,
+                                    std::int64_t pts);
     // Asks for the frames still held back.
     [[nodiscard]] OSErr SendEnd();
     // The next coded frame when one is ready.

@@ -75,17 +75,21 @@ OSErr ExportFiles::Create(const std::filesystem::path& finalPath, std::filesyste
                           UniqueFd& fd) {
     fd.reset();
     const std::filesystem::path folder = finalPath.parent_path();
-    // What exports that were killed left in this folder goes first.
-    if (!swept_ || sweptFolder_ != folder) {
-        (void)RemoveDeadProcessesTemporaries(folder);
-        swept_ = true;
-        sweptFolder_ = folder;
+    {
+        // What exports that were killed left in this folder goes first.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!swept_ || sweptFolder_ != folder) {
+            (void)RemoveDeadProcessesTemporaries(folder);
+            swept_ = true;
+            sweptFolder_ = folder;
+        }
     }
     static std::atomic<unsigned> counter{0};
     for (int tries = 0; tries < 100; ++tries) {
         temp = TemporaryPathFor(finalPath, ++counter, ".part");
         fd.reset(::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666));
         if (fd) {
+            std::lock_guard<std::mutex> lock(mutex_);
             entries_.push_back({finalPath, temp});
             return noErr;
         }
@@ -94,23 +98,31 @@ OSErr ExportFiles::Create(const std::filesystem::path& finalPath, std::filesyste
     return ioErr;
 }
 
+void ExportFiles::MarkFlushed(const std::filesystem::path& temp) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushed_.insert(temp.native());
+}
+
 OSErr ExportFiles::Commit() {
-    const bool syncWhole = entries_.size() >= kSyncFileSystemFrom;
+    std::vector<const Entry*> unflushed;
+    for (const Entry& entry : entries_)
+        if (!flushed_.count(entry.temp.native())) unflushed.push_back(&entry);
+    const bool syncWhole = unflushed.size() >= kSyncFileSystemFrom;
     for (const Entry& entry : entries_) {
         std::error_code ec;
         if (!replace_ && std::filesystem::exists(entry.finalPath, ec)) return dupFNErr;
-        if (!syncWhole) {
-            if (OSErr err = SyncFile(entry.temp); err != noErr) return err;
-        } else if (!std::filesystem::exists(entry.temp, ec)) {
+        if (!std::filesystem::exists(entry.temp, ec))
             return ExportWriteError(ec ? ec.value() : ENOENT);
-        }
     }
+    for (const Entry* entry : unflushed)
+        if (!syncWhole)
+            if (OSErr err = SyncFile(entry->temp); err != noErr) return err;
     // The files of one folder are on one file system: one flush for them.
     std::filesystem::path lastSynced;
-    for (std::size_t i = 0; syncWhole && i < entries_.size(); ++i) {
-        const std::filesystem::path folder = entries_[i].temp.parent_path();
+    for (std::size_t i = 0; syncWhole && i < unflushed.size(); ++i) {
+        const std::filesystem::path folder = unflushed[i]->temp.parent_path();
         if (i > 0 && folder == lastSynced) continue;
-        if (OSErr err = SyncFileSystemOf(entries_[i].temp); err != noErr) return err;
+        if (OSErr err = SyncFileSystemOf(unflushed[i]->temp); err != noErr) return err;
         lastSynced = folder;
     }
     // Without `replace` each file is placed so that it cannot overwrite one

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/unique_fd.h"
@@ -27,18 +29,22 @@ class ExportFiles {
     ExportFiles& operator=(const ExportFiles&) = delete;
 
     // Creates an empty temporary file for `finalPath` in its folder; `temp`
-    // receives its name. -120 when the folder does not exist, -44/-61 when
-    // it cannot be written.
+    // receives its name. Threads may create files at once. -120 when the folder does not exist,
+    // -44/-61 when it cannot be written.
     [[nodiscard]] OSErr Create(const std::filesystem::path& finalPath, std::filesystem::path& temp);
     // The same, with the new file left open for writing in `fd`.
     [[nodiscard]] OSErr Create(const std::filesystem::path& finalPath, std::filesystem::path& temp,
                                UniqueFd& fd);
+    // Says that the temporary file `temp` was flushed to the disk (fsync)
+    // after its last write: Commit does not flush it again. Threads may say
+    // so at once.
+    void MarkFlushed(const std::filesystem::path& temp);
     // A file to remove once the export is committed (the rest of an
     // earlier, longer image sequence that would otherwise read as part of
     // the new one). Removed only when replacing is allowed.
     void RemoveOnCommit(const std::filesystem::path& path) { stale_.push_back(path); }
-    // Flushes every temporary file (many at once by flushing their file
-    // system) and renames each over its final name.
+    // Flushes every temporary file not yet flushed (many at once by
+    // flushing their file system) and renames each over its final name.
     // Refused before anything is renamed when one cannot be flushed or,
     // without `replace`, when a final name exists.
     [[nodiscard]] OSErr Commit();
@@ -50,7 +56,9 @@ class ExportFiles {
     };
     bool replace_;
     bool committed_ = false;
+    std::mutex mutex_;  // over what Create and MarkFlushed change
     std::vector<Entry> entries_;
+    std::unordered_set<std::string> flushed_;  // temporary files' paths
     std::vector<std::filesystem::path> stale_;
     bool swept_ = false;
     std::filesystem::path sweptFolder_;  // where dead exports' files were last removed

@@ -7,6 +7,7 @@
 #include "quicktime/export/export_files.h"
 #include "quicktime/export/image_file_writer.h"
 #include "quicktime/export/picture_pump.h"
+#include "quicktime/export/raw_sample_rows.h"
 
 namespace {
 
@@ -107,8 +108,17 @@ OSErr ImageSequenceExporter::Write(const ExportJob& job) {
     settings.timeScale = job.movie->timeScale;
     std::unique_ptr<AvVideoEncoder> encoder;
     if (OSErr err = AvVideoEncoder::Create(settings, encoder); err != noErr) return err;
+    // The first image's file is made before any picture is coded: a folder
+    // that cannot be written is found before the work, and from the first
+    // progress on there is something of the export to clear away.
+    std::filesystem::path firstTemp;
+    UniqueFd first;
+    if (!frames.empty())
+        if (OSErr e = job.files->Create(NumberedImagePath(job.destination, 1), firstTemp, first);
+            e != noErr)
+            return e;
     std::size_t number = 0;
-    ImageFileWriter writer;
+    ImageFileWriter writer(job.files);
     // Images come out in order, a few frames after their pictures went in
     // when the encoder codes frames in threads.
     const auto writeReady = [&]() -> OSErr {
@@ -118,21 +128,34 @@ OSErr ImageSequenceExporter::Write(const ExportJob& job) {
             if (OSErr e = encoder->Receive(got, coded); e != noErr) return e;
             if (!got) return noErr;
             if (number >= frames.size()) return codecErr;
-            std::filesystem::path temp;
-            UniqueFd fd;
-            if (OSErr e = job.files->Create(NumberedImagePath(job.destination, ++number), temp, fd);
-                e != noErr)
-                return e;
-            if (OSErr e = writer.Write(std::move(fd), std::move(coded.bytes)); e != noErr) return e;
+            ++number;
+            const OSErr e = first ? writer.Write(std::move(first), std::move(coded.bytes))
+                                  : writer.Write(NumberedImagePath(job.destination, number),
+                                                 std::move(coded.bytes));
+            if (e != noErr) return e;
         }
     };
-    OSErr err =
-        PumpPictures(*video, frames, *job.progress, 0.0, 0.99,
-                     [&](std::size_t index, const QImage& picture) -> OSErr {
-                         if (OSErr e = encoder->Send(picture, frames[index].movieStart); e != noErr)
-                             return e;
-                         return writeReady();
-                     });
+    OSErr err = noErr;
+    if (RawSampleRows::Takes(*video->media, settings.width, settings.height)) {
+        // 'raw ' frames go to the encoder as the rows they are.
+        RawSampleRows rows;
+        for (std::size_t i = 0; i < frames.size() && err == noErr; ++i) {
+            err = rows.Read(*video->media, frames[i].sample);
+            if (err == noErr)
+                err = encoder->SendRgbRows(rows.rows(), rows.stride(), settings.width,
+                                           settings.height, frames[i].movieStart);
+            if (err == noErr) err = writeReady();
+            if (err == noErr) err = ReportPart(*job.progress, 0.0, 0.99, i + 1, frames.size());
+        }
+    } else {
+        err = PumpPictures(*video, frames, *job.progress, 0.0, 0.99,
+                           [&](std::size_t index, const QImage& picture) -> OSErr {
+                               if (OSErr e = encoder->Send(picture, frames[index].movieStart);
+                                   e != noErr)
+                                   return e;
+                               return writeReady();
+                           });
+    }
     if (err == noErr) err = encoder->SendEnd();
     if (err == noErr) err = writeReady();
     if (err == noErr && number != frames.size()) err = codecErr;

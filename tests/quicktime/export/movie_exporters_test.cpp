@@ -9,7 +9,9 @@
 #include "quicktime/components/components.h"
 #include "quicktime/export/movie_exporter.h"
 #include "quicktime/movie/movie_files.h"
+#include "quicktime/movie/raw_video.h"
 #include "support/scratch_folder.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -159,6 +161,101 @@ TEST(ImageSequence, ReplacingALongerSequenceLeavesNoneOfItsImagesBehind) {
     EXPECT_EQ(DecodeRgbFrames(folder / "seq%d.png", kWidth, kHeight).size(), std::size_t(kFrames));
     EXPECT_FALSE(std::filesystem::exists(folder / ("seq" + std::to_string(kFrames + 1) + ".png")));
     EXPECT_EQ(ReadWholeFile(folder / "seq20.png"), std::vector<std::uint8_t>{2});
+}
+
+// A 'raw ' movie of the given depth whose samples are `frames` as stored
+// (no padding added).
+Movie MakeRawMovieOfSamples(const std::vector<std::vector<std::uint8_t>>& frames, int width,
+                            int height, int depth) {
+    Movie movie = NewMovie(newMovieActive);
+    SetMovieTimeScale(movie, 15);
+    Track track = NewMovieTrack(movie, width << 16, height << 16, 0);
+    Media media = NewTrackMedia(track, VideoMediaType, 15);
+    long description = 0;
+    (void)AddMediaSampleDescription(media, MakeRawVideoDescription(width, height, depth),
+                                    &description);
+    for (const std::vector<std::uint8_t>& frame : frames)
+        (void)AddMediaSample(media, frame.data(), static_cast<std::uint32_t>(frame.size()), 1,
+                             description, 0, nullptr);
+    (void)InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1);
+    return movie;
+}
+
+// 'raw ' frames go to the image encoders as they are stored: 32-bit frames
+// lose only their alpha, 24-bit rows their padding, in the lossless
+// formats; a sample too short for its picture fails the export, which
+// leaves nothing.
+TEST(ImageSequence, RawFramesAreExportedAsStoredAndAShortOneFails) {
+    constexpr int w = 5, h = 3;
+    struct Case {
+        const char* name;
+        int depth;
+        int format;              // 0 PNG, 2 BMP
+        std::size_t shortFrame;  // a sample cut short, or none (SIZE_MAX)
+    };
+    const Case cases[] = {
+        {"32-bit as PNG", 32, 0, SIZE_MAX},  {"32-bit as BMP", 32, 2, SIZE_MAX},
+        {"24-bit as PNG", 24, 0, SIZE_MAX},  {"24-bit as BMP", 24, 2, SIZE_MAX},
+        {"a short 24-bit sample", 24, 0, 2}, {"a short 32-bit sample", 32, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        std::vector<std::vector<std::uint8_t>> samples, expected;
+        for (int f = 0; f < 4; ++f) {
+            const std::size_t row = RawVideoRowBytesAtDepth(w, c.depth);
+            std::vector<std::uint8_t> sample(row * h, 0x5A), rgb;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::uint8_t v[4] = {std::uint8_t(17 * x + y), std::uint8_t(40 * y + f),
+                                               std::uint8_t(60 * f + x), std::uint8_t(x * y)};
+                    std::uint8_t* p = &sample[row * y + std::size_t(x) * (c.depth / 8)];
+                    if (c.depth == 32) *p++ = v[3];  // alpha first, any value
+                    std::copy_n(v, 3, p);
+                    rgb.insert(rgb.end(), v, v + 3);
+                }
+            if (std::size_t(f) == c.shortFrame) sample.resize(sample.size() / 2);
+            samples.push_back(std::move(sample));
+            expected.push_back(std::move(rgb));
+        }
+        ComponentInstance exporter = OpenDefaultComponent(MovieExportType, FOUR_CC("grex"));
+        ASSERT_EQ(SetSettings(exporter, WithValue(exporter, FOUR_CC("fmt "), c.format)), noErr);
+        Movie movie = MakeRawMovieOfSamples(samples, w, h, c.depth);
+        const char* extension = c.format == 0 ? "png" : "bmp";
+        const OSErr err = ExportTo(exporter, movie, folder / (std::string("f.") + extension));
+        DisposeMovie(movie);
+        (void)CloseComponent(exporter);
+        if (c.shortFrame != SIZE_MAX) {
+            EXPECT_EQ(err, codecBadDataErr);
+            EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+            continue;
+        }
+        ASSERT_EQ(err, noErr);
+        EXPECT_EQ(DecodeRgbFrames(folder / (std::string("f%d.") + extension), w, h), expected);
+    }
+}
+
+// A disk that fills part way through the images: the export answers a
+// full disk and leaves no image and no temporary file of its own.
+TEST(ImageSequence, AFullDiskFailsTheExportAndLeavesNoFile) {
+    ScratchFolder folder;
+    const SmallDisk disk(folder / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+    // Noise codes to PNG at about its raw size: 40 images of 9 KB each
+    // pass the 64 KiB.
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::uint32_t seed = 12345;
+    for (int f = 0; f < 40; ++f) {
+        std::vector<std::uint8_t> rgb(std::size_t(kWidth) * kHeight * 3);
+        for (std::uint8_t& b : rgb) b = std::uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+        frames.push_back(std::move(rgb));
+    }
+    Movie movie = MakeRawMovieOf(frames, kWidth, kHeight, 15);
+    ComponentInstance exporter = OpenDefaultComponent(MovieExportType, FOUR_CC("grex"));
+    EXPECT_EQ(ExportTo(exporter, movie, folder / "disk" / "f.png"), dskFulErr);
+    DisposeMovie(movie);
+    (void)CloseComponent(exporter);
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "disk"));
 }
 
 struct SoundCase {

@@ -15,6 +15,7 @@
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movies.h"
+#include "support/damaged_end.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 
@@ -235,16 +236,7 @@ TEST_P(DamagedContainer, OpensWithAnErrorOrDrawsWithoutFault) {
                 .exitCode,
             0);
         std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-        const auto kept = static_cast<std::size_t>(bytes.size() * GetParam().keep);
-        if (GetParam().noise) {
-            std::uint32_t x = 12345;
-            for (std::size_t i = kept; i < bytes.size(); ++i) {
-                x = x * 1103515245u + 12345u;
-                bytes[i] = static_cast<std::uint8_t>(x >> 16);
-            }
-        } else {
-            bytes.resize(kept);
-        }
+        DamageEnd(bytes, GetParam().keep, GetParam().noise, 12345);
         WriteWholeFile(path, bytes);
         std::int16_t ref = 0;
         OSErr err = noErr;

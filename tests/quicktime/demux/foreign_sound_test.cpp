@@ -11,6 +11,7 @@
 #include "movie/movie_test_support.h"
 #include "quicktime/movie/movie_model.h"
 #include "quicktime/movie/movies.h"
+#include "support/damaged_end.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 
@@ -206,16 +207,7 @@ TEST(ForeignSoundDamaged, OpensWithAnErrorOrSavesWithoutFault) {
         for (double keep : {0.03, 0.3, 0.7}) {
             for (bool noise : {false, true}) {
                 std::vector<std::uint8_t> bytes = good;
-                const auto kept = static_cast<std::size_t>(bytes.size() * keep);
-                if (noise) {
-                    std::uint32_t x = 777;
-                    for (std::size_t i = kept; i < bytes.size(); ++i) {
-                        x = x * 1103515245u + 12345u;
-                        bytes[i] = static_cast<std::uint8_t>(x >> 16);
-                    }
-                } else {
-                    bytes.resize(kept);
-                }
+                DamageEnd(bytes, keep, noise, 777);
                 WriteWholeFile(path, bytes);
                 std::int16_t ref = 0;
                 OSErr err = noErr;

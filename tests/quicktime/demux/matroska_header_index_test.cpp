@@ -18,6 +18,7 @@
 #include "quicktime/demux/matroska_blocks.h"
 #include "quicktime/movie/data_source.h"
 #include "quicktime/movie/movie_model.h"
+#include "support/damaged_end.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
 
@@ -78,6 +79,38 @@ bool ReadBothWays(const std::filesystem::path& path, std::unique_ptr<MovieObject
     return a == noErr && b == noErr;
 }
 
+// Writes `path` with ffmpeg's `args` (its inputs and encoding; through a
+// pipe, so without Cues and with a Segment of unknown size, for a name that
+// starts "piped"), reads it both ways and expects the same movie, read by
+// its headers as `fromHeaders` says. The movie read by the headers, or
+// null after a failure.
+std::unique_ptr<MovieObject> WrittenAndReadBothWays(const std::filesystem::path& path,
+                                                    std::vector<std::string> args,
+                                                    bool fromHeaders) {
+    const bool piped = path.filename().string().starts_with("piped");
+    if (piped)
+        args.insert(args.end(), {"-f", path.extension() == ".webm" ? "webm" : "matroska", "-"});
+    else
+        args.push_back(path.string());
+    const ProcessResult made = RunProcess("ffmpeg", args);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    if (made.exitCode != 0) return nullptr;
+    if (piped) WriteWholeFile(path, std::vector<std::uint8_t>(made.out.begin(), made.out.end()));
+    std::unique_ptr<MovieObject> walked, demuxed;
+    bool walkedFromHeaders = false;
+    if (!ReadBothWays(path, walked, demuxed, walkedFromHeaders)) {
+        ADD_FAILURE() << path << " was not read";
+        return nullptr;
+    }
+    EXPECT_EQ(walkedFromHeaders, fromHeaders) << path;
+    ExpectSameMovie(*walked, *demuxed);
+    if (walked->tracks.empty()) {
+        ADD_FAILURE() << path << " has no track";
+        return nullptr;
+    }
+    return walked;
+}
+
 struct WrittenCase {
     const char* name;
     const char* file;
@@ -98,25 +131,8 @@ TEST_P(MatroskaWrittenByFfmpeg, IndexedFromHeadersGivesTheDemuxedMovie) {
         args.insert(args.end(), {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "2",
                                  "-c:v", "mjpeg"});
     args.insert(args.end(), c.encode.begin(), c.encode.end());
-    // A pipe has no seeking back: no Cues, a Segment of unknown size.
-    const bool piped = std::string(c.file).starts_with("piped");
-    if (piped) {
-        args.push_back("-f");
-        args.push_back(path.extension() == ".webm" ? "webm" : "matroska");
-        args.push_back("-");
-    } else {
-        args.push_back(path.string());
-    }
-    const ProcessResult made = RunProcess("ffmpeg", args);
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    if (piped) WriteWholeFile(path, std::vector<std::uint8_t>(made.out.begin(), made.out.end()));
-
-    std::unique_ptr<MovieObject> walked, demuxed;
-    bool fromHeaders = false;
-    ASSERT_TRUE(ReadBothWays(path, walked, demuxed, fromHeaders));
-    EXPECT_EQ(fromHeaders, c.fromHeaders);
-    ExpectSameMovie(*walked, *demuxed);
-    ASSERT_FALSE(walked->tracks.empty());
+    const std::unique_ptr<MovieObject> walked = WrittenAndReadBothWays(path, args, c.fromHeaders);
+    ASSERT_NE(walked, nullptr);
     EXPECT_GT(walked->tracks.back()->media->samples.count(), 0u);
 }
 
@@ -175,22 +191,8 @@ TEST_P(MatroskaVideoWrittenByFfmpeg, IndexedFromHeadersGivesTheDemuxedMovie) {
     const auto path = folder / c.file;
     std::vector<std::string> args{"-v", "error"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const bool piped = std::string(c.file).starts_with("piped");
-    if (piped) {
-        args.insert(args.end(), {"-f", "matroska", "-"});
-    } else {
-        args.push_back(path.string());
-    }
-    const ProcessResult made = RunProcess("ffmpeg", args);
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    if (piped) WriteWholeFile(path, std::vector<std::uint8_t>(made.out.begin(), made.out.end()));
-
-    std::unique_ptr<MovieObject> walked, demuxed;
-    bool fromHeaders = false;
-    ASSERT_TRUE(ReadBothWays(path, walked, demuxed, fromHeaders));
-    EXPECT_EQ(fromHeaders, c.fromHeaders);
-    ExpectSameMovie(*walked, *demuxed);
-    ASSERT_FALSE(walked->tracks.empty());
+    const std::unique_ptr<MovieObject> walked = WrittenAndReadBothWays(path, args, c.fromHeaders);
+    ASSERT_NE(walked, nullptr);
     const SampleTable& pictures = walked->tracks[0]->media->samples;
     // As many pictures as ffprobe counts in the first video stream.
     const ProcessResult probe = RunProcess(
@@ -545,16 +547,7 @@ TEST_P(DamagedMatroska, ReadsAsTheDemuxerReadsIt) {
     args.push_back(path.string());
     ASSERT_EQ(RunProcess("ffmpeg", args).exitCode, 0);
     std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-    const auto kept = static_cast<std::size_t>(bytes.size() * GetParam().keep);
-    if (GetParam().noise) {
-        std::uint32_t x = 977;
-        for (std::size_t i = kept; i < bytes.size(); ++i) {
-            x = x * 1103515245u + 12345u;
-            bytes[i] = static_cast<std::uint8_t>(x >> 16);
-        }
-    } else {
-        bytes.resize(kept);
-    }
+    DamageEnd(bytes, GetParam().keep, GetParam().noise, 977);
     WriteWholeFile(path, bytes);
     std::unique_ptr<MovieObject> walked, demuxed;
     bool fromHeaders = false;

@@ -14,10 +14,10 @@
 #include "export_options.h"
 #include "quicktime/lifecycle/lifecycle.h"
 #include "quicktime/movie/movies.h"
-#include "support/small_disk.h"
 #include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
+#include "support/small_disk.h"
 #include "test_clip.h"
 
 namespace fs = std::filesystem;

@@ -10,10 +10,10 @@
 
 #include "clip/frame_bitmap.h"
 #include "clip/work_folder.h"
-#include "support/small_disk.h"
 #include "support/kvdconvert.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
+#include "support/small_disk.h"
 #include "test_clip.h"
 
 namespace {

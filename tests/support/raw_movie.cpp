@@ -40,3 +40,19 @@ Movie MakeRawVideoMovie(int width, int height, int frames, TimeValue frameDurati
     }
     return movie;
 }
+
+Movie MakeRawMovieOfSamples(const std::vector<std::vector<std::uint8_t>>& samples, int width,
+                            int height, int depth, TimeScale movieScale) {
+    Movie movie = NewMovie(newMovieActive);
+    SetMovieTimeScale(movie, movieScale);
+    Track track = NewMovieTrack(movie, width << 16, height << 16, 0);
+    Media media = NewTrackMedia(track, VideoMediaType, 15);
+    long description = 0;
+    (void)AddMediaSampleDescription(media, MakeRawVideoDescription(width, height, depth),
+                                    &description);
+    for (const std::vector<std::uint8_t>& sample : samples)
+        (void)AddMediaSample(media, sample.data(), static_cast<std::uint32_t>(sample.size()), 1,
+                             description, 0, nullptr);
+    (void)InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1);
+    return movie;
+}

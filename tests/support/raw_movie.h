@@ -4,7 +4,9 @@
 
 #include <QRgb>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "quicktime/movie/movie_types.h"
 
@@ -14,3 +16,9 @@
 // step. For the controller's tests and its bench.
 Movie MakeRawVideoMovie(int width, int height, int frames, TimeValue frameDuration,
                         const std::function<QRgb(int frame, int x, int y)>& pixel);
+
+// A 'raw ' movie of the given depth whose samples are `samples` as they are
+// given (rows padded or not, cut short or not), one unit of the media's
+// 15-unit scale each, in a movie of `movieScale`.
+Movie MakeRawMovieOfSamples(const std::vector<std::vector<std::uint8_t>>& samples, int width,
+                            int height, int depth, TimeScale movieScale);

@@ -37,6 +37,12 @@ std::shared_ptr<FileDataSource> OpenFile(const std::filesystem::path& path) {
     return file;
 }
 
+// The pattern written to `path`, opened as a file source.
+std::shared_ptr<FileDataSource> PatternFile(const std::filesystem::path& path) {
+    WriteWholeFile(path, Pattern());
+    return OpenFile(path);
+}
+
 struct Request {
     const char* name;
     std::uint64_t offset;
@@ -50,8 +56,7 @@ TEST_P(MappedWindow, GivesWhatTheFileHolds) {
     ScratchFolder folder;
     const auto path = folder / "bytes";
     const std::vector<std::uint8_t> bytes = Pattern();
-    WriteWholeFile(path, bytes);
-    const auto file = OpenFile(path);
+    const auto file = PatternFile(path);
     ASSERT_TRUE(file);
     ASSERT_NE(MappedFile::Of(*file), nullptr) << "a regular file is mapped";
     ByteWindow window(*file);
@@ -107,8 +112,7 @@ TEST(MappedWindowOfACutFile, AnswersNullWhereTheBytesAreGone) {
     ScratchFolder folder;
     const auto path = folder / "cut";
     const std::vector<std::uint8_t> bytes = Pattern();
-    WriteWholeFile(path, bytes);
-    const auto file = OpenFile(path);
+    const auto file = PatternFile(path);
     ASSERT_TRUE(file);
     ByteWindow window(*file);
     ASSERT_NE(window.At(0, 12), nullptr);
@@ -125,8 +129,7 @@ TEST(MappedWindowOfAReplacedFile, ReadsTheFileTheSourceHasOpen) {
     ScratchFolder folder;
     const auto path = folder / "movie";
     const std::vector<std::uint8_t> bytes = Pattern();
-    WriteWholeFile(path, bytes);
-    const auto file = OpenFile(path);
+    const auto file = PatternFile(path);
     ASSERT_TRUE(file);
     // The name now leads to other bytes of the same size.
     const auto other = folder / "other";

@@ -10,6 +10,7 @@
 #include "quicktime/export/movie_exporter.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/raw_video.h"
+#include "support/raw_movie.h"
 #include "support/scratch_folder.h"
 #include "support/small_disk.h"
 
@@ -163,24 +164,6 @@ TEST(ImageSequence, ReplacingALongerSequenceLeavesNoneOfItsImagesBehind) {
     EXPECT_EQ(ReadWholeFile(folder / "seq20.png"), std::vector<std::uint8_t>{2});
 }
 
-// A 'raw ' movie of the given depth whose samples are `frames` as stored
-// (no padding added).
-Movie MakeRawMovieOfSamples(const std::vector<std::vector<std::uint8_t>>& frames, int width,
-                            int height, int depth) {
-    Movie movie = NewMovie(newMovieActive);
-    SetMovieTimeScale(movie, 15);
-    Track track = NewMovieTrack(movie, width << 16, height << 16, 0);
-    Media media = NewTrackMedia(track, VideoMediaType, 15);
-    long description = 0;
-    (void)AddMediaSampleDescription(media, MakeRawVideoDescription(width, height, depth),
-                                    &description);
-    for (const std::vector<std::uint8_t>& frame : frames)
-        (void)AddMediaSample(media, frame.data(), static_cast<std::uint32_t>(frame.size()), 1,
-                             description, 0, nullptr);
-    (void)InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1);
-    return movie;
-}
-
 // 'raw ' frames go to the image encoders as they are stored: 32-bit frames
 // lose only their alpha, 24-bit rows their padding, in the lossless
 // formats; a sample too short for its picture fails the export, which
@@ -220,7 +203,7 @@ TEST(ImageSequence, RawFramesAreExportedAsStoredAndAShortOneFails) {
         }
         ComponentInstance exporter = OpenDefaultComponent(MovieExportType, FOUR_CC("grex"));
         ASSERT_EQ(SetSettings(exporter, WithValue(exporter, FOUR_CC("fmt "), c.format)), noErr);
-        Movie movie = MakeRawMovieOfSamples(samples, w, h, c.depth);
+        Movie movie = MakeRawMovieOfSamples(samples, w, h, c.depth, 15);
         const char* extension = c.format == 0 ? "png" : "bmp";
         const OSErr err = ExportTo(exporter, movie, folder / (std::string("f.") + extension));
         DisposeMovie(movie);

@@ -19,6 +19,7 @@
 #include "quicktime/hint/hint_status.h"
 #include "quicktime/movie/movie_files.h"
 #include "quicktime/movie/raw_video.h"
+#include "support/raw_movie.h"
 #include "support/rtp_receiver.h"
 #include "support/run_process.h"
 #include "support/scratch_folder.h"
@@ -46,14 +47,8 @@ std::vector<std::uint8_t> Pixels(int width, int height, int index) {
 // a frame of `frameBytes` bytes when given (a damaged one). Another depth
 // is described as such and holds 24-bit rows.
 Movie RawMovie(int width, int height, int depth, int frames = kFrames, std::size_t frameBytes = 0) {
-    Movie movie = NewMovie(newMovieActive);
-    SetMovieTimeScale(movie, 600);
-    Track track = NewMovieTrack(movie, width << 16, height << 16, 0);
-    Media media = NewTrackMedia(track, VideoMediaType, 15);
-    long description = 0;
-    (void)AddMediaSampleDescription(media, MakeRawVideoDescription(width, height, depth),
-                                    &description);
     const std::size_t row = RawVideoRowBytes(width);
+    std::vector<std::vector<std::uint8_t>> samples;
     for (int i = 0; i < frames; ++i) {
         const std::vector<std::uint8_t> rgb = Pixels(width, height, i);
         std::vector<std::uint8_t> padded(RawVideoFrameBytes(width, height), 0);
@@ -66,11 +61,9 @@ Movie RawMovie(int width, int height, int depth, int frames = kFrames, std::size
             RawVideo24To32(padded.data(), width, height, frame.data());
         }
         if (frameBytes) frame.resize(frameBytes);
-        (void)AddMediaSample(media, frame.data(), std::uint32_t(frame.size()), 1, description, 0,
-                             nullptr);
+        samples.push_back(std::move(frame));
     }
-    (void)InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), fixed1);
-    return movie;
+    return MakeRawMovieOfSamples(samples, width, height, depth, 600);
 }
 
 // The "key=value; ..." fields of the stream's a=fmtp line.

@@ -183,6 +183,18 @@ std::vector<std::string> H264(std::vector<std::string> encode,
     return args;
 }
 
+// `path` as ffmpeg writes it from H264({"-bf", "0"}): pictures in decode
+// order as shown. False (the test failed) when it could not.
+bool WriteH264WithoutBFrames(const std::filesystem::path& path) {
+    std::vector<std::string> args{"-v", "error"};
+    const std::vector<std::string> encode = H264({"-bf", "0"});
+    args.insert(args.end(), encode.begin(), encode.end());
+    args.push_back(path.string());
+    const ProcessResult made = RunProcess("ffmpeg", args);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return made.exitCode == 0;
+}
+
 class MatroskaVideoWrittenByFfmpeg : public ::testing::TestWithParam<VideoCase> {};
 
 TEST_P(MatroskaVideoWrittenByFfmpeg, IndexedFromHeadersGivesTheDemuxedMovie) {
@@ -253,11 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MatroskaVideoKeyFlags, AreThePicturesOwnNotTheBlocks) {
     ScratchFolder folder;
     const auto path = folder / "flags.mkv";
-    std::vector<std::string> args{"-v", "error"};
-    const std::vector<std::string> encode = H264({"-bf", "0"});
-    args.insert(args.end(), encode.begin(), encode.end());
-    args.push_back(path.string());
-    ASSERT_EQ(RunProcess("ffmpeg", args).exitCode, 0);
+    ASSERT_TRUE(WriteH264WithoutBFrames(path));
     std::vector<std::uint8_t> bytes = ReadWholeFile(path);
     std::vector<std::uint64_t> flagsAt;  // each SimpleBlock's flags byte, in order
     {
@@ -445,11 +453,7 @@ TEST_P(GroupedPictures, GiveTheDemuxedMovie) {
     using W = EbmlWriter;
     ScratchFolder folder;
     const auto source = folder / "source.mkv";
-    std::vector<std::string> args{"-v", "error"};
-    const std::vector<std::string> encode = H264({"-bf", "0"});
-    args.insert(args.end(), encode.begin(), encode.end());
-    args.push_back(source.string());
-    ASSERT_EQ(RunProcess("ffmpeg", args).exitCode, 0);
+    ASSERT_TRUE(WriteH264WithoutBFrames(source));
     // The pictures and their configuration, as the engine reads them.
     std::unique_ptr<MovieObject> read;
     ASSERT_EQ(ReadForeignMovie(OpenSource(source), read, ForeignPacketSearch::kDemuxEveryPacket),
